@@ -1,0 +1,98 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+#include <map>
+#include <string>
+
+namespace engine {
+
+enum class ResolutionPolicy { ExactFit, NoBorder, ShowAll, FixedHeight, FixedWidth };
+
+// Context attributes asked for by the application.
+struct GLContextAttrs {
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
+    int multisamplingCount = 0;
+};
+
+class Touch;
+
+// The surface the director draws to: frame size in pixels, design resolution and the viewport fit.
+// Subclasses provide the GL context (headless EGL or a window).
+class GLView : public Ref {
+public:
+    ~GLView() override;
+    // A view with a frame but no GL context: input and resolution only (nothing is drawn).
+    static GLView* createWithoutContext(const Size& frameSize);
+
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs getGLContextAttrs();
+
+    virtual bool isOpenGLReady() { return false; }
+    virtual void makeCurrent() {}
+    virtual void swapBuffers() {}
+    virtual void pollEvents() {}
+    virtual void end() {}
+    virtual bool windowShouldClose() { return false; }
+    virtual void setMultipleTouchEnabled(bool enabled) { _multipleTouch = enabled; }
+    bool isMultipleTouchEnabled() const { return _multipleTouch; }
+
+    virtual void setFrameSize(float width, float height);
+    const Size& getFrameSize() const { return _frameSize; }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    const Size& getDesignResolutionSize() const { return _designSize; }
+    ResolutionPolicy getResolutionPolicy() const { return _policy; }
+
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Rect getVisibleRect() const { return {getVisibleOrigin(), getVisibleSize()}; }
+    float getScaleX() const { return _scaleX; }
+    float getScaleY() const { return _scaleY; }
+    // Viewport in pixels, origin at the bottom left of the frame.
+    const Rect& getViewPortRect() const { return _viewPortRect; }
+    // Applies the viewport and scissor (in points) to GL.
+    virtual void setViewPortInPoints(float x, float y, float w, float h);
+    virtual void setScissorInPoints(float x, float y, float w, float h);
+    bool isScissorEnabled() const;
+    Rect getScissorRect() const;
+    void applyViewport();
+
+    // Frame pixel (origin top left) to design points (origin bottom left) and back.
+    Vec2 frameToDesign(const Vec2& framePixel) const;
+    Vec2 designToFrame(const Vec2& designPoint) const;
+
+    // Touches in frame pixels (origin top left), with finger ids.
+    void handleTouchesBegin(int num, const intptr_t ids[], const float xs[], const float ys[]);
+    void handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[]);
+    void handleTouchesEnd(int num, const intptr_t ids[], const float xs[], const float ys[]);
+    void handleTouchesCancel(int num, const intptr_t ids[], const float xs[], const float ys[]);
+    // Same, in design points (origin bottom left); used by scripts and tests.
+    void touchBeganAt(intptr_t id, const Vec2& designPoint);
+    void touchMovedAt(intptr_t id, const Vec2& designPoint);
+    void touchEndedAt(intptr_t id, const Vec2& designPoint);
+    void touchCancelledAt(intptr_t id, const Vec2& designPoint);
+    // Forgets every finger (cancelling them).
+    void cancelAllTouches();
+
+    void setViewName(const std::string& name) { _viewName = name; }
+    const std::string& getViewName() const { return _viewName; }
+
+protected:
+    GLView();
+    void updateDesignResolution();
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    void dispatchTouches(Phase phase, int num, const intptr_t ids[], const float xs[], const float ys[]);
+
+    Size _frameSize;
+    Size _designSize;
+    ResolutionPolicy _policy = ResolutionPolicy::NoBorder;
+    Rect _viewPortRect;
+    float _scaleX = 1, _scaleY = 1;
+    bool _multipleTouch = true;
+    std::string _viewName;
+    std::map<intptr_t, Touch*> _touches;
+    int _nextTouchId = 0;
+};
+
+} // namespace engine

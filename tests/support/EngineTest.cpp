@@ -1,0 +1,66 @@
+#include "support/EngineTest.h"
+
+#include "engine/base/Clock.h"
+#include "engine/base/Director.h"
+#include "engine/platform/GLView.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace enginetest {
+
+LogCapture::LogCapture() {
+    _previous = engine::setLogSink([this](engine::LogLevel level, const std::string& tag, const std::string& msg) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _lines.push_back({level, tag, msg});
+    });
+}
+
+LogCapture::~LogCapture() { engine::setLogSink(std::move(_previous)); }
+
+std::vector<LogLine> LogCapture::lines() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _lines;
+}
+
+bool LogCapture::contains(const std::string& text) const { return count(text) > 0; }
+
+size_t LogCapture::count(const std::string& text) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    size_t n = 0;
+    for (auto& l : _lines)
+        if (l.message.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+void LogCapture::clear() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _lines.clear();
+}
+
+void EngineTest::SetUp() {
+    _logs = std::make_unique<LogCapture>();
+    engine::Clock::getInstance()->setManual(kStartTime, 0);
+    engine::Clock::getInstance()->setTimeZoneOffset(0);
+    auto* director = engine::Director::getInstance();
+    director->reset();
+    auto* view = engine::GLView::createWithoutContext(engine::Size(640, 960));
+    view->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
+    director->setOpenGLView(view);
+    std::string pattern = (std::filesystem::temp_directory_path() / "rink-test-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data())) _tempDir = buf.data();
+}
+
+void EngineTest::TearDown() {
+    auto* director = engine::Director::getInstance();
+    director->reset();
+    director->setOpenGLView(nullptr);
+    engine::AutoreleasePool::getInstance()->clear();
+    std::error_code ec;
+    if (!_tempDir.empty()) std::filesystem::remove_all(_tempDir, ec);
+    _logs.reset();
+}
+
+} // namespace enginetest

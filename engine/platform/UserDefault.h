@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// Stored settings: one SQLite database in the writable directory, typed values with defaults.
+// A write is visible to reads at once; flush() commits it to disk. What was flushed survives a crash.
+// A corrupt or unreadable database is logged, moved aside and replaced by an empty store.
+class UserDefault {
+public:
+    static UserDefault* getInstance();
+    // Closes the store without flushing; the next getInstance() opens the database again (tests use this).
+    static void destroyInstance();
+    // Database file used by the next getInstance(); default: "<writable path>/UserDefault.sqlite".
+    static void setDatabasePath(const std::string& path);
+    static std::string getDatabasePath();
+
+    bool getBoolForKey(const char* key, bool defaultValue = false);
+    int getIntegerForKey(const char* key, int defaultValue = 0);
+    float getFloatForKey(const char* key, float defaultValue = 0.0f);
+    double getDoubleForKey(const char* key, double defaultValue = 0.0);
+    std::string getStringForKey(const char* key, const std::string& defaultValue = "");
+
+    void setBoolForKey(const char* key, bool value);
+    void setIntegerForKey(const char* key, int value);
+    void setFloatForKey(const char* key, float value);
+    void setDoubleForKey(const char* key, double value);
+    void setStringForKey(const char* key, const std::string& value);
+
+    bool hasKey(const char* key);
+    void deleteValueForKey(const char* key);
+    void flush();
+    // Writes made since the last flush (tests inspect deliberately unflushed writes).
+    int unflushedWriteCount() const;
+    int flushCount() const;
+
+private:
+    UserDefault();
+    ~UserDefault();
+    struct Impl;
+    Impl* _impl;
+};
+
+} // namespace engine

@@ -14,11 +14,15 @@ void Renderer::addCommand(RenderCommand* command) {
 void Renderer::render() {
     std::vector<RenderCommand*> queue;
     queue.swap(_queue);
-    std::stable_sort(queue.begin(), queue.end(),
-                     [](RenderCommand* a, RenderCommand* b) { return a->getGlobalOrder() < b->getGlobalOrder(); });
-    for (RenderCommand* c : queue) c->execute();
+    std::stable_sort(queue.begin(), queue.end(), [](RenderCommand* a, RenderCommand* b) {
+        return a->getGlobalOrder() < b->getGlobalOrder();
+    });
+    for (RenderCommand* c : queue)
+        c->execute();
 }
 
-void Renderer::clear() { _queue.clear(); }
+void Renderer::clear() {
+    _queue.clear();
+}
 
 } // namespace engine

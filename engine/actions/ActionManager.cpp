@@ -17,7 +17,9 @@ struct ActionManager::Entry {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
     auto it = _byTarget.find(target);
@@ -54,7 +56,8 @@ void ActionManager::dropEntry(Node* target) {
     _entries.erase(std::remove(_entries.begin(), _entries.end(), e), _entries.end());
     std::vector<Action*> actions;
     actions.swap(e->actions);
-    for (Action* a : actions) a->release();
+    for (Action* a : actions)
+        a->release();
     e->target = nullptr;
     target->release();
 }
@@ -98,7 +101,8 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     std::vector<Action*> victims;
     for (Action* a : e->actions)
         if (a->getTag() == tag) victims.push_back(a);
-    for (Action* a : victims) removeAction(a);
+    for (Action* a : victims)
+        removeAction(a);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -116,7 +120,8 @@ ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) con
 
 ssize_t ActionManager::getNumberOfRunningActions() const {
     ssize_t n = 0;
-    for (auto& e : _entries) n += static_cast<ssize_t>(e->actions.size());
+    for (auto& e : _entries)
+        n += static_cast<ssize_t>(e->actions.size());
     return n;
 }
 
@@ -141,7 +146,8 @@ void ActionManager::update(float dt) {
         Node* target = e->target;
         target->retain();
         std::vector<Action*> actions = e->actions;
-        for (Action* a : actions) a->retain();
+        for (Action* a : actions)
+            a->retain();
         for (Action* a : actions) {
             if (e->removed || e->paused) break;
             if (std::find(e->actions.begin(), e->actions.end(), a) == e->actions.end()) continue;
@@ -152,7 +158,8 @@ void ActionManager::update(float dt) {
                 removeAction(a);
             }
         }
-        for (Action* a : actions) a->release();
+        for (Action* a : actions)
+            a->release();
         target->release();
     }
 }

@@ -12,20 +12,25 @@
 namespace enginetest {
 
 LogCapture::LogCapture() {
-    _previous = engine::setLogSink([this](engine::LogLevel level, const std::string& tag, const std::string& msg) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _lines.push_back({level, tag, msg});
-    });
+    _previous =
+        engine::setLogSink([this](engine::LogLevel level, const std::string& tag, const std::string& msg) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _lines.push_back({level, tag, msg});
+        });
 }
 
-LogCapture::~LogCapture() { engine::setLogSink(std::move(_previous)); }
+LogCapture::~LogCapture() {
+    engine::setLogSink(std::move(_previous));
+}
 
 std::vector<LogLine> LogCapture::lines() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _lines;
 }
 
-bool LogCapture::contains(const std::string& text) const { return count(text) > 0; }
+bool LogCapture::contains(const std::string& text) const {
+    return count(text) > 0;
+}
 
 size_t LogCapture::count(const std::string& text) const {
     std::lock_guard<std::mutex> lock(_mutex);

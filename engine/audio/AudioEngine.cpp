@@ -58,6 +58,10 @@ AudioEngine* AudioEngine::getInstance() {
     return g_instance;
 }
 
+bool AudioEngine::hasInstance() {
+    return g_instance != nullptr;
+}
+
 void AudioEngine::destroyInstance() {
     delete g_instance;
     g_instance = nullptr;

@@ -53,6 +53,8 @@ public:
     static AudioEngine* getInstance();
     // Stops everything, frees the sounds and closes the device; the next getInstance() starts afresh.
     static void destroyInstance();
+    // Whether getInstance() has made the player (without making it).
+    static bool hasInstance();
 
     // Effects
     void preloadEffect(const std::string& path);

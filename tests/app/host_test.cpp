@@ -11,11 +11,11 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/Image.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Scene.h"
 
 #include <GLES2/gl2.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,14 +63,15 @@ private:
 };
 
 bool readPng(const std::string& path, std::vector<uint8_t>& rgba, int& w, int& h) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    rgba.resize(PNG_IMAGE_SIZE(image));
-    w = static_cast<int>(image.width);
-    h = static_cast<int>(image.height);
-    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+    auto* image = new engine::Image();
+    bool ok = image->initWithImageFile(path);
+    if (ok) {
+        rgba.assign(image->getData(), image->getData() + image->getDataLen());
+        w = image->getWidth();
+        h = image->getHeight();
+    }
+    image->release();
+    return ok;
 }
 
 class HostTest : public enginetest::EngineTest {

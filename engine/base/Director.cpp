@@ -189,6 +189,7 @@ void Director::drawScene() {
     _renderer->clear();
     resetMatrixStack();
     setProjection();
+    _renderer->beginFrame();
     if (_runningScene) _runningScene->visit(_renderer, Mat4::IDENTITY, 0);
     _renderer->render();
     _glView->swapBuffers();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 
 #include <functional>
@@ -39,10 +40,16 @@ public:
     // Executes everything queued so far, at once.
     void render();
     void clear();
+    // Starts a frame on the screen: binds the view's framebuffer and viewport and clears colour, depth and
+    // stencil (colour to the clear colour, opaque black by default).
+    void beginFrame();
+    void setClearColor(const Color4F& color) { _clearColor = color; }
+    const Color4F& getClearColor() const { return _clearColor; }
     size_t queuedCommandCount() const { return _queue.size(); }
 
 private:
     std::vector<RenderCommand*> _queue;
+    Color4F _clearColor{0, 0, 0, 1};
 };
 
 } // namespace engine

@@ -2,7 +2,9 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/UserDefault.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,9 +58,14 @@ void EngineTest::SetUp() {
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data())) _tempDir = buf.data();
+    // A fresh writable directory and stored-settings database per test.
+    engine::FileUtils::getInstance()->setWritablePath(_tempDir + "/writable/");
+    engine::UserDefault::setDatabasePath("");
+    engine::UserDefault::destroyInstance();
 }
 
 void EngineTest::TearDown() {
+    engine::UserDefault::destroyInstance();
     auto* director = engine::Director::getInstance();
     director->reset();
     director->setOpenGLView(nullptr);

@@ -16,6 +16,16 @@ std::vector<GifColorType> palette4() {
     return {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(255, 255, 255)};
 }
 
+// A canvas of the given size over palette4().
+giftest::Image canvas(int width, int height, int background = 0) {
+    giftest::Image img;
+    img.width = width;
+    img.height = height;
+    img.globalColors = palette4();
+    img.background = background;
+    return img;
+}
+
 const Rgba R(255, 255, 0, 0), G(255, 0, 255, 0), B(255, 0, 0, 255), W(255, 255, 255, 255), T;
 
 std::unique_ptr<GIFMovie> decode(const giftest::Image& image) {
@@ -42,11 +52,7 @@ std::string picture(const Bitmap* bm) {
 // 0 full red; 1 green 2x2 top-left, restore to background; 2 blue 2x2 bottom-right with its last pixel
 // transparent, restore to previous; 3 one green pixel top-right.
 giftest::Image disposalImage() {
-    giftest::Image img;
-    img.width = 4;
-    img.height = 4;
-    img.globalColors = palette4();
-    img.background = 3;
+    giftest::Image img = canvas(4, 4, 3);
     Frame f0 = solidFrame(0, 0, 4, 4, 0);
     f0.disposal = 1;
     Frame f1 = solidFrame(0, 0, 2, 2, 1);
@@ -114,8 +120,7 @@ TEST_F(GifTest, FrameDurations) {
         uint32_t ms;
     };
     const Case cases[] = {{true, 0, 50}, {true, 4, 50}, {true, 5, 50}, {true, 12, 120}, {false, 0, 50}};
-    giftest::Image img;
-    img.globalColors = palette4();
+    giftest::Image img = canvas(1, 1);
     for (const Case& c : cases) {
         Frame f = solidFrame(0, 0, 1, 1, 0);
         f.control = c.control;
@@ -143,11 +148,7 @@ TEST_F(GifTest, FirstFrameBackground) {
     // Opaque first frame: the canvas starts from the background colour; a transparent one from
     // transparent black.
     for (bool transparentFirst : {false, true}) {
-        giftest::Image img;
-        img.width = 2;
-        img.height = 1;
-        img.globalColors = palette4();
-        img.background = 1;
+        giftest::Image img = canvas(2, 1, 1);
         Frame f = solidFrame(0, 0, 1, 1, 2);
         if (transparentFirst) {
             f.transparent = 2;
@@ -161,11 +162,7 @@ TEST_F(GifTest, FirstFrameBackground) {
 }
 
 TEST_F(GifTest, IndicesBeyondTheColourTableStayTransparent) {
-    giftest::Image img;
-    img.width = 4;
-    img.height = 1;
-    img.globalColors = palette4();
-    img.background = 200; // beyond the table as well
+    giftest::Image img = canvas(4, 1, 200); // beyond the table as well
     Frame f = solidFrame(0, 0, 4, 1, 0);
     f.pixels = {0, 4, 255, 3};
     f.wideIndices = true;
@@ -176,11 +173,7 @@ TEST_F(GifTest, IndicesBeyondTheColourTableStayTransparent) {
 }
 
 TEST_F(GifTest, FramesPartlyOrWhollyOutsideTheCanvasAreClipped) {
-    giftest::Image img;
-    img.width = 3;
-    img.height = 2;
-    img.globalColors = palette4();
-    img.background = 3;
+    giftest::Image img = canvas(3, 2, 3);
     Frame f0 = solidFrame(0, 0, 3, 2, 3);
     Frame f1 = solidFrame(2, 1, 4, 3, 1); // runs past the right and bottom edges
     f1.disposal = 2;
@@ -197,8 +190,7 @@ TEST_F(GifTest, RefusesBrokenAndOversizedFiles) {
     const uint8_t junk[] = "GIF89a not really";
     EXPECT_EQ(GIFMovie::createWithData(junk, sizeof junk), nullptr);
 
-    giftest::Image img;
-    img.globalColors = palette4();
+    giftest::Image img = canvas(1, 1);
     img.frames = {solidFrame(0, 0, 1, 1, 0)};
     std::vector<uint8_t> good = giftest::encode(img);
     ASSERT_FALSE(good.empty());

@@ -1,5 +1,8 @@
 #include "Component/colour/ImageColorHelper.h"
 
+#include "engine/base/Log.h"
+#include "engine/renderer/Image.h"
+
 #include <cmath>
 #include <utility>
 
@@ -118,4 +121,36 @@ engine::Color4B ImageColorHelper::readPixelRGBA(const uint8_t* rgba, int width, 
     if (!(fx >= 0 && fy >= 0 && fx < float(width) && fy < float(height))) return none;
     const size_t at = (size_t(fy) * size_t(width) + size_t(fx)) * 4;
     return engine::Color4B(rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]);
+}
+
+namespace {
+
+// Pixels of a 32-bit RGBA image, or null when it has none (or fewer bytes than its size needs).
+uint8_t* rgbaPixels(engine::Image* image, size_t* pixelCount) {
+    if (!image || !image->getData() || image->getWidth() <= 0 || image->getHeight() <= 0) return nullptr;
+    const size_t count = size_t(image->getWidth()) * size_t(image->getHeight());
+    if (image->getBitPerPixel() != 32 || image->getDataLen() < count * 4) return nullptr;
+    *pixelCount = count;
+    return image->getData();
+}
+
+} // namespace
+
+engine::Image* ImageColorHelper::imageWithHSB(engine::Image* image, int hue, int saturation, int brightness) {
+    if (hue == 0 && saturation == 0 && brightness == 0) return image;
+    size_t count = 0;
+    uint8_t* pixels = rgbaPixels(image, &count);
+    if (!pixels) {
+        engine::log("Create PixelData error!");
+        return nullptr;
+    }
+    adjustPixelsHSB(pixels, count, hue, saturation, brightness);
+    return image;
+}
+
+engine::Color4B ImageColorHelper::readImageRGBA(engine::Image* image, const engine::Vec2& point) {
+    size_t count = 0;
+    const uint8_t* pixels = rgbaPixels(image, &count);
+    if (!pixels) return engine::Color4B(0, 0, 0, 0);
+    return readPixelRGBA(pixels, image->getWidth(), image->getHeight(), point);
 }

@@ -1,4 +1,6 @@
 #include "Component/colour/ImageColorHelper.h"
+#include "engine/renderer/Image.h"
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,11 @@ Px recolour(Px in, int hue, int saturation, int brightness) {
     uint8_t p[4] = {uint8_t(in[0]), uint8_t(in[1]), uint8_t(in[2]), uint8_t(in[3])};
     ImageColorHelper::adjustPixelsHSB(p, 1, hue, saturation, brightness);
     return {p[0], p[1], p[2], p[3]};
+}
+
+engine::Color4B recolourOf(Px in, int hue, int saturation, int brightness) {
+    Px p = recolour(in, hue, saturation, brightness);
+    return engine::Color4B(uint8_t(p[0]), uint8_t(p[1]), uint8_t(p[2]), uint8_t(p[3]));
 }
 
 TEST(ImageColour, KnownPixels) {
@@ -65,6 +72,32 @@ TEST(ImageColour, ReadsPixelsAndGivesTransparentBlackOutside) {
     EXPECT_EQ(read(-1, 0), none);
     EXPECT_EQ(read(0, 1e20f), none);
     EXPECT_EQ(ImageColorHelper::readPixelRGBA(nullptr, 2, 2, {0, 0}), none);
+}
+
+} // namespace
+
+namespace {
+
+class ImageColourOnImages : public enginetest::EngineTest {};
+
+TEST_F(ImageColourOnImages, RecoloursImagesInPlace) {
+    const uint8_t raw[8] = {255, 0, 0, 255, 100, 50, 25, 255};
+    auto* image = new engine::Image();
+    ASSERT_TRUE(image->initWithRawData(raw, sizeof raw, 2, 1));
+    EXPECT_EQ(ImageColorHelper::imageWithHSB(image, 0, 0, 0), image);
+    EXPECT_EQ(ImageColorHelper::readImageRGBA(image, {0, 0}), engine::Color4B(255, 0, 0, 255));
+    EXPECT_EQ(ImageColorHelper::imageWithHSB(image, 120, 0, -50), image);
+    EXPECT_EQ(ImageColorHelper::readImageRGBA(image, {0, 0}), engine::Color4B(0, 128, 0, 255));
+    EXPECT_EQ(ImageColorHelper::readImageRGBA(image, {1, 0}), recolourOf({100, 50, 25, 255}, 120, 0, -50));
+    EXPECT_EQ(ImageColorHelper::readImageRGBA(image, {2, 0}), engine::Color4B(0, 0, 0, 0));
+    image->release();
+
+    auto* empty = new engine::Image();
+    EXPECT_EQ(ImageColorHelper::imageWithHSB(empty, 10, 0, 0), nullptr);
+    EXPECT_TRUE(logs().contains("Create PixelData error!"));
+    EXPECT_EQ(ImageColorHelper::readImageRGBA(empty, {0, 0}), engine::Color4B(0, 0, 0, 0));
+    EXPECT_EQ(ImageColorHelper::imageWithHSB(nullptr, 10, 0, 0), nullptr);
+    empty->release();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 
 CacheGif* CacheGif::create(const char* path, int repeat) {
@@ -71,7 +73,7 @@ void CacheGif::addGifSpriteFrame(const GifFrame& frame) {
     cached->setFrameData(frame.m_frameData);
     cached->setSpriteFrame(sf);
     m_frames.push_back(cached);
-    m_duration += int(frame.m_frameData.m_duration);
+    m_duration = int(std::min<int64_t>(int64_t(m_duration) + frame.m_frameData.m_duration, INT32_MAX));
 }
 
 std::string CacheGif::getGifFrameName(int index) {

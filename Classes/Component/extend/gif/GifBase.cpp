@@ -60,6 +60,6 @@ void GifBase::onExit() {
 }
 
 void GifBase::update(float dt) {
-    if (dt > 1.0f) return;
+    if (!(dt >= 0.0f) || dt > 1.0f) return;
     updateGif(static_cast<uint32_t>(dt * 1000));
 }

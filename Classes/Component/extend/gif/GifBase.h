@@ -58,7 +58,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    // Ticks longer than a second are skipped.
+    // Ticks longer than a second (or negative) are skipped.
     void update(float dt) override;
 
 protected:

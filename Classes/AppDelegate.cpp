@@ -1,0 +1,45 @@
+#include "AppDelegate.h"
+
+#include "Component/helper/AppHelper.h"
+#include "shims/ShellServices.h"
+
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+
+#include <cstdlib>
+#include <string>
+
+MainDelegate::MainDelegate() = default;
+MainDelegate::~MainDelegate() = default;
+
+bool MainDelegate::applicationDidFinishLaunching() {
+    LaunchDelegate::applicationDidFinishLaunching();
+    RZUtils::start(kPackageName, 0);
+    RZUtils::setVeskoNativeAndroidVersion(2);
+    return true;
+}
+
+void MainDelegate::applicationDidEnterBackground() {
+    LaunchDelegate::applicationDidEnterBackground();
+    engine::Director::getInstance()->stopAnimation();
+    auto* store = engine::UserDefault::getInstance();
+    store->setStringForKey(kLastAdsTimeKey, std::to_string(AppHelper::currentTimeMillis() / 1000));
+    store->flush();
+    engine::log("LaunchDelegate::applicationDidEnterBackground();");
+}
+
+void MainDelegate::applicationWillEnterForeground() {
+    engine::log("LaunchDelegate::applicationWillEnterForeground();");
+    LaunchDelegate::applicationWillEnterForeground();
+    engine::Director::getInstance()->startAnimation();
+    std::string stored = engine::UserDefault::getInstance()->getStringForKey(kLastAdsTimeKey, "0");
+    int64_t last = std::strtoll(stored.c_str(), nullptr, 10);
+    int64_t now = AppHelper::currentTimeMillis() / 1000;
+    if (now - last >= kAdsAfterBackgroundSeconds) XNAdsManager::getInstance()->showFullAds();
+}
+
+extern "C" __attribute__((visibility("default"))) void engineApplicationInit() {
+    engine::logMessage(engine::LogLevel::Debug, "main", "engineApplicationInit: creating the application");
+    new MainDelegate();
+}

@@ -1,0 +1,108 @@
+#include "AppFramework/LaunchDelegate.h"
+
+#include "AppFramework/Localization.h"
+#include "AppFramework/ScreenFit.h"
+#include "Component/controller/InterimScenes.h"
+#include "Component/helper/AppHelper.h"
+#include "pages/DefaultScene.h"
+#include "shims/ShellServices.h"
+
+#include "engine/base/Clock.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/HeadlessGLView.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace appFramework {
+
+namespace {
+constexpr float kDefaultFrameWidth = 640, kDefaultFrameHeight = 960;
+}
+
+LaunchDelegate::LaunchDelegate() = default;
+LaunchDelegate::~LaunchDelegate() = default;
+
+void LaunchDelegate::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    engine::GLView::setGLContextAttrs(attrs);
+}
+
+bool LaunchDelegate::applicationDidFinishLaunching() {
+    auto* director = engine::Director::getInstance();
+    if (!director->getOpenGLView()) {
+        engine::Size frame(kDefaultFrameWidth, kDefaultFrameHeight);
+        engine::GLView* view = engine::HeadlessGLView::create(frame);
+        if (!view) view = engine::GLView::createWithoutContext(frame);
+        view->setViewName("rink-salon");
+        director->setOpenGLView(view);
+    }
+    setAnimationInterval(1.0 / 60.0);
+    _initialResolution();
+    srand48(static_cast<long>(engine::Clock::getInstance()->nowSeconds()));
+
+    Localization::getInstance()->setSearchPaths({"/csb", "/content"});
+
+    IRCManager::getInstance()->initConfig("configs/Tomzel0016_IRC_CN.csv");
+    IRCManager::getInstance()->unPurchaseAll(IRCManager::REWARD);
+    MatchActManager::getInstance()->unPurchaseAllAct();
+    IRCManager::getInstance()->unPurchaseAll(IRCManager::GAME);
+
+    engine::Scene* splash = DefaultScene::sceneWithDelegate([] {
+        engine::Director::getInstance()->replaceScene(HomeScene::createScene());
+    });
+    director->runWithScene(splash);
+
+    auto* store = engine::UserDefault::getInstance();
+    if (store->getStringForKey(kFirstInstallTimeKey, "0") == "0") {
+        store->setStringForKey(kFirstInstallTimeKey, AppHelper::currentTimeMillisString());
+        store->flush();
+    }
+    GameData::getInstance()->setLaunchTime(static_cast<int>(AppHelper::currentTimeMillis() / 1000));
+    XNAdsManager::getInstance()->setEnginePrepared(true);
+    return true;
+}
+
+void LaunchDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+}
+
+void LaunchDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+}
+
+void LaunchDelegate::_initialResolution() {
+    auto* view = engine::Director::getInstance()->getOpenGLView();
+    if (!view) return;
+    engine::Size frame = view->getFrameSize();
+    if (frame.width == 2436 || frame.height == 2436) IPHONE_X = true;
+    if (isEnableHDDisplay()) {
+        engine::Platform platform = getTargetPlatform();
+        if (platform == engine::Platform::IPad) {
+            if (frame.width >= 2048 || frame.height >= 2048) RESOLUTION_TYPE = 1;
+        } else {
+            RESOLUTION_TYPE = 0;
+        }
+    }
+    DESIGN_SIZE = initDesignSize();
+    engine::Size fittedSize = CFSize(DESIGN_SIZE);
+    float rx = frame.width / fittedSize.width;
+    float ry = frame.height / fittedSize.height;
+    DESIGN_SCALE = std::min(rx, ry);
+    BAC_SCALE = std::max(rx, ry);
+    SCREEN_SIZE = engine::Size(frame.width / DESIGN_SCALE, frame.height / DESIGN_SCALE);
+    view->setDesignResolutionSize(SCREEN_SIZE.width, SCREEN_SIZE.height, engine::ResolutionPolicy::NoBorder);
+    DESIGN_OFFSET = engine::Size(std::fabs(SCREEN_SIZE.width - fittedSize.width) * 0.5f,
+                                 std::fabs(SCREEN_SIZE.height - fittedSize.height) * 0.5f);
+    if (RESOLUTION_TYPE == 1) SCREEN_SIZE = engine::Size(SCREEN_SIZE.width * 0.5f, SCREEN_SIZE.height * 0.5f);
+}
+
+} // namespace appFramework

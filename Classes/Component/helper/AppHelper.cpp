@@ -1,0 +1,6 @@
+#include "Component/helper/AppHelper.h"
+
+AppHelper* AppHelper::getInstance() {
+    static AppHelper* instance = new AppHelper();
+    return instance;
+}

@@ -328,23 +328,21 @@ void hair(Ctx& c) {
     const uint32_t shades[6] = {kHair, 0xf0c060, 0x3a2a2a, 0xc0502a, 0xff8fc0, 0x9a7ad8};
     const Color col = c.col(shades[(std::max(1, c.v) - 1) % 6]);
     const int style = (std::max(1, c.v) - 1) % 4;
-    if (style == 1) body(c, R(b, 0.1f, 0.2f, 0.9f, 0.98f, 0.3f), darker(col, 0.05f)); // long
-    if (style == 2) body(c, C(b, 0.5f, 0.1f, 0.12f), col);                            // bun
-    if (style == 3) body(c, L(b, 0.85f, 0.3f, 0.95f, 0.9f, 0.09f), col);              // ponytail
-    body(c, E(b, 0.5f, 0.42f, 0.42f, style == 1 ? 0.4f : 0.36f), col);
-    c.cv.fill(P(b, {{0.1f, 0.45f},
-                    {0.25f, 0.5f},
-                    {0.35f, 0.38f},
-                    {0.5f, 0.5f},
-                    {0.65f, 0.38f},
-                    {0.75f, 0.5f},
-                    {0.9f, 0.45f},
-                    {0.9f, 0.65f},
-                    {0.8f, 0.62f},
+    // The face opening stays transparent, so the hair may lie over or under a face.
+    const Shape opening = E(b, 0.5f, 0.66f, 0.3f, 0.3f);
+    if (style == 1) body(c, subtract(R(b, 0.1f, 0.2f, 0.9f, 0.98f, 0.3f), opening), darker(col, 0.05f));
+    if (style == 2) body(c, C(b, 0.5f, 0.1f, 0.12f), col);
+    if (style == 3) body(c, L(b, 0.85f, 0.3f, 0.95f, 0.9f, 0.09f), col);
+    body(c, subtract(E(b, 0.5f, 0.45f, 0.42f, style == 1 ? 0.4f : 0.36f), opening), col);
+    c.cv.fill(P(b, {{0.2f, 0.36f},
+                    {0.8f, 0.36f},
                     {0.8f, 0.5f},
-                    {0.2f, 0.5f},
-                    {0.2f, 0.62f},
-                    {0.1f, 0.65f}}),
+                    {0.7f, 0.44f},
+                    {0.6f, 0.52f},
+                    {0.5f, 0.42f},
+                    {0.4f, 0.52f},
+                    {0.3f, 0.44f},
+                    {0.2f, 0.5f}}),
               darker(col, 0.08f));
     c.cv.fill(A(b, 0.5f, 0.45f, 0.3f, kPi * 1.15f, kPi * 1.45f, 0.02f), rgb(0xffffff, 0.45f));
 }

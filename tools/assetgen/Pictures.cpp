@@ -1567,46 +1567,6 @@ struct KindInfo {
     bool opaque;
 };
 
-void eyeshadowPlain(Ctx& c) {
-    eyeshadow(c, false);
-}
-void eyeshadowBling(Ctx& c) {
-    eyeshadow(c, true);
-}
-void polishFillPlain(Ctx& c) {
-    polishFill(c, false);
-}
-void polishFillGlitter(Ctx& c) {
-    polishFill(c, true);
-}
-void polishBrushDry(Ctx& c) {
-    polishBrush(c, false, false);
-}
-void polishBrushWet(Ctx& c) {
-    polishBrush(c, true, false);
-}
-void glitterBrushWet(Ctx& c) {
-    polishBrush(c, true, true);
-}
-void polishGlowPlain(Ctx& c) {
-    polishGlow(c, false);
-}
-void polishGlowGlitter(Ctx& c) {
-    polishGlow(c, true);
-}
-void dullness(Ctx& c) {
-    faceOverlay(c, false);
-}
-void scrub(Ctx& c) {
-    faceOverlay(c, true);
-}
-void shoePlain(Ctx& c) {
-    shoe(c, false);
-}
-void skate(Ctx& c) {
-    shoe(c, true);
-}
-
 const std::map<std::string, KindInfo>& registry() {
     static const std::map<std::string, KindInfo> kinds = {
         {"act_ball", {actBall, true, false}},
@@ -1635,24 +1595,24 @@ const std::map<std::string, KindInfo>& registry() {
         {"dot", {dot, false, false}},
         {"dress", {dress, true, false}},
         {"dryer", {dryer, true, false}},
-        {"dullness", {dullness, true, false}},
+        {"dullness", {[](Ctx& c) { faceOverlay(c, false); }, true, false}},
         {"earring", {earring, true, false}},
         {"emoji", {emoji, true, false}},
         {"eye_mask", {eyeMask, true, false}},
         {"eyelash", {eyelash, true, false}},
         {"eyeliner", {eyeliner, true, false}},
         {"eyes", {eyes, true, false}},
-        {"eyeshadow", {eyeshadowPlain, true, false}},
-        {"bling_eyeshadow", {eyeshadowBling, true, false}},
+        {"eyeshadow", {[](Ctx& c) { eyeshadow(c, false); }, true, false}},
+        {"bling_eyeshadow", {[](Ctx& c) { eyeshadow(c, true); }, true, false}},
         {"face", {face, true, false}},
         {"face_shape", {faceShape, true, false}},
         {"figure_icon", {figureIcon, true, false}},
         {"foam", {foam, true, false}},
         {"gift", {gift, true, false}},
         {"glitter", {glitter, false, false}},
-        {"glitter_fill", {polishFillGlitter, false, false}},
-        {"glitter_glow", {polishGlowGlitter, false, false}},
-        {"glitter_wet", {glitterBrushWet, true, false}},
+        {"glitter_fill", {[](Ctx& c) { polishFill(c, true); }, false, false}},
+        {"glitter_glow", {[](Ctx& c) { polishGlow(c, true); }, false, false}},
+        {"glitter_wet", {[](Ctx& c) { polishBrush(c, true, true); }, true, false}},
         {"hair", {hair, true, false}},
         {"hand", {hand, true, false}},
         {"hint_outline", {hintOutline, true, false}},
@@ -1684,19 +1644,19 @@ const std::map<std::string, KindInfo>& registry() {
         {"pointing_hand", {pointingHand, true, false}},
         {"polish_band", {polishBand, false, false}},
         {"polish_bottle", {polishBottle, true, false}},
-        {"polish_brush", {polishBrushDry, true, false}},
-        {"polish_fill", {polishFillPlain, false, false}},
-        {"polish_glow", {polishGlowPlain, false, false}},
-        {"polish_wet", {polishBrushWet, true, false}},
+        {"polish_brush", {[](Ctx& c) { polishBrush(c, false, false); }, true, false}},
+        {"polish_fill", {[](Ctx& c) { polishFill(c, false); }, false, false}},
+        {"polish_glow", {[](Ctx& c) { polishGlow(c, false); }, false, false}},
+        {"polish_wet", {[](Ctx& c) { polishBrush(c, true, false); }, true, false}},
         {"puff", {puff, true, false}},
         {"ring", {ring, true, false}},
         {"rink", {rink, true, true}},
-        {"scrub", {scrub, true, false}},
+        {"scrub", {[](Ctx& c) { faceOverlay(c, true); }, true, false}},
         {"select", {selectFrame, true, false}},
         {"shadow", {shadow, false, false}},
-        {"shoe", {shoePlain, true, false}},
+        {"shoe", {[](Ctx& c) { shoe(c, false); }, true, false}},
         {"shower_head", {showerHead, true, false}},
-        {"skate", {skate, true, false}},
+        {"skate", {[](Ctx& c) { shoe(c, true); }, true, false}},
         {"skater", {skater, true, false}},
         {"skirt", {skirt, true, false}},
         {"slider_thumb", {sliderThumb, true, false}},

@@ -79,7 +79,7 @@ void LabelFont::draw(Canvas& canvas, const std::string& text, int px, int x, int
 
 void drawNameLabel(Canvas& canvas, LabelFont& font, const std::string& name) {
     const int w = canvas.width(), h = canvas.height();
-    if (!font.loaded() || w < 24 || h < 20) return;
+    if (!font.loaded() || w < 56 || h < 40) return;
     int px = std::clamp(h / 9, 8, 14);
     const int room = w - 6;
     std::string text = name;

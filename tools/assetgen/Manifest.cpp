@@ -7,7 +7,6 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
-#include <unordered_set>
 
 namespace assetgen {
 

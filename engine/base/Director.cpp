@@ -7,6 +7,8 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -21,13 +23,15 @@ Director::Director() {
     _actionManager = new ActionManager();
     _eventDispatcher = new EventDispatcher();
     _renderer = new Renderer();
+    _textureCache = new TextureCache();
 }
 
 // ---- scenes ----
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) {
-        ENGINE_ASSERT(false, "This command can only be used to start the Director. There is already a scene present.");
+        ENGINE_ASSERT(
+            false, "This command can only be used to start the Director. There is already a scene present.");
         return;
     }
     if (_runningScene) {
@@ -140,7 +144,9 @@ void Director::startAnimation() {
     _animating.store(true);
 }
 
-void Director::pause() { _paused = true; }
+void Director::pause() {
+    _paused = true;
+}
 
 void Director::resume() {
     _paused = false;
@@ -150,7 +156,8 @@ void Director::resume() {
 void Director::mainLoop() {
     if (!_animating.load()) return;
     double now = Clock::getInstance()->monotonic();
-    float dt = _lastFrameTime < 0 ? static_cast<float>(_animationInterval) : static_cast<float>(now - _lastFrameTime);
+    float dt = _lastFrameTime < 0 ? static_cast<float>(_animationInterval)
+                                  : static_cast<float>(now - _lastFrameTime);
     if (dt < 0) dt = 0;
     _lastFrameTime = now;
     runFrame(dt);
@@ -182,9 +189,9 @@ void Director::runFrame(float dt) {
 void Director::drawScene() {
     if (!_glView || !_glView->isOpenGLReady()) return;
     _glView->makeCurrent();
-    _renderer->clear();
     resetMatrixStack();
     setProjection();
+    _renderer->beginFrame();
     if (_runningScene) _runningScene->visit(_renderer, Mat4::IDENTITY, 0);
     _renderer->render();
     _glView->swapBuffers();
@@ -205,6 +212,9 @@ void Director::reset() {
     _totalFrames = 0;
     _afterDraw = nullptr;
     resetMatrixStack();
+    _renderer->clear();
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    if (_textureCache) _textureCache->purge();
     AutoreleasePool::getInstance()->clear();
 }
 
@@ -233,9 +243,13 @@ Size Director::getWinSizeInPixels() const {
     return _glView->getFrameSize();
 }
 
-Size Director::getVisibleSize() const { return _glView ? _glView->getVisibleSize() : getWinSize(); }
+Size Director::getVisibleSize() const {
+    return _glView ? _glView->getVisibleSize() : getWinSize();
+}
 
-Vec2 Director::getVisibleOrigin() const { return _glView ? _glView->getVisibleOrigin() : Vec2::ZERO; }
+Vec2 Director::getVisibleOrigin() const {
+    return _glView ? _glView->getVisibleOrigin() : Vec2::ZERO;
+}
 
 Vec2 Director::convertToGL(const Vec2& p) const {
     if (_glView) return _glView->frameToDesign(p);
@@ -260,9 +274,12 @@ void Director::setViewport() {
 
 std::vector<Mat4>& Director::stack(MatrixStackType type) {
     switch (type) {
-    case MatrixStackType::ModelView: return _modelView;
-    case MatrixStackType::Projection: return _projection;
-    default: return _texture;
+    case MatrixStackType::ModelView:
+        return _modelView;
+    case MatrixStackType::Projection:
+        return _projection;
+    default:
+        return _texture;
     }
 }
 
@@ -283,13 +300,21 @@ void Director::popMatrix(MatrixStackType type) {
         ENGINE_ASSERT(false, "matrix stack underflow");
 }
 
-void Director::loadIdentityMatrix(MatrixStackType type) { stack(type).back() = Mat4::IDENTITY; }
+void Director::loadIdentityMatrix(MatrixStackType type) {
+    stack(type).back() = Mat4::IDENTITY;
+}
 
-void Director::loadMatrix(MatrixStackType type, const Mat4& m) { stack(type).back() = m; }
+void Director::loadMatrix(MatrixStackType type, const Mat4& m) {
+    stack(type).back() = m;
+}
 
-void Director::multiplyMatrix(MatrixStackType type, const Mat4& m) { stack(type).back() = stack(type).back() * m; }
+void Director::multiplyMatrix(MatrixStackType type, const Mat4& m) {
+    stack(type).back() = stack(type).back() * m;
+}
 
-const Mat4& Director::getMatrix(MatrixStackType type) const { return stack(type).back(); }
+const Mat4& Director::getMatrix(MatrixStackType type) const {
+    return stack(type).back();
+}
 
 void Director::resetMatrixStack() {
     _modelView.assign(1, Mat4::IDENTITY);

@@ -93,11 +93,31 @@ void GLView::setViewPortInPoints(float x, float y, float w, float h) {
                static_cast<GLsizei>(h * _scaleY));
 }
 
+GLView::ScissorMapping GLView::scissorMapping() const {
+    if (!_scissorMappings.empty()) return _scissorMappings.back();
+    return {_scaleX, _scaleY, _viewPortRect.origin.x, _viewPortRect.origin.y};
+}
+
+void GLView::pushScissorMapping(float scaleX, float scaleY, float originX, float originY) {
+    _scissorMappings.push_back({scaleX, scaleY, originX, originY});
+}
+
+void GLView::popScissorMapping() {
+    if (!_scissorMappings.empty()) _scissorMappings.pop_back();
+}
+
+void GLView::bindDefaultFramebuffer() {
+    if (!isOpenGLReady()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer());
+    applyViewport();
+}
+
 void GLView::setScissorInPoints(float x, float y, float w, float h) {
     if (!isOpenGLReady()) return;
-    glScissor(static_cast<GLint>(std::floor(x * _scaleX + _viewPortRect.origin.x)),
-              static_cast<GLint>(std::floor(y * _scaleY + _viewPortRect.origin.y)),
-              static_cast<GLsizei>(std::ceil(w * _scaleX)), static_cast<GLsizei>(std::ceil(h * _scaleY)));
+    ScissorMapping m = scissorMapping();
+    glScissor(static_cast<GLint>(std::floor(x * m.scaleX + m.originX)),
+              static_cast<GLint>(std::floor(y * m.scaleY + m.originY)),
+              static_cast<GLsizei>(std::ceil(w * m.scaleX)), static_cast<GLsizei>(std::ceil(h * m.scaleY)));
 }
 
 bool GLView::isScissorEnabled() const {
@@ -109,9 +129,10 @@ Rect GLView::getScissorRect() const {
     if (!const_cast<GLView*>(this)->isOpenGLReady()) return Rect::ZERO;
     GLint box[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, box);
-    float x = (box[0] - _viewPortRect.origin.x) / _scaleX;
-    float y = (box[1] - _viewPortRect.origin.y) / _scaleY;
-    return Rect(x, y, box[2] / _scaleX, box[3] / _scaleY);
+    ScissorMapping m = scissorMapping();
+    float x = (box[0] - m.originX) / m.scaleX;
+    float y = (box[1] - m.originY) / m.scaleY;
+    return Rect(x, y, box[2] / m.scaleX, box[3] / m.scaleY);
 }
 
 void GLView::applyViewport() {

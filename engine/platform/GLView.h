@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -58,6 +59,16 @@ public:
     Rect getScissorRect() const;
     void applyViewport();
 
+    // The framebuffer that stands for the screen. Code that rebinds "the screen" (render targets ending,
+    // captures) binds this, never 0.
+    virtual unsigned defaultFramebuffer() const { return 0; }
+    // Binds the screen framebuffer and applies the design viewport: the GL state a frame starts from.
+    void bindDefaultFramebuffer();
+    // Scissor boxes are given in points. On the screen a point maps through the design fit; while a render
+    // target is bound, it pushes its own mapping (pixel = point * scale + origin) and pops it when it ends.
+    void pushScissorMapping(float scaleX, float scaleY, float originX, float originY);
+    void popScissorMapping();
+
     // Frame pixel (origin top left) to design points (origin bottom left) and back.
     Vec2 frameToDesign(const Vec2& framePixel) const;
     Vec2 designToFrame(const Vec2& designPoint) const;
@@ -93,6 +104,11 @@ protected:
     std::string _viewName;
     std::map<intptr_t, Touch*> _touches;
     int _nextTouchId = 0;
+    struct ScissorMapping {
+        float scaleX, scaleY, originX, originY;
+    };
+    std::vector<ScissorMapping> _scissorMappings;
+    ScissorMapping scissorMapping() const;
 };
 
 } // namespace engine

@@ -1,0 +1,258 @@
+#include "engine/platform/HeadlessGLView.h"
+
+#include "engine/base/Log.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+struct EglState {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    bool tried = false;
+};
+
+EglState& egl() {
+    static EglState state;
+    return state;
+}
+
+bool hasExtension(const char* list, const char* name) {
+    if (!list) return false;
+    size_t n = std::strlen(name);
+    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n)
+        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+    return false;
+}
+
+bool createContext() {
+    EglState& s = egl();
+    if (s.context != EGL_NO_CONTEXT) return true;
+    if (s.tried) return false;
+    s.tried = true;
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) {
+        logMessage(LogLevel::Error, "gl", "EGL: eglGetPlatformDisplayEXT is not available");
+        return false;
+    }
+    s.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    if (s.display == EGL_NO_DISPLAY || !eglInitialize(s.display, &major, &minor)) {
+        logMessage(LogLevel::Error, "gl", "EGL: no surfaceless display (error 0x%04X)", eglGetError());
+        s.display = EGL_NO_DISPLAY;
+        return false;
+    }
+    const char* extensions = eglQueryString(s.display, EGL_EXTENSIONS);
+    if (!hasExtension(extensions, "EGL_KHR_surfaceless_context")) {
+        logMessage(LogLevel::Error, "gl", "EGL: the display has no surfaceless contexts");
+        return false;
+    }
+    eglBindAPI(EGL_OPENGL_ES_API);
+    GLContextAttrs want = GLView::getGLContextAttrs();
+    const EGLint configAttrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_RED_SIZE,  want.redBits,
+                                  EGL_GREEN_SIZE,      want.greenBits,     EGL_BLUE_SIZE, want.blueBits,
+                                  EGL_ALPHA_SIZE,      want.alphaBits,     EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(s.display, configAttrs, &config, 1, &count) || count < 1) {
+        if (!hasExtension(extensions, "EGL_KHR_no_config_context")) {
+            logMessage(LogLevel::Error, "gl", "EGL: no GL ES 2 configuration");
+            return false;
+        }
+        config = EGL_NO_CONFIG_KHR;
+    }
+    const EGLint contextAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    s.context = eglCreateContext(s.display, config, EGL_NO_CONTEXT, contextAttrs);
+    if (s.context == EGL_NO_CONTEXT) {
+        logMessage(LogLevel::Error, "gl", "EGL: cannot create a GL ES 2 context (error 0x%04X)",
+                   eglGetError());
+        return false;
+    }
+    if (!eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, s.context)) {
+        logMessage(LogLevel::Error, "gl", "EGL: cannot make the context current (error 0x%04X)",
+                   eglGetError());
+        eglDestroyContext(s.display, s.context);
+        s.context = EGL_NO_CONTEXT;
+        return false;
+    }
+    logMessage(LogLevel::Info, "gl", "headless GL: %s, %s",
+               reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return true;
+}
+
+} // namespace
+
+bool HeadlessGLView::hasContext() {
+    return egl().context != EGL_NO_CONTEXT;
+}
+
+bool HeadlessGLView::makeContextCurrent() {
+    if (!createContext()) return false;
+    EglState& s = egl();
+    if (eglGetCurrentContext() == s.context) return true;
+    return eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, s.context) == EGL_TRUE;
+}
+
+HeadlessGLView* HeadlessGLView::create(const Size& frameSize) {
+    auto* view = new (std::nothrow) HeadlessGLView();
+    if (view && view->initWithFrameSize(frameSize)) {
+        view->autorelease();
+        return view;
+    }
+    delete view;
+    return nullptr;
+}
+
+bool HeadlessGLView::initWithFrameSize(const Size& frameSize) {
+    if (!makeContextCurrent()) return false;
+    int w = static_cast<int>(std::lround(frameSize.width));
+    int h = static_cast<int>(std::lround(frameSize.height));
+    if (!createFramebuffer(w, h)) return false;
+    setViewName("headless");
+    GLView::setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    return true;
+}
+
+HeadlessGLView::~HeadlessGLView() {
+    destroyFramebuffer();
+}
+
+bool HeadlessGLView::createFramebuffer(int width, int height) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
+        logMessage(LogLevel::Error, "gl", "headless view: frame size %dx%d is not possible (limit %d)", width,
+                   height, maxSize);
+        return false;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fb = 0, color = 0, depth = 0, stencil = 0;
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (hasExtension(ext, "GL_OES_packed_depth_stencil")) {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glGenRenderbuffers(1, &stencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        logMessage(LogLevel::Error, "gl", "headless view: framebuffer incomplete (0x%04X)", status);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        glDeleteFramebuffers(1, &fb);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depth);
+        if (stencil) glDeleteRenderbuffers(1, &stencil);
+        return false;
+    }
+    destroyFramebuffer();
+    _framebuffer = fb;
+    _colorBuffer = color;
+    _depthBuffer = depth;
+    _stencilBuffer = stencil;
+    _fbWidth = width;
+    _fbHeight = height;
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return true;
+}
+
+void HeadlessGLView::destroyFramebuffer() {
+    if (!_framebuffer || !hasContext()) return;
+    makeContextCurrent();
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    if (static_cast<unsigned>(bound) == _framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLuint fb = _framebuffer, color = _colorBuffer, depth = _depthBuffer, stencil = _stencilBuffer;
+    glDeleteFramebuffers(1, &fb);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    if (stencil) glDeleteRenderbuffers(1, &stencil);
+    _framebuffer = _colorBuffer = _depthBuffer = _stencilBuffer = 0;
+    _fbWidth = _fbHeight = 0;
+}
+
+void HeadlessGLView::makeCurrent() {
+    makeContextCurrent();
+}
+
+void HeadlessGLView::swapBuffers() {
+    // Nothing is shown; the frame stays in the framebuffer for read-back.
+}
+
+void HeadlessGLView::end() {
+    destroyFramebuffer();
+}
+
+void HeadlessGLView::setFrameSize(float width, float height) {
+    int w = static_cast<int>(std::lround(width));
+    int h = static_cast<int>(std::lround(height));
+    if (_framebuffer && (w != _fbWidth || h != _fbHeight)) {
+        makeContextCurrent();
+        if (!createFramebuffer(w, h)) return; // the old frame stays
+    }
+    GLView::setFrameSize(static_cast<float>(w), static_cast<float>(h));
+}
+
+std::vector<uint8_t> HeadlessGLView::readPixels(int x, int y, int width, int height) {
+    std::vector<uint8_t> out;
+    if (width <= 0 || height <= 0) return out;
+    out.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    if (!_framebuffer) return out;
+    makeContextCurrent();
+    // Clip the request to the frame; GL rows count from the bottom.
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + width, _fbWidth), y1 = std::min(y + height, _fbHeight);
+    if (x0 >= x1 || y0 >= y1) return out;
+    int cw = x1 - x0, ch = y1 - y0;
+    std::vector<uint8_t> rows(static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4);
+    GLint bound = 0, alignment = 4;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x0, _fbHeight - y1, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    for (int r = 0; r < ch; ++r) {
+        // GL row r is frame row (y1 - 1 - r).
+        int frameRow = y1 - 1 - r;
+        size_t dst = (static_cast<size_t>(frameRow - y) * static_cast<size_t>(width) + (x0 - x)) * 4;
+        std::memcpy(&out[dst], &rows[static_cast<size_t>(r) * cw * 4], static_cast<size_t>(cw) * 4);
+    }
+    return out;
+}
+
+Color4B HeadlessGLView::readPixel(int x, int y) {
+    std::vector<uint8_t> p = readPixels(x, y, 1, 1);
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+} // namespace engine

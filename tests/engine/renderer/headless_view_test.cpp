@@ -1,0 +1,81 @@
+#include "support/GLTest.h"
+
+#include "engine/base/Director.h"
+#include "engine/platform/HeadlessGLView.h"
+
+#include <GLES2/gl2.h>
+
+using namespace engine;
+using enginetest::colorNear;
+
+namespace {
+
+class HeadlessViewTest : public enginetest::GLTest {};
+
+TEST_F(HeadlessViewTest, FrameIsClearedToOpaqueBlackAndHasDepthAndStencil) {
+    drawFrame();
+    EXPECT_TRUE(colorNear(pixelAt(320, 480), Color4B(0, 0, 0, 255), 0));
+    GLint bits[3] = {0, 0, 0};
+    glBindFramebuffer(GL_FRAMEBUFFER, view()->defaultFramebuffer());
+    glGetIntegerv(GL_DEPTH_BITS, &bits[0]);
+    glGetIntegerv(GL_STENCIL_BITS, &bits[1]);
+    glGetIntegerv(GL_ALPHA_BITS, &bits[2]);
+    EXPECT_EQ(bits[0], 24);
+    EXPECT_EQ(bits[1], 8);
+    EXPECT_EQ(bits[2], 8);
+}
+
+TEST_F(HeadlessViewTest, ReadPixelsPutsRowZeroAtTheTop) {
+    drawFrame();
+    // Paint the top-left 10x20 frame pixels red through a GL scissor (GL counts rows from the bottom).
+    glBindFramebuffer(GL_FRAMEBUFFER, view()->defaultFramebuffer());
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 960 - 20, 10, 20);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    std::vector<uint8_t> px = view()->readPixels(0, 0, 12, 22);
+    ASSERT_EQ(px.size(), 12u * 22u * 4u);
+    auto at = [&](int x, int y) {
+        return Color4B(px[(y * 12 + x) * 4], px[(y * 12 + x) * 4 + 1], px[(y * 12 + x) * 4 + 2], 255);
+    };
+    EXPECT_TRUE(colorNear(at(0, 0), Color4B(255, 0, 0, 255), 0));
+    EXPECT_TRUE(colorNear(at(9, 19), Color4B(255, 0, 0, 255), 0));
+    EXPECT_TRUE(colorNear(at(10, 0), Color4B(0, 0, 0, 255), 0));
+    EXPECT_TRUE(colorNear(at(0, 20), Color4B(0, 0, 0, 255), 0));
+    // Design coordinates: the top-left design point is the top-left frame pixel.
+    EXPECT_TRUE(colorNear(pixelAt(1, 959), Color4B(255, 0, 0, 255), 0));
+    EXPECT_TRUE(colorNear(pixelAt(1, 1), Color4B(0, 0, 0, 255), 0));
+}
+
+TEST_F(HeadlessViewTest, ReadingOutsideTheFrameGivesZeros) {
+    drawFrame();
+    std::vector<uint8_t> px = view()->readPixels(-2, -2, 3, 3);
+    ASSERT_EQ(px.size(), 36u);
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(px[3], 0);                     // outside: zero alpha
+    EXPECT_EQ(px[(2 * 3 + 2) * 4 + 3], 255); // pixel (0, 0) of the frame: opaque black
+}
+
+TEST_F(HeadlessViewTest, ResizingTheFrameRebuildsTheScreenAndKeepsTheFit) {
+    view()->setFrameSize(1080, 1920);
+    EXPECT_EQ(view()->getFrameSize(), Size(1080, 1920));
+    EXPECT_FLOAT_EQ(view()->getScaleX(), 2.0f); // no border: max(1080/640, 1920/960)
+    drawFrame();
+    std::vector<uint8_t> px = view()->readPixels(1079, 1919, 1, 1);
+    EXPECT_EQ(px[3], 255);
+}
+
+TEST_F(HeadlessViewTest, ViewsShareOneContext) {
+    HeadlessGLView* second = HeadlessGLView::create(Size(64, 64));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->defaultFramebuffer(), view()->defaultFramebuffer());
+    EXPECT_TRUE(HeadlessGLView::hasContext());
+}
+
+TEST_F(HeadlessViewTest, ImpossibleFrameSizeGivesNoView) {
+    EXPECT_EQ(HeadlessGLView::create(Size(0, 100)), nullptr);
+    EXPECT_TRUE(logs().contains("is not possible"));
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include "Decode.h"
 #include "Manifest.h"
 #include "Pictures.h"
+#include "engine/renderer/Image.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -82,6 +83,17 @@ TEST(Pack, PicturesDecodeAtTheirSizesWithVisiblePixels) {
         ++checked;
     }
     EXPECT_GT(checked, 600);
+}
+
+TEST(Pack, EngineImageReadsEveryPicture) {
+    for (const Entry& e : packManifest().entries) {
+        if (e.type != EntryType::Image) continue;
+        engine::Image* image = new engine::Image();
+        EXPECT_TRUE(image->initWithImageFile(inPack(e.path))) << e.path;
+        EXPECT_EQ(image->getWidth(), e.width) << e.path;
+        EXPECT_EQ(image->getHeight(), e.height) << e.path;
+        image->release();
+    }
 }
 
 TEST(Pack, SoundsLoadInTheMixerAndEffectsStayShort) {

@@ -346,6 +346,7 @@ void Renderer::execute() {
     screen.projection = Director::getInstance()->getMatrix(MatrixStackType::Projection);
     screen.version = ++g_projectionVersion;
     screen.scissorWasEnabled = false;
+    screen.stencilWasEnabled = false;
     _targetStack.assign(1, screen);
 
     for (size_t i = 0; i < _ops.size(); ++i) {
@@ -408,6 +409,8 @@ void Renderer::execute() {
             s.version = ++g_projectionVersion;
             s.scissorWasEnabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
             if (s.scissorWasEnabled) glDisable(GL_SCISSOR_TEST);
+            s.stencilWasEnabled = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
+            if (s.stencilWasEnabled) glDisable(GL_STENCIL_TEST);
             _targetStack.push_back(s);
             view->pushScissorMapping(1, 1, 0, 0);
             break;
@@ -415,6 +418,7 @@ void Renderer::execute() {
         case Kind::PopTarget:
             if (_targetStack.size() > 1) {
                 if (_targetStack.back().scissorWasEnabled) glEnable(GL_SCISSOR_TEST);
+                if (_targetStack.back().stencilWasEnabled) glEnable(GL_STENCIL_TEST);
                 _targetStack.pop_back();
                 view->popScissorMapping();
             }

@@ -138,6 +138,7 @@ private:
         Mat4 projection;
         unsigned long long version;
         bool scissorWasEnabled;
+        bool stencilWasEnabled;
     };
 
     void add(Kind kind, uint32_t index, RenderCommand* command, float z);

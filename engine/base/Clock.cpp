@@ -13,7 +13,7 @@ Clock* Clock::getInstance() {
 
 WallTime Clock::wallTime() const {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_manual) return {_manualUsec / 1000000, _manualUsec % 1000000};
+    if (_manual) return {_manualNs / 1000000000, (_manualNs % 1000000000) / 1000};
     timeval tv{};
     gettimeofday(&tv, nullptr);
     return {static_cast<int64_t>(tv.tv_sec), static_cast<int64_t>(tv.tv_usec)};
@@ -21,7 +21,7 @@ WallTime Clock::wallTime() const {
 
 double Clock::monotonic() const {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_manual) return static_cast<double>(_manualMonoUsec) / 1e6;
+    if (_manual) return static_cast<double>(_manualMonoNs) / 1e9;
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
@@ -65,8 +65,8 @@ bool Clock::isManual() const {
 void Clock::setManual(int64_t sec, int64_t usec) {
     std::lock_guard<std::mutex> lock(_mutex);
     _manual = true;
-    _manualUsec = sec * 1000000 + usec;
-    _manualMonoUsec = 0;
+    _manualNs = (sec * 1000000 + usec) * 1000;
+    _manualMonoNs = 0;
 }
 
 void Clock::setReal() {
@@ -76,15 +76,15 @@ void Clock::setReal() {
 
 void Clock::setWallTime(int64_t sec, int64_t usec) {
     std::lock_guard<std::mutex> lock(_mutex);
-    _manualUsec = sec * 1000000 + usec;
+    _manualNs = (sec * 1000000 + usec) * 1000;
 }
 
 void Clock::advance(double seconds) {
     std::lock_guard<std::mutex> lock(_mutex);
     if (!_manual || seconds <= 0) return;
-    int64_t delta = static_cast<int64_t>(std::llround(seconds * 1e6));
-    _manualUsec += delta;
-    _manualMonoUsec += delta;
+    int64_t delta = static_cast<int64_t>(std::llround(seconds * 1e9));
+    _manualNs += delta;
+    _manualMonoNs += delta;
 }
 
 } // namespace engine

@@ -45,8 +45,8 @@ private:
     Clock() = default;
     mutable std::mutex _mutex;
     bool _manual = false;
-    int64_t _manualUsec = 0;   // wall time in microseconds
-    int64_t _manualMonoUsec = 0;
+    int64_t _manualNs = 0; // wall time in nanoseconds
+    int64_t _manualMonoNs = 0;
     std::optional<int> _tzOffset;
 };
 

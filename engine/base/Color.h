@@ -40,12 +40,12 @@ struct Color4F {
 
 // GL blend factors (numeric GL enums so this header needs no GL include).
 struct BlendFunc {
-    unsigned int src = 0x0302;  // GL_SRC_ALPHA
-    unsigned int dst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
-    static const BlendFunc DISABLE;            // one, zero (copy)
-    static const BlendFunc ALPHA_PREMULTIPLIED; // one, one minus source alpha
+    unsigned int src = 0x0302;                      // GL_SRC_ALPHA
+    unsigned int dst = 0x0303;                      // GL_ONE_MINUS_SRC_ALPHA
+    static const BlendFunc DISABLE;                 // one, zero (copy)
+    static const BlendFunc ALPHA_PREMULTIPLIED;     // one, one minus source alpha
     static const BlendFunc ALPHA_NON_PREMULTIPLIED; // source alpha, one minus source alpha
-    static const BlendFunc ADDITIVE;           // source alpha, one
+    static const BlendFunc ADDITIVE;                // source alpha, one
     bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
     bool operator!=(const BlendFunc& o) const { return !(*this == o); }
 };

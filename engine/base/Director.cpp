@@ -30,7 +30,8 @@ Director::Director() {
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) {
-        ENGINE_ASSERT(false, "This command can only be used to start the Director. There is already a scene present.");
+        ENGINE_ASSERT(
+            false, "This command can only be used to start the Director. There is already a scene present.");
         return;
     }
     if (_runningScene) {
@@ -143,7 +144,9 @@ void Director::startAnimation() {
     _animating.store(true);
 }
 
-void Director::pause() { _paused = true; }
+void Director::pause() {
+    _paused = true;
+}
 
 void Director::resume() {
     _paused = false;
@@ -153,7 +156,8 @@ void Director::resume() {
 void Director::mainLoop() {
     if (!_animating.load()) return;
     double now = Clock::getInstance()->monotonic();
-    float dt = _lastFrameTime < 0 ? static_cast<float>(_animationInterval) : static_cast<float>(now - _lastFrameTime);
+    float dt = _lastFrameTime < 0 ? static_cast<float>(_animationInterval)
+                                  : static_cast<float>(now - _lastFrameTime);
     if (dt < 0) dt = 0;
     _lastFrameTime = now;
     runFrame(dt);
@@ -239,9 +243,13 @@ Size Director::getWinSizeInPixels() const {
     return _glView->getFrameSize();
 }
 
-Size Director::getVisibleSize() const { return _glView ? _glView->getVisibleSize() : getWinSize(); }
+Size Director::getVisibleSize() const {
+    return _glView ? _glView->getVisibleSize() : getWinSize();
+}
 
-Vec2 Director::getVisibleOrigin() const { return _glView ? _glView->getVisibleOrigin() : Vec2::ZERO; }
+Vec2 Director::getVisibleOrigin() const {
+    return _glView ? _glView->getVisibleOrigin() : Vec2::ZERO;
+}
 
 Vec2 Director::convertToGL(const Vec2& p) const {
     if (_glView) return _glView->frameToDesign(p);
@@ -266,9 +274,12 @@ void Director::setViewport() {
 
 std::vector<Mat4>& Director::stack(MatrixStackType type) {
     switch (type) {
-    case MatrixStackType::ModelView: return _modelView;
-    case MatrixStackType::Projection: return _projection;
-    default: return _texture;
+    case MatrixStackType::ModelView:
+        return _modelView;
+    case MatrixStackType::Projection:
+        return _projection;
+    default:
+        return _texture;
     }
 }
 
@@ -289,13 +300,21 @@ void Director::popMatrix(MatrixStackType type) {
         ENGINE_ASSERT(false, "matrix stack underflow");
 }
 
-void Director::loadIdentityMatrix(MatrixStackType type) { stack(type).back() = Mat4::IDENTITY; }
+void Director::loadIdentityMatrix(MatrixStackType type) {
+    stack(type).back() = Mat4::IDENTITY;
+}
 
-void Director::loadMatrix(MatrixStackType type, const Mat4& m) { stack(type).back() = m; }
+void Director::loadMatrix(MatrixStackType type, const Mat4& m) {
+    stack(type).back() = m;
+}
 
-void Director::multiplyMatrix(MatrixStackType type, const Mat4& m) { stack(type).back() = stack(type).back() * m; }
+void Director::multiplyMatrix(MatrixStackType type, const Mat4& m) {
+    stack(type).back() = stack(type).back() * m;
+}
 
-const Mat4& Director::getMatrix(MatrixStackType type) const { return stack(type).back(); }
+const Mat4& Director::getMatrix(MatrixStackType type) const {
+    return stack(type).back();
+}
 
 void Director::resetMatrixStack() {
     _modelView.assign(1, Mat4::IDENTITY);

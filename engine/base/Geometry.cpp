@@ -68,15 +68,20 @@ Rect RectApplyAffineTransform(const Rect& r, const AffineTransform& t) {
 
 AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2) {
     // t1 applied first, then t2.
-    return {t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d, t1.c * t2.a + t1.d * t2.c,
-            t1.c * t2.b + t1.d * t2.d, t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+    return {t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
+            t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
+            t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
 }
 
 AffineTransform AffineTransformInvert(const AffineTransform& t) {
     float det = t.a * t.d - t.b * t.c;
     if (det == 0) return AffineTransform::IDENTITY;
     float inv = 1.0f / det;
-    return {inv * t.d, -inv * t.b, -inv * t.c, inv * t.a, inv * (t.c * t.ty - t.d * t.tx),
+    return {inv * t.d,
+            -inv * t.b,
+            -inv * t.c,
+            inv * t.a,
+            inv * (t.c * t.ty - t.d * t.tx),
             inv * (t.b * t.tx - t.a * t.ty)};
 }
 
@@ -131,14 +136,17 @@ Mat4 Mat4::orthographic(float l, float r, float b, float t, float n, float f) {
     return o;
 }
 
-AffineTransform Mat4::toAffine() const { return {m[0], m[1], m[4], m[5], m[12], m[13]}; }
+AffineTransform Mat4::toAffine() const {
+    return {m[0], m[1], m[4], m[5], m[12], m[13]};
+}
 
 Mat4 Mat4::operator*(const Mat4& o) const {
     Mat4 r;
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float s = 0;
-            for (int k = 0; k < 4; ++k) s += m[k * 4 + row] * o.m[c * 4 + k];
+            for (int k = 0; k < 4; ++k)
+                s += m[k * 4 + row] * o.m[c * 4 + k];
             r.m[c * 4 + row] = s;
         }
     return r;
@@ -161,7 +169,8 @@ Vec2 Mat4::transformPoint(const Vec2& p) const {
 }
 
 Vec4 Mat4::transformVector(const Vec4& v) const {
-    return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w, m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
+    return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w,
+            m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
             m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w,
             m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
 }
@@ -205,7 +214,8 @@ Mat4 Mat4::getInversed() const {
     Mat4 r;
     if (det == 0) return r;
     det = 1.0f / det;
-    for (int i = 0; i < 16; ++i) r.m[i] = inv[i] * det;
+    for (int i = 0; i < 16; ++i)
+        r.m[i] = inv[i] * det;
     return r;
 }
 

@@ -67,7 +67,9 @@ struct Vec2 {
         y = y_;
     }
 };
-inline Vec2 operator*(float s, const Vec2& v) { return v * s; }
+inline Vec2 operator*(float s, const Vec2& v) {
+    return v * s;
+}
 using Point = Vec2;
 
 struct Vec3 {
@@ -165,8 +167,14 @@ struct Mat4 {
 };
 
 constexpr float kPi = 3.14159265358979323846f;
-inline float degreesToRadians(float deg) { return deg * kPi / 180.0f; }
-inline float radiansToDegrees(float rad) { return rad * 180.0f / kPi; }
-inline float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float degreesToRadians(float deg) {
+    return deg * kPi / 180.0f;
+}
+inline float radiansToDegrees(float rad) {
+    return rad * 180.0f / kPi;
+}
+inline float clampf(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 } // namespace engine

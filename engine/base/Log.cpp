@@ -19,11 +19,16 @@ LogLevel g_stderrLevel = LogLevel::Debug;
 
 const char* levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Verbose: return "V";
-    case LogLevel::Debug: return "D";
-    case LogLevel::Info: return "I";
-    case LogLevel::Warn: return "W";
-    case LogLevel::Error: return "E";
+    case LogLevel::Verbose:
+        return "V";
+    case LogLevel::Debug:
+        return "D";
+    case LogLevel::Info:
+        return "I";
+    case LogLevel::Warn:
+        return "W";
+    case LogLevel::Error:
+        return "E";
     }
     return "?";
 }
@@ -41,7 +46,8 @@ void logMessageV(LogLevel level, const char* tag, const char* fmt, va_list args)
         text.assign(buf.data(), static_cast<size_t>(n));
     }
     std::lock_guard<std::mutex> lock(logMutex());
-    if (level >= g_stderrLevel) std::fprintf(stderr, "%s/%s: %s\n", levelName(level), tag ? tag : "", text.c_str());
+    if (level >= g_stderrLevel)
+        std::fprintf(stderr, "%s/%s: %s\n", levelName(level), tag ? tag : "", text.c_str());
     if (sinkSlot()) sinkSlot()(level, tag ? tag : "", text);
 }
 

@@ -8,7 +8,8 @@ namespace engine {
 
 enum class LogLevel { Verbose, Debug, Info, Warn, Error };
 
-// One log function for the whole engine and game. Lines go to stderr and to an optional sink (tests capture it).
+// One log function for the whole engine and game. Lines go to stderr and to an optional sink (tests capture
+// it).
 void logMessage(LogLevel level, const char* tag, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 void logMessageV(LogLevel level, const char* tag, const char* fmt, va_list args);
 

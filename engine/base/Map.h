@@ -12,7 +12,8 @@ template <class K, class V> class Map {
 public:
     Map() = default;
     Map(const Map& o) : _data(o._data) {
-        for (auto& kv : _data) kv.second->retain();
+        for (auto& kv : _data)
+            kv.second->retain();
     }
     ~Map() { clear(); }
     Map& operator=(const Map& o) {
@@ -37,7 +38,8 @@ public:
     bool contains(const K& key) const { return _data.count(key) != 0; }
     std::vector<K> keys() const {
         std::vector<K> out;
-        for (auto& kv : _data) out.push_back(kv.first);
+        for (auto& kv : _data)
+            out.push_back(kv.first);
         return out;
     }
     void insert(const K& key, V value) {
@@ -56,7 +58,8 @@ public:
     void clear() {
         std::unordered_map<K, V> old;
         old.swap(_data);
-        for (auto& kv : old) kv.second->release();
+        for (auto& kv : old)
+            kv.second->release();
     }
 
 private:

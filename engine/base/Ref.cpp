@@ -37,14 +37,17 @@ AutoreleasePool* AutoreleasePool::getInstance() {
     return pool;
 }
 
-void AutoreleasePool::addObject(Ref* object) { _impl->objects.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+    _impl->objects.push_back(object);
+}
 
 void AutoreleasePool::clear() {
     // Releases may autorelease further objects; those stay for the next drain.
     std::vector<Ref*> pending;
     pending.swap(_impl->objects);
     _impl->clearing = true;
-    for (Ref* obj : pending) obj->release();
+    for (Ref* obj : pending)
+        obj->release();
     _impl->clearing = false;
 }
 
@@ -52,6 +55,8 @@ bool AutoreleasePool::contains(const Ref* object) const {
     return std::find(_impl->objects.begin(), _impl->objects.end(), object) != _impl->objects.end();
 }
 
-size_t AutoreleasePool::size() const { return _impl->objects.size(); }
+size_t AutoreleasePool::size() const {
+    return _impl->objects.size();
+}
 
 } // namespace engine

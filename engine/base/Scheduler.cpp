@@ -174,8 +174,10 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 
 void Scheduler::unscheduleAll() {
     std::vector<const void*> keys;
-    for (auto& kv : _targets) keys.push_back(kv.first);
-    for (const void* k : keys) unscheduleAllForTarget(const_cast<void*>(k));
+    for (auto& kv : _targets)
+        keys.push_back(kv.first);
+    for (const void* k : keys)
+        unscheduleAllForTarget(const_cast<void*>(k));
     _timers.clear();
     _updates.clear();
 }
@@ -207,7 +209,8 @@ void Scheduler::runFunctionsToPerform() {
         std::lock_guard<std::mutex> lock(_queueMutex);
         batch.swap(_functions);
     }
-    for (auto& fn : batch) fn();
+    for (auto& fn : batch)
+        fn();
 }
 
 size_t Scheduler::pendingFunctionCount() const {

@@ -27,17 +27,18 @@ public:
     Scheduler();
     ~Scheduler() override;
 
-    // Runs `callback` every `interval` seconds, `repeat` more times after the first (kRepeatForever for ever),
-    // the first time after `delay` seconds (or after `interval` when delay is 0).
-    void schedule(const SchedulerFunc& callback, void* target, float interval, unsigned int repeat, float delay,
-                  bool paused, const std::string& key);
-    void schedule(const SchedulerFunc& callback, void* target, float interval, bool paused, const std::string& key);
+    // Runs `callback` every `interval` seconds, `repeat` more times after the first (kRepeatForever for
+    // ever), the first time after `delay` seconds (or after `interval` when delay is 0).
+    void schedule(const SchedulerFunc& callback, void* target, float interval, unsigned int repeat,
+                  float delay, bool paused, const std::string& key);
+    void schedule(const SchedulerFunc& callback, void* target, float interval, bool paused,
+                  const std::string& key);
 
     template <class T>
     void schedule(void (T::*selector)(float), T* target, float interval, unsigned int repeat, float delay,
                   bool paused) {
-        schedule([target, selector](float dt) { (target->*selector)(dt); }, target, interval, repeat, delay, paused,
-                 selectorKey(selector));
+        schedule([target, selector](float dt) { (target->*selector)(dt); }, target, interval, repeat, delay,
+                 paused, selectorKey(selector));
     }
     template <class T> void schedule(void (T::*selector)(float), T* target, float interval, bool paused) {
         schedule(selector, target, interval, kRepeatForever, 0.0f, paused);

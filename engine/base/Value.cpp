@@ -18,20 +18,37 @@ std::string formatDouble(double v) {
 }
 } // namespace
 
-Value::Value(bool v) : _type(Type::Boolean) { _num.b = v; }
-Value::Value(int v) : _type(Type::Integer) { _num.i = v; }
-Value::Value(long v) : _type(Type::Integer) { _num.i = v; }
-Value::Value(long long v) : _type(Type::Integer) { _num.i = v; }
-Value::Value(unsigned v) : _type(Type::Integer) { _num.i = v; }
-Value::Value(float v) : _type(Type::Float) { _num.f = v; }
-Value::Value(double v) : _type(Type::Double) { _num.d = v; }
+Value::Value(bool v) : _type(Type::Boolean) {
+    _num.b = v;
+}
+Value::Value(int v) : _type(Type::Integer) {
+    _num.i = v;
+}
+Value::Value(long v) : _type(Type::Integer) {
+    _num.i = v;
+}
+Value::Value(long long v) : _type(Type::Integer) {
+    _num.i = v;
+}
+Value::Value(unsigned v) : _type(Type::Integer) {
+    _num.i = v;
+}
+Value::Value(float v) : _type(Type::Float) {
+    _num.f = v;
+}
+Value::Value(double v) : _type(Type::Double) {
+    _num.d = v;
+}
 Value::Value(const char* v) : _type(Type::String), _str(v ? v : "") {}
 Value::Value(std::string v) : _type(Type::String), _str(std::move(v)) {}
 Value::Value(ValueVector v) : _type(Type::Vector), _vec(std::make_unique<ValueVector>(std::move(v))) {}
 Value::Value(ValueMap v) : _type(Type::Map), _map(std::make_unique<ValueMap>(std::move(v))) {}
-Value::Value(const Value& o) { copyFrom(o); }
+Value::Value(const Value& o) {
+    copyFrom(o);
+}
 Value::Value(Value&& o) noexcept
-    : _type(o._type), _num(o._num), _str(std::move(o._str)), _vec(std::move(o._vec)), _map(std::move(o._map)) {
+    : _type(o._type), _num(o._num), _str(std::move(o._str)), _vec(std::move(o._vec)),
+      _map(std::move(o._map)) {
     o._type = Type::None;
 }
 Value& Value::operator=(const Value& o) {
@@ -72,36 +89,56 @@ void Value::copyFrom(const Value& o) {
 
 bool Value::asBool() const {
     switch (_type) {
-    case Type::Boolean: return _num.b;
-    case Type::Integer: return _num.i != 0;
-    case Type::Float: return _num.f != 0.0f;
-    case Type::Double: return _num.d != 0.0;
-    case Type::String: return !(_str.empty() || _str == "0" || _str == "false");
-    default: return false;
+    case Type::Boolean:
+        return _num.b;
+    case Type::Integer:
+        return _num.i != 0;
+    case Type::Float:
+        return _num.f != 0.0f;
+    case Type::Double:
+        return _num.d != 0.0;
+    case Type::String:
+        return !(_str.empty() || _str == "0" || _str == "false");
+    default:
+        return false;
     }
 }
 
 long long Value::asLongLong() const {
     switch (_type) {
-    case Type::Boolean: return _num.b ? 1 : 0;
-    case Type::Integer: return _num.i;
-    case Type::Float: return static_cast<long long>(_num.f);
-    case Type::Double: return static_cast<long long>(_num.d);
-    case Type::String: return std::strtoll(_str.c_str(), nullptr, 10);
-    default: return 0;
+    case Type::Boolean:
+        return _num.b ? 1 : 0;
+    case Type::Integer:
+        return _num.i;
+    case Type::Float:
+        return static_cast<long long>(_num.f);
+    case Type::Double:
+        return static_cast<long long>(_num.d);
+    case Type::String:
+        return std::strtoll(_str.c_str(), nullptr, 10);
+    default:
+        return 0;
     }
 }
 
-int Value::asInt() const { return static_cast<int>(asLongLong()); }
+int Value::asInt() const {
+    return static_cast<int>(asLongLong());
+}
 
 double Value::asDouble() const {
     switch (_type) {
-    case Type::Boolean: return _num.b ? 1.0 : 0.0;
-    case Type::Integer: return static_cast<double>(_num.i);
-    case Type::Float: return _num.f;
-    case Type::Double: return _num.d;
-    case Type::String: return std::strtod(_str.c_str(), nullptr);
-    default: return 0.0;
+    case Type::Boolean:
+        return _num.b ? 1.0 : 0.0;
+    case Type::Integer:
+        return static_cast<double>(_num.i);
+    case Type::Float:
+        return _num.f;
+    case Type::Double:
+        return _num.d;
+    case Type::String:
+        return std::strtod(_str.c_str(), nullptr);
+    default:
+        return 0.0;
     }
 }
 
@@ -112,17 +149,27 @@ float Value::asFloat() const {
 
 std::string Value::asString() const {
     switch (_type) {
-    case Type::Boolean: return _num.b ? "true" : "false";
-    case Type::Integer: return std::to_string(_num.i);
-    case Type::Float: return formatDouble(_num.f);
-    case Type::Double: return formatDouble(_num.d);
-    case Type::String: return _str;
-    default: return "";
+    case Type::Boolean:
+        return _num.b ? "true" : "false";
+    case Type::Integer:
+        return std::to_string(_num.i);
+    case Type::Float:
+        return formatDouble(_num.f);
+    case Type::Double:
+        return formatDouble(_num.d);
+    case Type::String:
+        return _str;
+    default:
+        return "";
     }
 }
 
-const ValueVector& Value::asValueVector() const { return _vec ? *_vec : kEmptyVector; }
-const ValueMap& Value::asValueMap() const { return _map ? *_map : kEmptyMap; }
+const ValueVector& Value::asValueVector() const {
+    return _vec ? *_vec : kEmptyVector;
+}
+const ValueMap& Value::asValueMap() const {
+    return _map ? *_map : kEmptyMap;
+}
 
 ValueVector& Value::asValueVector() {
     if (_type != Type::Vector) {
@@ -145,14 +192,22 @@ ValueMap& Value::asValueMap() {
 bool Value::operator==(const Value& o) const {
     if (_type != o._type) return false;
     switch (_type) {
-    case Type::None: return true;
-    case Type::Boolean: return _num.b == o._num.b;
-    case Type::Integer: return _num.i == o._num.i;
-    case Type::Float: return _num.f == o._num.f;
-    case Type::Double: return _num.d == o._num.d;
-    case Type::String: return _str == o._str;
-    case Type::Vector: return *_vec == *o._vec;
-    case Type::Map: return *_map == *o._map;
+    case Type::None:
+        return true;
+    case Type::Boolean:
+        return _num.b == o._num.b;
+    case Type::Integer:
+        return _num.i == o._num.i;
+    case Type::Float:
+        return _num.f == o._num.f;
+    case Type::Double:
+        return _num.d == o._num.d;
+    case Type::String:
+        return _str == o._str;
+    case Type::Vector:
+        return *_vec == *o._vec;
+    case Type::Map:
+        return *_map == *o._map;
     }
     return false;
 }
@@ -161,12 +216,14 @@ std::string Value::getDescription() const {
     switch (_type) {
     case Type::Vector: {
         std::string s = "[";
-        for (size_t i = 0; i < _vec->size(); ++i) s += (i ? ", " : "") + (*_vec)[i].getDescription();
+        for (size_t i = 0; i < _vec->size(); ++i)
+            s += (i ? ", " : "") + (*_vec)[i].getDescription();
         return s + "]";
     }
     case Type::Map: {
         std::map<std::string, const Value*> sorted;
-        for (auto& kv : *_map) sorted[kv.first] = &kv.second;
+        for (auto& kv : *_map)
+            sorted[kv.first] = &kv.second;
         std::string s = "{";
         bool first = true;
         for (auto& kv : sorted) {
@@ -175,8 +232,10 @@ std::string Value::getDescription() const {
         }
         return s + "}";
     }
-    case Type::None: return "null";
-    default: return asString();
+    case Type::None:
+        return "null";
+    default:
+        return asString();
     }
 }
 

@@ -87,14 +87,16 @@ public:
     void clear() {
         std::vector<T> old;
         old.swap(_data);
-        for (T p : old) p->release();
+        for (T p : old)
+            p->release();
     }
     const std::vector<T>& data() const { return _data; }
     std::vector<T>& mutableData() { return _data; }
 
 private:
     void retainAll() {
-        for (T p : _data) p->retain();
+        for (T p : _data)
+            p->retain();
     }
     std::vector<T> _data;
 };

@@ -14,7 +14,8 @@ EventDispatcher::EventDispatcher() = default;
 
 EventDispatcher::~EventDispatcher() {
     removeAllEventListeners();
-    for (EventListener* l : _toAdd) l->release();
+    for (EventListener* l : _toAdd)
+        l->release();
     _toAdd.clear();
 }
 
@@ -60,8 +61,9 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     addListener(listener);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                              const std::function<void(EventCustom*)>& callback) {
+EventListenerCustom*
+EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                        const std::function<void(EventCustom*)>& callback) {
     EventListenerCustom* l = EventListenerCustom::create(eventName, callback);
     addEventListenerWithFixedPriority(l, 1);
     return l;
@@ -105,7 +107,8 @@ void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
             if (l->getType() == type && l->isRegistered()) victims.push_back(l);
     for (EventListener* l : _toAdd)
         if (l->getType() == type) victims.push_back(l);
-    for (EventListener* l : victims) removeEventListener(l);
+    for (EventListener* l : victims)
+        removeEventListener(l);
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
@@ -116,9 +119,11 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
             if (l->isRegistered() && l->getAssociatedNode() == target) victims.push_back(l);
     for (EventListener* l : _toAdd)
         if (l->getAssociatedNode() == target) victims.push_back(l);
-    for (EventListener* l : victims) removeEventListener(l);
+    for (EventListener* l : victims)
+        removeEventListener(l);
     if (recursive)
-        for (Node* c : target->getChildren()) removeEventListenersForTarget(c, true);
+        for (Node* c : target->getChildren())
+            removeEventListenersForTarget(c, true);
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
@@ -130,7 +135,8 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
             if (l->isRegistered()) victims.push_back(l);
     for (EventListener* l : _toAdd)
         if (l->getListenerID() == id) victims.push_back(l);
-    for (EventListener* l : victims) removeEventListener(l);
+    for (EventListener* l : victims)
+        removeEventListener(l);
 }
 
 void EventDispatcher::removeAllEventListeners() {
@@ -139,8 +145,10 @@ void EventDispatcher::removeAllEventListeners() {
         for (EventListener* l : kv.second)
             if (l->isRegistered()) victims.push_back(l);
     std::vector<EventListener*> pending = _toAdd;
-    for (EventListener* l : victims) removeEventListener(l);
-    for (EventListener* l : pending) removeEventListener(l);
+    for (EventListener* l : victims)
+        removeEventListener(l);
+    for (EventListener* l : pending)
+        removeEventListener(l);
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
@@ -150,7 +158,8 @@ void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
     for (EventListener* l : _toAdd)
         if (l->getAssociatedNode() == target) l->setPaused(true);
     if (recursive)
-        for (Node* c : target->getChildren()) pauseEventListenersForTarget(c, true);
+        for (Node* c : target->getChildren())
+            pauseEventListenersForTarget(c, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
@@ -160,7 +169,8 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
     for (EventListener* l : _toAdd)
         if (l->getAssociatedNode() == target) l->setPaused(false);
     if (recursive)
-        for (Node* c : target->getChildren()) resumeEventListenersForTarget(c, true);
+        for (Node* c : target->getChildren())
+            resumeEventListenersForTarget(c, true);
 }
 
 bool EventDispatcher::hasEventListener(const EventListener::ListenerID& id) const {
@@ -189,9 +199,11 @@ void collectOrder(Node* node, std::unordered_map<const Node*, unsigned>& order, 
     node->sortAllChildren();
     const auto& kids = node->getChildren().data();
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collectOrder(kids[i], order, counter);
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+        collectOrder(kids[i], order, counter);
     order[node] = counter++;
-    for (; i < kids.size(); ++i) collectOrder(kids[i], order, counter);
+    for (; i < kids.size(); ++i)
+        collectOrder(kids[i], order, counter);
 }
 } // namespace
 
@@ -209,7 +221,9 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(const EventListener
         else
             graph.push_back(l);
     }
-    auto byPriority = [](EventListener* a, EventListener* b) { return a->getFixedPriority() < b->getFixedPriority(); };
+    auto byPriority = [](EventListener* a, EventListener* b) {
+        return a->getFixedPriority() < b->getFixedPriority();
+    };
     std::stable_sort(neg.begin(), neg.end(), byPriority);
     std::stable_sort(pos.begin(), pos.end(), byPriority);
     if (!graph.empty()) {
@@ -228,7 +242,8 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(const EventListener
             return a.second > b.second;
         });
         graph.clear();
-        for (auto& r : ranked) graph.push_back(r.first);
+        for (auto& r : ranked)
+            graph.push_back(r.first);
     }
     out.insert(out.end(), neg.begin(), neg.end());
     out.insert(out.end(), graph.begin(), graph.end());
@@ -260,11 +275,14 @@ void EventDispatcher::applyPending() {
     }
 }
 
-static bool usable(EventListener* l) { return l->isRegistered() && l->isEnabled() && !l->isPaused(); }
+static bool usable(EventListener* l) {
+    return l->isRegistered() && l->isEnabled() && !l->isPaused();
+}
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     std::vector<EventListener*> listeners = sortedListeners(EventListenerTouchOneByOne::LISTENER_ID);
-    for (EventListener* l : listeners) l->retain();
+    for (EventListener* l : listeners)
+        l->retain();
     for (Touch* touch : event->getTouches()) {
         event->resetStopped();
         for (EventListener* base : listeners) {
@@ -311,7 +329,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             for (Touch* touch : event->getTouches())
                 static_cast<EventListenerTouchOneByOne*>(base)->claimedTouches.erase(touch);
     }
-    for (EventListener* l : listeners) l->release();
+    for (EventListener* l : listeners)
+        l->release();
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
@@ -326,7 +345,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
         else if (event->getType() == Event::Type::Custom)
             id = "custom:" + static_cast<EventCustom*>(event)->getEventName();
         std::vector<EventListener*> listeners = sortedListeners(id);
-        for (EventListener* l : listeners) l->retain();
+        for (EventListener* l : listeners)
+            l->retain();
         for (EventListener* l : listeners) {
             if (!usable(l)) continue;
             event->setCurrentTarget(l->getAssociatedNode());
@@ -343,7 +363,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
             }
             if (event->isStopped()) break;
         }
-        for (EventListener* l : listeners) l->release();
+        for (EventListener* l : listeners)
+            l->release();
     }
     --_inDispatch;
     applyPending();
@@ -362,7 +383,8 @@ NotificationCenter* NotificationCenter::getInstance() {
     return center;
 }
 
-void NotificationCenter::addObserver(Ref* target, const Callback& callback, const std::string& name, Ref* sender) {
+void NotificationCenter::addObserver(Ref* target, const Callback& callback, const std::string& name,
+                                     Ref* sender) {
     if (hasObserver(target, name)) return;
     auto o = std::make_shared<Observer>();
     o->target = target;
@@ -420,7 +442,8 @@ size_t NotificationCenter::observerCount(const std::string& name) const {
 }
 
 void NotificationCenter::clear() {
-    for (auto& o : _observers) o->removed = true;
+    for (auto& o : _observers)
+        o->removed = true;
     _observers.clear();
 }
 

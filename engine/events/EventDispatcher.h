@@ -67,7 +67,8 @@ public:
     void addObserver(Ref* target, const Callback& callback, const std::string& name, Ref* sender = nullptr);
     template <class T>
     void addObserver(T* target, void (T::*selector)(Ref*), const std::string& name, Ref* sender = nullptr) {
-        addObserver(target, [target, selector](Ref* o) { (target->*selector)(o); }, name, sender);
+        addObserver(
+            target, [target, selector](Ref* o) { (target->*selector)(o); }, name, sender);
     }
     void removeObserver(Ref* target, const std::string& name);
     int removeAllObservers(Ref* target);

@@ -80,7 +80,8 @@ private:
 
 class EventListenerCustom : public EventListener {
 public:
-    static EventListenerCustom* create(const std::string& eventName, const std::function<void(EventCustom*)>& cb);
+    static EventListenerCustom* create(const std::string& eventName,
+                                       const std::function<void(EventCustom*)>& cb);
     bool checkAvailable() override { return static_cast<bool>(_callback); }
     EventListenerCustom* clone() override;
     void invoke(EventCustom* e) {

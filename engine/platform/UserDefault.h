@@ -7,12 +7,14 @@ namespace engine {
 // Stored settings: one SQLite database in the writable directory, typed values with defaults.
 // A write is visible to reads at once; flush() commits it to disk. What was flushed survives a crash.
 // A corrupt or unreadable database is logged, moved aside and replaced by an empty store.
+// Values are read back with the conversions of engine::Value when asked for under another type.
 class UserDefault {
 public:
     static UserDefault* getInstance();
     // Closes the store without flushing; the next getInstance() opens the database again (tests use this).
     static void destroyInstance();
-    // Database file used by the next getInstance(); default: "<writable path>/UserDefault.sqlite".
+    // Database file used by the next getInstance(); default (also after setting ""):
+    // "<writable path>/UserDefault.sqlite".
     static void setDatabasePath(const std::string& path);
     static std::string getDatabasePath();
 

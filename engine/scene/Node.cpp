@@ -26,7 +26,8 @@ Node::Node() {
 }
 
 Node::~Node() {
-    for (Node* child : _children) child->_parent = nullptr;
+    for (Node* child : _children)
+        child->_parent = nullptr;
     removeAllComponents();
     if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
     if (_scheduler) _scheduler->unscheduleAllForTarget(this);
@@ -48,7 +49,9 @@ Node* Node::create() {
     return nullptr;
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // ---- tree ----
 
@@ -130,7 +133,8 @@ bool Node::isAncestorOf(const Node* node) const {
 
 Scene* Node::getScene() const {
     const Node* n = this;
-    while (n->_parent) n = n->_parent;
+    while (n->_parent)
+        n = n->_parent;
     return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
@@ -140,7 +144,9 @@ void Node::setUserObject(Ref* object) {
     _userObject = object;
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (_parent) _parent->removeChild(this, cleanup);
@@ -170,7 +176,9 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     removeChild(child, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Detach from a copy: exit handlers may touch the child list.
@@ -224,7 +232,9 @@ void Node::sortAllChildren() {
 
 // ---- placement and transform ----
 
-void Node::markTransformDirty() { _transformDirty = _transformUpdated = true; }
+void Node::markTransformDirty() {
+    _transformDirty = _transformUpdated = true;
+}
 
 void Node::setPosition(const Vec2& position) {
     if (_position == position) return;
@@ -263,7 +273,9 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     markTransformDirty();
 }
 
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scale) {
+    setScale(scale, scale);
+}
 
 void Node::setScale(float scaleX, float scaleY) {
     _scaleX = scaleX;
@@ -351,7 +363,9 @@ const Mat4& Node::getNodeToParentTransform() const {
     return _transform;
 }
 
-AffineTransform Node::getNodeToParentAffineTransform() const { return getNodeToParentTransform().toAffine(); }
+AffineTransform Node::getNodeToParentAffineTransform() const {
+    return getNodeToParentTransform().toAffine();
+}
 
 void Node::setNodeToParentTransform(const Mat4& transform) {
     _transform = transform;
@@ -359,17 +373,24 @@ void Node::setNodeToParentTransform(const Mat4& transform) {
     _transformUpdated = true;
 }
 
-Mat4 Node::getParentToNodeTransform() const { return getNodeToParentTransform().getInversed(); }
+Mat4 Node::getParentToNodeTransform() const {
+    return getNodeToParentTransform().getInversed();
+}
 
 Mat4 Node::getNodeToWorldTransform() const {
     Mat4 t = getNodeToParentTransform();
-    for (const Node* p = _parent; p; p = p->_parent) t = p->getNodeToParentTransform() * t;
+    for (const Node* p = _parent; p; p = p->_parent)
+        t = p->getNodeToParentTransform() * t;
     return t;
 }
 
-AffineTransform Node::getNodeToWorldAffineTransform() const { return getNodeToWorldTransform().toAffine(); }
+AffineTransform Node::getNodeToWorldAffineTransform() const {
+    return getNodeToWorldTransform().toAffine();
+}
 
-Mat4 Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
+Mat4 Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().getInversed();
+}
 
 void Node::setAdditionalTransform(const Mat4* additional) {
     if (additional) {
@@ -423,7 +444,8 @@ void Node::setOpacity(uint8_t opacity) {
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255);
     if (_cascadeOpacityEnabled)
-        for (Node* c : _children) c->updateDisplayedOpacity(_displayedOpacity);
+        for (Node* c : _children)
+            c->updateDisplayedOpacity(_displayedOpacity);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
@@ -443,7 +465,8 @@ void Node::updateCascadeOpacity() {
 
 void Node::disableCascadeOpacity() {
     _displayedOpacity = _realOpacity;
-    for (Node* c : _children) c->updateDisplayedOpacity(255);
+    for (Node* c : _children)
+        c->updateDisplayedOpacity(255);
 }
 
 void Node::setColor(const Color3B& color) {
@@ -456,7 +479,8 @@ void Node::updateDisplayedColor(const Color3B& parent) {
                               static_cast<uint8_t>(_realColor.g * parent.g / 255),
                               static_cast<uint8_t>(_realColor.b * parent.b / 255));
     if (_cascadeColorEnabled)
-        for (Node* c : _children) c->updateDisplayedColor(_displayedColor);
+        for (Node* c : _children)
+            c->updateDisplayedColor(_displayedColor);
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
@@ -476,42 +500,50 @@ void Node::updateCascadeColor() {
 
 void Node::disableCascadeColor() {
     _displayedColor = _realColor;
-    for (Node* c : _children) c->updateDisplayedColor(Color3B::WHITE);
+    for (Node* c : _children)
+        c->updateDisplayedColor(Color3B::WHITE);
 }
 
 // ---- lifecycle ----
 
 void Node::onEnter() {
     _running = true;
-    for (Component* c : _components) c->onEnter();
+    for (Component* c : _components)
+        c->onEnter();
     Vector<Node*> children = _children;
-    for (Node* child : children) child->onEnter();
+    for (Node* child : children)
+        child->onEnter();
     resume();
 }
 
 void Node::onEnterTransitionDidFinish() {
     Vector<Node*> children = _children;
-    for (Node* child : children) child->onEnterTransitionDidFinish();
+    for (Node* child : children)
+        child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
     Vector<Node*> children = _children;
-    for (Node* child : children) child->onExitTransitionDidStart();
+    for (Node* child : children)
+        child->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
     pause();
     _running = false;
     Vector<Node*> children = _children;
-    for (Node* child : children) child->onExit();
-    for (Component* c : _components) c->onExit();
+    for (Node* child : children)
+        child->onExit();
+    for (Component* c : _components)
+        c->onExit();
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     Vector<Node*> children = _children;
-    for (Node* child : children) child->cleanup();
+    for (Node* child : children)
+        child->cleanup();
 }
 
 void Node::pause() {
@@ -553,7 +585,8 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         kids[i]->visit(renderer, _modelViewTransform, flags);
     }
     draw(renderer, _modelViewTransform, flags);
-    for (; i < kids.size(); ++i) kids[i]->visit(renderer, _modelViewTransform, flags);
+    for (; i < kids.size(); ++i)
+        kids[i]->visit(renderer, _modelViewTransform, flags);
 
     director->popMatrix(MatrixStackType::ModelView);
 }
@@ -575,7 +608,8 @@ void Node::setGLProgramState(GLProgramState* state) {
 void setGLProgramStateRecursive(Node* node, GLProgramState* state) {
     if (!node) return;
     node->setGLProgramState(state);
-    for (Node* c : node->getChildren()) setGLProgramStateRecursive(c, state);
+    for (Node* c : node->getChildren())
+        setGLProgramStateRecursive(c, state);
 }
 
 // ---- actions ----
@@ -602,7 +636,9 @@ void Node::stopAllActionsByTag(int tag) {
     if (_actionManager) _actionManager->removeAllActionsByTag(tag, this);
 }
 
-Action* Node::getActionByTag(int tag) { return _actionManager ? _actionManager->getActionByTag(tag, this) : nullptr; }
+Action* Node::getActionByTag(int tag) {
+    return _actionManager ? _actionManager->getActionByTag(tag, this) : nullptr;
+}
 
 ssize_t Node::getNumberOfRunningActions() const {
     return _actionManager ? _actionManager->getNumberOfRunningActionsInTarget(this) : 0;
@@ -626,13 +662,17 @@ void Node::setScheduler(Scheduler* scheduler) {
     _scheduler = scheduler;
 }
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
 void Node::scheduleUpdateWithPriority(int priority) {
     _scheduler->scheduleUpdate(this, priority, !_running, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    _scheduler->unscheduleUpdate(this);
+}
 
 void Node::update(float dt) {
     for (Component* c : _components)
@@ -647,8 +687,8 @@ void Node::schedule(const std::function<void(float)>& callback, float interval, 
     _scheduler->schedule(callback, this, interval, !_running, key);
 }
 
-void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
-                    const std::string& key) {
+void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
+                    float delay, const std::string& key) {
     _scheduler->schedule(callback, this, interval, repeat, delay, !_running, key);
 }
 
@@ -656,9 +696,13 @@ void Node::scheduleOnce(const std::function<void(float)>& callback, float delay,
     _scheduler->schedule(callback, this, 0.0f, 0, delay, !_running, key);
 }
 
-void Node::unschedule(const std::string& key) { _scheduler->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    _scheduler->unschedule(key, this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return _scheduler->isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const {
+    return _scheduler->isScheduled(key, this);
+}
 
 void Node::unscheduleAllCallbacks() {
     if (_scheduler) _scheduler->unscheduleAllForTarget(this);

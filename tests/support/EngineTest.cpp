@@ -2,7 +2,9 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/UserDefault.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,20 +12,25 @@
 namespace enginetest {
 
 LogCapture::LogCapture() {
-    _previous = engine::setLogSink([this](engine::LogLevel level, const std::string& tag, const std::string& msg) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _lines.push_back({level, tag, msg});
-    });
+    _previous =
+        engine::setLogSink([this](engine::LogLevel level, const std::string& tag, const std::string& msg) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _lines.push_back({level, tag, msg});
+        });
 }
 
-LogCapture::~LogCapture() { engine::setLogSink(std::move(_previous)); }
+LogCapture::~LogCapture() {
+    engine::setLogSink(std::move(_previous));
+}
 
 std::vector<LogLine> LogCapture::lines() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _lines;
 }
 
-bool LogCapture::contains(const std::string& text) const { return count(text) > 0; }
+bool LogCapture::contains(const std::string& text) const {
+    return count(text) > 0;
+}
 
 size_t LogCapture::count(const std::string& text) const {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -51,9 +58,14 @@ void EngineTest::SetUp() {
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data())) _tempDir = buf.data();
+    // A fresh writable directory and stored-settings database per test.
+    engine::FileUtils::getInstance()->setWritablePath(_tempDir + "/writable/");
+    engine::UserDefault::setDatabasePath("");
+    engine::UserDefault::destroyInstance();
 }
 
 void EngineTest::TearDown() {
+    engine::UserDefault::destroyInstance();
     auto* director = engine::Director::getInstance();
     director->reset();
     director->setOpenGLView(nullptr);

@@ -33,7 +33,8 @@ private:
 };
 
 // Base fixture: a reset director with a context-less 640x960 view, a manual clock at a fixed time,
-// a fresh temporary directory and a captured log.
+// a fresh temporary directory (the writable path is its "writable/" folder, with a fresh stored-settings
+// database) and a captured log.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -335,6 +335,11 @@ void Renderer::execute() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
+    // What is bound now (others may have bound something since the last render).
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    _boundFramebuffer = static_cast<unsigned>(bound);
+    glGetIntegerv(GL_VIEWPORT, _viewport);
 
     const Rect& vp = view->getViewPortRect();
     TargetState screen;
@@ -431,7 +436,8 @@ void Renderer::execute() {
         _targetStack.pop_back();
         view->popScissorMapping();
     }
-    ensureTarget();
+    // The screen is bound again lazily: by the next draw to it, the next frame or whoever binds it.
+    // Consecutive passes into one render texture thus never switch framebuffers.
     _targetStack.clear();
 }
 

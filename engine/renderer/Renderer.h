@@ -85,7 +85,9 @@ public:
     void pushProgramOverride(GLProgramState* state);
     void popProgramOverride();
 
-    // Executes everything queued so far, at once ("render now").
+    // Executes everything queued so far, at once ("render now"). Afterwards the bound framebuffer may still
+    // be the last render texture drawn; code that draws to the screen itself binds the view's
+    // defaultFramebuffer() (beginFrame() does).
     void render();
     // Drops everything queued.
     void clear();

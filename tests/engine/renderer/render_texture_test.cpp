@@ -123,8 +123,14 @@ TEST_F(RenderTextureTest, DrawingInsideLeavesTheScreenAlone) {
     brush->visit();
     rt->end();
     renderer()->render();
-    // The screen still shows the last frame, and the bound framebuffer is the screen's again.
+    // The screen still shows the last frame.
     EXPECT_TRUE(colorNear(pixelAt(20, 20), Color4B(0, 255, 0, 255)));
+    // The next draw to the screen binds it again, whatever was bound last.
+    LayerColor* dot = LayerColor::create(Color4B(255, 0, 0, 255), 10, 10);
+    dot->setPosition(600, 900);
+    dot->visit();
+    renderer()->render();
+    EXPECT_TRUE(colorNear(pixelAt(605, 905), Color4B(255, 0, 0, 255)));
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(static_cast<unsigned>(bound), view()->defaultFramebuffer());

@@ -22,13 +22,6 @@ const Color4B kGreen(0, 255, 0, 255);
 const Color4B kBlue(0, 0, 255, 255);
 const Color4B kClear(0, 0, 0, 0);
 
-// Pixel of an image (rows top first) at a point counted from the bottom left.
-Color4B px(const Image* img, int x, int y) {
-    const unsigned char* p =
-        img->getData() + (static_cast<size_t>(img->getHeight() - 1 - y) * img->getWidth() + x) * 4;
-    return Color4B(p[0], p[1], p[2], p[3]);
-}
-
 // A 640x960 page: blue, with a 50x50 red marker whose corner is at `marker` in the page.
 Node* page(const Vec2& marker) {
     Node* n = Node::create();
@@ -69,9 +62,9 @@ TEST_F(CaptureTest, NodeAtAFifthWithAnOffset) {
     ASSERT_EQ(h, 192);
     RefPtr<Image> img = render(w, h, {n});
     // The page's centre maps to (100, 295); its point (320, -200) to (100, 295 - 680 * 0.2) = (100, 159).
-    EXPECT_TRUE(colorNear(px(img, 100, 159), kRed));
-    EXPECT_TRUE(colorNear(px(img, 100, 150), kClear)); // below the scaled page
-    EXPECT_TRUE(colorNear(px(img, 20, 100), kClear));
+    EXPECT_TRUE(colorNear(imagePixel(img, 100, 159), kRed));
+    EXPECT_TRUE(colorNear(imagePixel(img, 100, 150), kClear)); // below the scaled page
+    EXPECT_TRUE(colorNear(imagePixel(img, 20, 100), kClear));
 }
 
 // Screen capture at twice the visible size: each node doubled and centred; with keepScale at scale 1.
@@ -90,14 +83,14 @@ TEST_F(CaptureTest, ScreenAtTwiceTheVisibleSize) {
         n->setPosition(size.width / 2, size.height / 2);
         RefPtr<Image> img = render(1280, 1920, {n});
         if (!keepScale) {
-            EXPECT_TRUE(colorNear(px(img, 5, 5), kRed)); // the marker, doubled: 0..100
-            EXPECT_TRUE(colorNear(px(img, 95, 95), kRed));
-            EXPECT_TRUE(colorNear(px(img, 1275, 1915), kBlue)); // the page fills the texture
+            EXPECT_TRUE(colorNear(imagePixel(img, 5, 5), kRed)); // the marker, doubled: 0..100
+            EXPECT_TRUE(colorNear(imagePixel(img, 95, 95), kRed));
+            EXPECT_TRUE(colorNear(imagePixel(img, 1275, 1915), kBlue)); // the page fills the texture
         } else {
-            EXPECT_TRUE(colorNear(px(img, 5, 5), kClear)); // the page covers 320..960 x 480..1440
-            EXPECT_TRUE(colorNear(px(img, 325, 485), kRed));
-            EXPECT_TRUE(colorNear(px(img, 375, 535), kBlue));
-            EXPECT_TRUE(colorNear(px(img, 1000, 1500), kClear));
+            EXPECT_TRUE(colorNear(imagePixel(img, 5, 5), kClear)); // the page covers 320..960 x 480..1440
+            EXPECT_TRUE(colorNear(imagePixel(img, 325, 485), kRed));
+            EXPECT_TRUE(colorNear(imagePixel(img, 375, 535), kBlue));
+            EXPECT_TRUE(colorNear(imagePixel(img, 1000, 1500), kClear));
         }
     }
 }
@@ -115,8 +108,8 @@ TEST_F(CaptureTest, ScreenWithSizeCutsTheCentre) {
     n->setAnchorPoint(Vec2::ZERO);
     n->setPosition(offset);
     RefPtr<Image> img = render(640, 960, {n});
-    EXPECT_TRUE(colorNear(px(img, 15, 100 - 88 + 5), kRed));
-    EXPECT_TRUE(colorNear(px(img, 15, 150 - 88 + 5), kBlue));
+    EXPECT_TRUE(colorNear(imagePixel(img, 15, 100 - 88 + 5), kRed));
+    EXPECT_TRUE(colorNear(imagePixel(img, 15, 150 - 88 + 5), kBlue));
 }
 
 TEST_F(CaptureTest, CaptureNodeFillsTheImageWithTheContentBox) {
@@ -128,8 +121,8 @@ TEST_F(CaptureTest, CaptureNodeFillsTheImageWithTheContentBox) {
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->getWidth(), 160);
     EXPECT_EQ(img->getHeight(), 240);
-    EXPECT_TRUE(colorNear(px(img, 3, 236), kRed));
-    EXPECT_TRUE(colorNear(px(img, 150, 10), kBlue));
+    EXPECT_TRUE(colorNear(imagePixel(img, 3, 236), kRed));
+    EXPECT_TRUE(colorNear(imagePixel(img, 150, 10), kBlue));
     EXPECT_EQ(utils::captureNode(nullptr), nullptr);
     EXPECT_EQ(utils::captureNode(Node::create()), nullptr);
 }
@@ -156,7 +149,7 @@ TEST_F(ScreenCaptureTest, CaptureScreenMatchesTheFrame) {
     for (size_t i = 0; i < screen.size(); ++i)
         if (std::abs(int(screen[i]) - int(img->getData()[i])) > 2) ++differ;
     EXPECT_LT(differ, screen.size() / 1000); // the same picture, but for edge pixels
-    EXPECT_TRUE(colorNear(px(img, 1125 / 2, 2436 / 2), kRed));
+    EXPECT_TRUE(colorNear(imagePixel(img, 1125 / 2, 2436 / 2), kRed));
 }
 
 } // namespace

@@ -87,13 +87,9 @@ TEST_F(ClippingTest, SameResultInsideARenderTextureWithOrWithoutDepthStencil) {
             rt->end();
             Image* img = rt->newImage();
             ASSERT_NE(img, nullptr);
-            auto px = [&](int x, int y) {
-                const unsigned char* p = img->getData() + ((199 - y) * 200 + x) * 4;
-                return Color4B(p[0], p[1], p[2], p[3]);
-            };
-            EXPECT_TRUE(colorNear(px(75, 100), c.opaqueHalf ? kRed : kClear));
-            EXPECT_TRUE(colorNear(px(125, 100), c.transparentHalf ? kRed : kClear));
-            EXPECT_TRUE(colorNear(px(20, 180), c.outside ? kRed : kClear));
+            EXPECT_TRUE(colorNear(imagePixel(img, 75, 100), c.opaqueHalf ? kRed : kClear));
+            EXPECT_TRUE(colorNear(imagePixel(img, 125, 100), c.transparentHalf ? kRed : kClear));
+            EXPECT_TRUE(colorNear(imagePixel(img, 20, 180), c.outside ? kRed : kClear));
             img->release();
         }
     }

@@ -22,15 +22,6 @@ namespace {
 const Color4B kWhite(255, 255, 255, 255);
 const Color4B kClear(0, 0, 0, 0);
 
-Color4B at(const Image* img, int x, int yFromTop) {
-    const unsigned char* p = img->getData() + (static_cast<size_t>(yFromTop) * img->getWidth() + x) * 4;
-    return Color4B(p[0], p[1], p[2], p[3]);
-}
-// Image pixel by RT coordinates (origin bottom left), from an image with rows top first.
-Color4B atRT(const Image* img, int x, int y) {
-    return at(img, x, img->getHeight() - 1 - y);
-}
-
 class RenderTextureTest : public enginetest::GLTest {
 protected:
     Renderer* renderer() { return Director::getInstance()->getRenderer(); }
@@ -66,7 +57,7 @@ TEST_F(RenderTextureTest, NewImagePutsRowZeroAtTheTopAndStartsTransparent) {
     RenderTexture* rt = RenderTexture::create(40, 30);
     RefPtr<Image> blank = read(rt);
     ASSERT_TRUE(blank);
-    EXPECT_TRUE(colorNear(atRT(blank, 5, 5), kClear, 0));
+    EXPECT_TRUE(colorNear(imagePixel(blank, 5, 5), kClear, 0));
     // A red bar along the bottom 10 pixel rows.
     LayerColor* bar = LayerColor::create(Color4B(255, 0, 0, 255), 40, 10);
     rt->beginWithClear(0, 0, 1, 1);
@@ -77,10 +68,10 @@ TEST_F(RenderTextureTest, NewImagePutsRowZeroAtTheTopAndStartsTransparent) {
     EXPECT_EQ(img->getWidth(), 40);
     EXPECT_EQ(img->getHeight(), 30);
     EXPECT_TRUE(img->isPremultipliedAlpha());
-    EXPECT_TRUE(colorNear(at(img, 3, 29), Color4B(255, 0, 0, 255))); // last row: the bottom
-    EXPECT_TRUE(colorNear(at(img, 3, 0), Color4B(0, 0, 255, 255)));  // row 0: the top
+    EXPECT_TRUE(colorNear(imagePixelFromTop(img, 3, 29), Color4B(255, 0, 0, 255))); // last row: the bottom
+    EXPECT_TRUE(colorNear(imagePixelFromTop(img, 3, 0), Color4B(0, 0, 255, 255)));  // row 0: the top
     Image* unflipped = rt->newImage(false);
-    EXPECT_TRUE(colorNear(at(unflipped, 3, 0), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(colorNear(imagePixelFromTop(unflipped, 3, 0), Color4B(255, 0, 0, 255)));
     unflipped->release();
 }
 
@@ -105,10 +96,10 @@ TEST_F(RenderTextureTest, EveryVisitOfTheBrushStamps) {
         if (!onePassEach) rt->end();
         RefPtr<Image> img = read(rt);
         for (int i = 0; i < n; ++i)
-            EXPECT_TRUE(colorNear(atRT(img, 10 + 15 * i, 50), kWhite)) << i;
+            EXPECT_TRUE(colorNear(imagePixel(img, 10 + 15 * i, 50), kWhite)) << i;
         for (int i = 0; i < n; ++i)
-            EXPECT_TRUE(colorNear(atRT(img, 17 + 15 * i, 50), kClear)) << i;
-        EXPECT_TRUE(colorNear(atRT(img, 10, 60), kClear));
+            EXPECT_TRUE(colorNear(imagePixel(img, 17 + 15 * i, 50), kClear)) << i;
+        EXPECT_TRUE(colorNear(imagePixel(img, 10, 60), kClear));
     }
 }
 
@@ -146,10 +137,10 @@ TEST_F(RenderTextureTest, ClearIsQueuedAndTakesEffectAtTheNextRender) {
     RenderTexture* rt = RenderTexture::create(16, 16);
     rt->clear(1, 0, 0, 1);
     RefPtr<Image> img = read(rt);
-    EXPECT_TRUE(colorNear(atRT(img, 8, 8), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(colorNear(imagePixel(img, 8, 8), Color4B(255, 0, 0, 255)));
     rt->clear(0, 0, 0, 0);
     img = read(rt);
-    EXPECT_TRUE(colorNear(atRT(img, 8, 8), kClear));
+    EXPECT_TRUE(colorNear(imagePixel(img, 8, 8), kClear));
 }
 
 TEST_F(RenderTextureTest, SaveToFileWritesAtTheNextRenderInTheWritablePath) {
@@ -169,7 +160,7 @@ TEST_F(RenderTextureTest, SaveToFileWritesAtTheNextRenderInTheWritablePath) {
     EXPECT_EQ(png.getWidth(), 20);
     EXPECT_TRUE(png.hasAlpha());
     // Saved straight: green at half alpha comes back premultiplied as (0, 128, 0, 128).
-    EXPECT_TRUE(colorNear(at(&png, 1, 1), Color4B(0, 128, 0, 128), 2));
+    EXPECT_TRUE(colorNear(imagePixelFromTop(&png, 1, 1), Color4B(0, 128, 0, 128), 2));
     Image jpg;
     ASSERT_TRUE(jpg.initWithImageFile(dir + "shot.jpg"));
     EXPECT_FALSE(jpg.hasAlpha());

@@ -111,15 +111,11 @@ TEST_F(ScissorTest, TheBoxIsInTheRenderTexturesPixelsWhenDrawnIntoOne) {
     rt->beginWithClear(0, 0, 0, 0);
     clip->visit();
     rt->end();
-    Image* img = rt->newImage(false); // rows bottom first
-    auto px = [&](int x, int y) {
-        const unsigned char* p = img->getData() + (y * 400 + x) * 4;
-        return Color4B(p[0], p[1], p[2], p[3]);
-    };
-    EXPECT_TRUE(colorNear(px(150, 150), kRed));
-    EXPECT_TRUE(colorNear(px(101, 298), kRed));
-    EXPECT_TRUE(colorNear(px(98, 150), Color4B(0, 0, 0, 0)));
-    EXPECT_TRUE(colorNear(px(150, 302), Color4B(0, 0, 0, 0)));
+    Image* img = rt->newImage();
+    EXPECT_TRUE(colorNear(imagePixel(img, 150, 150), kRed));
+    EXPECT_TRUE(colorNear(imagePixel(img, 101, 298), kRed));
+    EXPECT_TRUE(colorNear(imagePixel(img, 98, 150), Color4B(0, 0, 0, 0)));
+    EXPECT_TRUE(colorNear(imagePixel(img, 150, 302), Color4B(0, 0, 0, 0)));
     img->release();
     clip->release();
 }

@@ -56,9 +56,8 @@ bool LaunchDelegate::applicationDidFinishLaunching() {
     MatchActManager::getInstance()->unPurchaseAllAct();
     IRCManager::getInstance()->unPurchaseAll(IRCManager::GAME);
 
-    engine::Scene* splash = DefaultScene::sceneWithDelegate([] {
-        engine::Director::getInstance()->replaceScene(HomeScene::createScene());
-    });
+    engine::Scene* splash = DefaultScene::sceneWithDelegate(
+        [] { engine::Director::getInstance()->replaceScene(HomeScene::createScene()); });
     director->runWithScene(splash);
 
     auto* store = engine::UserDefault::getInstance();

@@ -66,7 +66,8 @@ void Localization::initSearchPath() {
     }
     if (!hdNormal.empty()) {
         engine::logMessage(engine::LogLevel::Debug, kTag,
-                           "Localization::_initSearchPath() normalSpecialLanguagePath = %s", hdNormal.c_str());
+                           "Localization::_initSearchPath() normalSpecialLanguagePath = %s",
+                           hdNormal.c_str());
         _roots.push_back(hdNormal);
     }
     engine::logMessage(engine::LogLevel::Debug, kTag, "Localization::_initSearchPath() m_sDefaultPath = %s",

@@ -61,7 +61,8 @@ void XNAudioUtil::preloadEffect(const std::string& path) {
 
 unsigned XNAudioUtil::playEffect(const std::string& path, bool loop) {
     auto* store = engine::UserDefault::getInstance();
-    if (!store->getBoolForKey("AllAudio", true) || !store->getBoolForKey("EffectMusic", true)) return 0xFFFFFFFFu;
+    if (!store->getBoolForKey("AllAudio", true) || !store->getBoolForKey("EffectMusic", true))
+        return 0xFFFFFFFFu;
     return engine::AudioEngine::getInstance()->playEffect(path, loop, 1.0f, 0.0f, 1.0f);
 }
 

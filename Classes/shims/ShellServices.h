@@ -20,8 +20,8 @@ using ADS_TYPE = int;
 class TZRewardAdsDelegate {
 public:
     virtual void onRewardAdsStateChanged() {}
-    virtual void onRewardAdsPlayed(const std::string& key, int result, bool skipped, const std::string& rewardName,
-                                   int rewardIndex, int code) {
+    virtual void onRewardAdsPlayed(const std::string& key, int result, bool skipped,
+                                   const std::string& rewardName, int rewardIndex, int code) {
         (void)key, (void)result, (void)skipped, (void)rewardName, (void)rewardIndex, (void)code;
     }
 };

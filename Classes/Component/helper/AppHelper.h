@@ -4,6 +4,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Widget.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,18 +23,14 @@ class Sprite;
 class Touch;
 enum class TextHAlignment;
 enum class TextVAlignment;
-namespace ui {
-class Widget;
-}
 namespace studio {
 class Timeline;
 }
 namespace armature {
 class Armature;
 class Bone;
-}
+} // namespace armature
 } // namespace engine
-
 
 // The framework's general helper: widget lookup, layout files, touch binding, screen lock, bones and skins,
 // captures, time and dates, random numbers, delayed calls, text tips, the guidance hand, node geometry,
@@ -56,7 +53,7 @@ public:
         template <class T> T getRef() const { return dynamic_cast<T>(sender); }
     };
     using NodeEventCallback = std::function<void(const _EventParams&)>;
-    using WidgetTouchCallback = std::function<void(engine::Ref*, int)>;
+    using WidgetTouchCallback = engine::ui::Widget::TouchCallback;
 
     // A calendar date; milliseconds is the time it was made from.
     struct kDate {
@@ -74,14 +71,16 @@ public:
     // Lookup: the root itself first, then depth-first in child order. A non-empty callback becomes the
     // found widget's touch listener.
     static engine::ui::Widget* findViewByName(engine::Node* root, const std::string& name,
-                                              const std::function<void(engine::Ref*, int)>& callback = nullptr);
+                                              const WidgetTouchCallback& callback = nullptr);
     template <class T>
     static T* findViewByName(engine::Node* root, const std::string& name,
-                             const std::function<void(engine::Ref*, int)>& callback = nullptr) {
+                             const WidgetTouchCallback& callback = nullptr) {
         if (!root) return nullptr;
         engine::Node* match = root->findNodeByName(name);
         T* result = dynamic_cast<T*>(match);
-        if (result && callback) bindWidgetCallback(match, callback);
+        if (result && callback)
+            if (auto* widget = dynamic_cast<engine::ui::Widget*>(match))
+                widget->addTouchEventListener(callback);
         return result;
     }
 
@@ -96,12 +95,13 @@ public:
     // Touch binding of plain nodes
     static engine::EventListenerTouchOneByOne* setNodeEvent(engine::Node* node, bool movable,
                                                             const NodeEventCallback& callback, bool swallow);
-    static engine::EventListenerTouchOneByOne* addNodeEvent(engine::Node* node, const NodeEventCallback& callback,
-                                                            bool swallow);
+    static engine::EventListenerTouchOneByOne* addNodeEvent(engine::Node* node,
+                                                            const NodeEventCallback& callback, bool swallow);
     static void addNodeMoveEvent(engine::Node* node, const NodeEventCallback& callback);
     static engine::EventListenerTouchOneByOne* addCSBEvent(engine::Node* root, const std::string& name,
                                                            const NodeEventCallback& callback);
-    static void addWidgetEvent(engine::Node* root, const std::string& name, const WidgetTouchCallback& callback);
+    static void addWidgetEvent(engine::Node* root, const std::string& name,
+                               const WidgetTouchCallback& callback);
     // Binds every widget (or button) among the node's descendants, not looking inside a bound one.
     static void setWidgetsEvent(engine::Node* node, const WidgetTouchCallback& callback);
     static void setButtonsEvent(engine::Node* node, const WidgetTouchCallback& callback);
@@ -129,9 +129,10 @@ public:
     static void sequenceAniamtions(engine::armature::Armature* armature, const char* firstName, ...);
 
     // Captures (drawn at once)
-    static engine::RenderTexture* captureNodeImage(engine::Node* node, const engine::Vec2& offset, float scale);
-    static engine::RenderTexture* captureScreen(const std::vector<engine::Node*>& nodes, const engine::Size& size,
-                                                bool keepScale);
+    static engine::RenderTexture* captureNodeImage(engine::Node* node, const engine::Vec2& offset,
+                                                   float scale);
+    static engine::RenderTexture* captureScreen(const std::vector<engine::Node*>& nodes,
+                                                const engine::Size& size, bool keepScale);
     static engine::RenderTexture* captureScreenWithSize(const std::vector<engine::Node*>& nodes,
                                                         const engine::Size& size);
     static engine::RenderTexture* captureScreenWithSizeChange(const std::vector<engine::Node*>& nodes,
@@ -165,8 +166,9 @@ public:
     static std::string delayInvoked(float delay, const std::function<void()>& callback, engine::Node* parent);
 
     // Text tip and guidance hand
-    static void showTextTip(const std::string& text, const engine::Vec2& position, const engine::Color3B& colour,
-                            float fontSize, const engine::Vec2& anchor, engine::TextHAlignment horizontalAlignment,
+    static void showTextTip(const std::string& text, const engine::Vec2& position,
+                            const engine::Color3B& colour, float fontSize, const engine::Vec2& anchor,
+                            engine::TextHAlignment horizontalAlignment,
                             engine::TextVAlignment verticalAlignment);
     static bool isShowingTextTip();
     static void addGuidanceToNode(engine::Node* node, const engine::Vec2& offset);
@@ -196,7 +198,8 @@ public:
     static void setDebugEnable(bool on);
     static bool isDebugEnable();
     static void debugRect(const engine::Rect& rect, engine::Node* parent);
-    static void debugEnter(const engine::Vec2& position, engine::Node* parent, const std::function<void()>& callback);
+    static void debugEnter(const engine::Vec2& position, engine::Node* parent,
+                           const std::function<void()>& callback);
     static void debugPosition(engine::Node* node, const engine::Vec2& origin);
     static void debugScale(engine::Node* node, float step);
 
@@ -204,7 +207,6 @@ public:
 
 private:
     AppHelper() = default;
-    static void bindWidgetCallback(engine::Node* node, const std::function<void(engine::Ref*, int)>& callback);
 
     bool _touchMoved = false;
     bool _debugEnabled = false;

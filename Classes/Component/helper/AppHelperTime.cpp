@@ -29,11 +29,14 @@ bool isIntegerFormat(const std::string& format) {
         if (format[i] != '%') continue;
         ++i;
         if (i < format.size() && format[i] == '%') continue;
-        while (i < format.size() && std::string("-+ #0").find(format[i]) != std::string::npos) ++i;
-        while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+        while (i < format.size() && std::string("-+ #0").find(format[i]) != std::string::npos)
+            ++i;
+        while (i < format.size() && format[i] >= '0' && format[i] <= '9')
+            ++i;
         if (i < format.size() && format[i] == '.') {
             ++i;
-            while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+            while (i < format.size() && format[i] >= '0' && format[i] <= '9')
+                ++i;
         }
         if (i >= format.size() || std::string("diuxXo").find(format[i]) == std::string::npos) return false;
         if (++conversions > 6) return false;
@@ -66,8 +69,7 @@ AppHelper::kDate AppHelper::convertToDate(int64_t milliseconds, int zoneHours) {
     int64_t year = days / 366 + 1970;
     int64_t d = 0;
     for (;;) {
-        d = days -
-            ((year - 1970) * 365 + (year - 1) / 4 - (year - 1) / 100 + (year - 1) / 400 - 477);
+        d = days - ((year - 1970) * 365 + (year - 1) / 4 - (year - 1) / 100 + (year - 1) / 400 - 477);
         if (d < (isLeap(year) ? 366 : 365)) break;
         ++year;
     }
@@ -98,8 +100,8 @@ std::string AppHelper::convertToDateFormat(const kDate& date, const std::string&
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
-    std::snprintf(buffer, sizeof buffer, format.c_str(), date.year, date.month, date.day, date.hour, date.minute,
-                  date.second);
+    std::snprintf(buffer, sizeof buffer, format.c_str(), date.year, date.month, date.day, date.hour,
+                  date.minute, date.second);
 #pragma GCC diagnostic pop
     return buffer;
 }
@@ -112,7 +114,8 @@ int AppHelper::absDay(const kDate& date) {
     int y = date.year - 1;
     int days = y * 365 + y / 4 + y / 400 - y / 100;
     static const int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    for (int m = 1; m < date.month && m <= 12; ++m) days += (m == 2 && isLeap(date.year)) ? 29 : kLengths[m - 1];
+    for (int m = 1; m < date.month && m <= 12; ++m)
+        days += (m == 2 && isLeap(date.year)) ? 29 : kLengths[m - 1];
     return days + date.day - 1;
 }
 
@@ -178,13 +181,15 @@ std::string AppHelper::randomUUID(bool lowerCase) {
     return id;
 }
 
-std::string AppHelper::delayInvoked(float delay, const std::function<void()>& callback, engine::Node* parent) {
+std::string AppHelper::delayInvoked(float delay, const std::function<void()>& callback,
+                                    engine::Node* parent) {
     std::string id = randomUUID(false);
     engine::Node* holder = engine::Node::create();
     if (!parent) parent = engine::Director::getInstance()->getRunningScene();
     if (!parent) return id;
     parent->addChild(holder);
-    holder->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([callback] {
+    holder->runAction(engine::Sequence::create(engine::DelayTime::create(delay),
+                                               engine::CallFunc::create([callback] {
                                                    if (callback) callback();
                                                }),
                                                engine::RemoveSelf::create()));
@@ -200,7 +205,8 @@ void AppHelper::addGuidanceToNode(engine::Node* node, const engine::Vec2& offset
     }
     const engine::Size& size = node->getContentSize();
     const engine::Size& handSize = hand->getContentSize();
-    hand->setPosition(size.width - handSize.width * 0.5f + offset.x, size.height - handSize.height * 0.5f + offset.y);
+    hand->setPosition(size.width - handSize.width * 0.5f + offset.x,
+                      size.height - handSize.height * 0.5f + offset.y);
     hand->setTag(kGuidanceTag);
     hand->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::ScaleTo::create(1.0f, 1.2f), engine::ScaleTo::create(1.0f, 1.0f))));

@@ -54,8 +54,8 @@ engine::EventListenerTouchOneByOne* AppHelper::setNodeEvent(engine::Node* node, 
     return listener;
 }
 
-engine::EventListenerTouchOneByOne* AppHelper::addNodeEvent(engine::Node* node, const NodeEventCallback& callback,
-                                                            bool swallow) {
+engine::EventListenerTouchOneByOne* AppHelper::addNodeEvent(engine::Node* node,
+                                                            const NodeEventCallback& callback, bool swallow) {
     return setNodeEvent(node, false, callback, swallow);
 }
 

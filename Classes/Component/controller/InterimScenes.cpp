@@ -1,0 +1,130 @@
+#include "Component/controller/InterimScenes.h"
+
+#include "Component/controller/SceneEnter.h"
+#include "utils/CSVParse.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Scene.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr const char* kTag = "scenes";
+
+const std::map<std::string, int> kHomeTargets = {{"btn_play", SceneEnter::SCENE_MAP}};
+const std::map<std::string, int> kMapTargets = {
+    {"btn_home", SceneEnter::SCENE_HOME},         {"btn_makeup", SceneEnter::SCENE_MAKEUP},
+    {"btn_competition", SceneEnter::SCENE_THEME}, {"btn_dress", SceneEnter::SCENE_DRESSUP},
+    {"btn_practice", SceneEnter::SCENE_TRAIN},    {"btn_spa", SceneEnter::SCENE_SPA},
+    {"btn_nail", SceneEnter::SCENE_NAIL}};
+const std::map<std::string, int> kModuleTargets = {{"btn_map", SceneEnter::SCENE_MAP}};
+const std::map<std::string, int> kThemeTargets = {{"btn_map", SceneEnter::SCENE_MAP},
+                                                  {"btn_next", SceneEnter::SCENE_MATCH}};
+
+engine::Scene* sceneWith(const char* layout, const std::map<std::string, int>& targets, int number = 0,
+                         const std::function<void()>& exitCallback = nullptr) {
+    InterimScenePage* page = InterimScenePage::create(layout, targets, number, exitCallback);
+    if (!page) return nullptr;
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(page);
+    return scene;
+}
+
+} // namespace
+
+InterimScenePage* InterimScenePage::create(const std::string& layoutFile,
+                                           const std::map<std::string, int>& targets, int number,
+                                           const std::function<void()>& exitCallback) {
+    auto* page = new (std::nothrow) InterimScenePage();
+    if (page && page->init(layoutFile, targets, number, exitCallback)) {
+        page->autorelease();
+        return page;
+    }
+    delete page;
+    return nullptr;
+}
+
+bool InterimScenePage::init(const std::string& layoutFile, const std::map<std::string, int>& targets,
+                            int number, const std::function<void()>& exitCallback) {
+    if (!initWithCSBFile(layoutFile)) return false;
+    if (!_rootNode) engine::logMessage(engine::LogLevel::Warn, kTag, "no layout %s", layoutFile.c_str());
+    _targets = targets;
+    _number = number;
+    _exitCallback = exitCallback;
+    return true;
+}
+
+void InterimScenePage::onButtonClick(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::ENDED) return;
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (!node) return;
+    auto it = _targets.find(node->getName());
+    if (it != _targets.end()) SceneEnter::getInstance()->enterScene(it->second, SceneEnter::ADS_3572);
+}
+
+engine::Scene* HomeScene::createScene() {
+    return sceneWith(kLayout, kHomeTargets);
+}
+
+engine::Scene* MapScene::createScene() {
+    return sceneWith(kLayout, kMapTargets);
+}
+
+engine::Scene* SpaScene::createScene(int number, const std::function<void()>& exitCallback) {
+    return sceneWith(kLayout, kModuleTargets, number, exitCallback);
+}
+
+engine::Scene* NailScene::createScene(int number, const std::function<void()>& exitCallback) {
+    return sceneWith(kLayout, kModuleTargets, number, exitCallback);
+}
+
+engine::Scene* MakeUpScene::createScene(int number, const std::function<void()>& exitCallback) {
+    return sceneWith(kLayout, kModuleTargets, number, exitCallback);
+}
+
+engine::Scene* DressUpScene::createScene(int number, const std::function<void()>& exitCallback) {
+    return sceneWith(kLayout, kModuleTargets, number, exitCallback);
+}
+
+engine::Scene* ThemeScene::createScene() {
+    return sceneWith(kLayout, kThemeTargets);
+}
+
+engine::Scene* TrainScene::createScene(int number, const std::function<void()>& exitCallback) {
+    return sceneWith(kLayout, kModuleTargets, number, exitCallback);
+}
+
+engine::Scene* MatchScene::createScene() {
+    return sceneWith(kLayout, kModuleTargets);
+}
+
+MatchActManager* MatchActManager::getInstance() {
+    static MatchActManager* instance = new MatchActManager();
+    return instance;
+}
+
+MatchActManager::MatchActManager() {
+    loadConfig();
+}
+
+void MatchActManager::loadConfig() {
+    _ids.clear();
+    CSVParse* table = CSVParse::create("configs/act_config.csv", false);
+    if (!table) {
+        engine::logMessage(engine::LogLevel::Warn, kTag, "no act table configs/act_config.csv");
+        return;
+    }
+    for (unsigned r = 1; r < table->getRows(); ++r)
+        _ids.push_back(static_cast<int>(std::strtol(table->getDatas(r, "id"), nullptr, 10)));
+}
+
+void MatchActManager::unPurchaseAllAct() {
+    auto* store = engine::UserDefault::getInstance();
+    for (int id : _ids) {
+        store->setBoolForKey(std::to_string(id).c_str(), false);
+        store->flush();
+    }
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// Interim scene creators of the home, map, salon, wardrobe, competition and practice scenes, and the act
+// catalogue's start-up relock. Each scene holds a page loaded from its layout file ("scene_<name>.csb")
+// whose buttons lead on through the scene table. The modules that own these scenes replace them.
+
+#include "AppFramework/SingleTon.h"
+#include "pages/StudioLayer.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Scene;
+}
+
+// A page from a layout file whose named buttons enter scenes of the scene table.
+class InterimScenePage : public StudioLayer {
+public:
+    static InterimScenePage* create(const std::string& layoutFile, const std::map<std::string, int>& targets,
+                                    int number = 0, const std::function<void()>& exitCallback = nullptr);
+    bool init(const std::string& layoutFile, const std::map<std::string, int>& targets, int number,
+              const std::function<void()>& exitCallback);
+    void onButtonClick(engine::Ref* sender, TouchType type) override;
+
+    int getNumber() const { return _number; }
+    const std::function<void()>& getExitCallback() const { return _exitCallback; }
+    const std::map<std::string, int>& getTargets() const { return _targets; }
+
+protected:
+    InterimScenePage() = default;
+    std::map<std::string, int> _targets;
+    int _number = 0;
+    std::function<void()> _exitCallback;
+};
+
+class HomeScene {
+public:
+    static constexpr const char* kLayout = "scene_home.csb";
+    static engine::Scene* createScene();
+};
+
+class MapScene {
+public:
+    static constexpr const char* kLayout = "scene_map.csb";
+    static engine::Scene* createScene();
+};
+
+class SpaScene {
+public:
+    static constexpr const char* kLayout = "scene_spa.csb";
+    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
+};
+
+class NailScene {
+public:
+    static constexpr const char* kLayout = "scene_nail.csb";
+    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
+};
+
+class MakeUpScene {
+public:
+    static constexpr const char* kLayout = "scene_makeup.csb";
+    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
+};
+
+class DressUpScene {
+public:
+    static constexpr const char* kLayout = "scene_dressup.csb";
+    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
+};
+
+class ThemeScene {
+public:
+    static constexpr const char* kLayout = "scene_theme.csb";
+    static engine::Scene* createScene();
+};
+
+class TrainScene {
+public:
+    static constexpr const char* kLayout = "scene_train.csb";
+    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
+};
+
+class MatchScene {
+public:
+    static constexpr const char* kLayout = "scene_match.csb";
+    static engine::Scene* createScene();
+};
+
+// The act catalogue's ids from "configs/act_config.csv", enough for start-up's relock of act unlocks.
+class MatchActManager : public SingleTon<MatchActManager> {
+public:
+    static MatchActManager* getInstance();
+    void loadConfig();
+    // Stores false under every act's id and flushes after each.
+    void unPurchaseAllAct();
+    const std::vector<int>& getActIds() const { return _ids; }
+
+private:
+    MatchActManager();
+    std::vector<int> _ids;
+};

@@ -1,0 +1,114 @@
+#include "Component/controller/SceneEnter.h"
+
+#include "Component/controller/InterimScenes.h"
+#include "Component/controller/LoadingScene.h"
+#include "Component/controller/SceneManager.h"
+#include "pages/PopDialog.h"
+#include "shims/ShellServices.h"
+
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Transition.h"
+
+namespace {
+
+constexpr const char* kTag = "SceneEnter";
+
+// The new scene inside a 1.0 s fade. A scene that cannot be built falls back to the home scene, so the
+// loading phase always has somewhere to go.
+SceneEnter::SceneCreator faded(const char* name, std::function<engine::Scene*()> make) {
+    return [name, make]() -> engine::Scene* {
+        engine::Scene* scene = make();
+        if (!scene) {
+            engine::logMessage(engine::LogLevel::Error, kTag, "%s could not be built; going home", name);
+            scene = HomeScene::createScene();
+        }
+        if (!scene) return nullptr;
+        return engine::TransitionFade::create(SceneEnter::kFadeSeconds, scene);
+    };
+}
+
+} // namespace
+
+SceneEnter::SceneEnter() {
+    auto none = [] {};
+    _creators[SCENE_HOME] = faded("HomeScene", [] { return HomeScene::createScene(); });
+    _creators[SCENE_MAP] = faded("MapScene", [] { return MapScene::createScene(); });
+    _creators[SCENE_SPA] = faded("SpaScene", [none] { return SpaScene::createScene(0, none); });
+    _creators[SCENE_NAIL] = faded("NailScene", [none] { return NailScene::createScene(0, none); });
+    _creators[SCENE_MAKEUP] = faded("MakeUpScene", [none] { return MakeUpScene::createScene(0, none); });
+    _creators[SCENE_DRESSUP] = faded("DressUpScene", [none] { return DressUpScene::createScene(0, none); });
+    _creators[SCENE_THEME] = faded("ThemeScene", [] { return ThemeScene::createScene(); });
+    _creators[SCENE_TRAIN] = faded("TrainScene", [none] { return TrainScene::createScene(0, none); });
+    _creators[SCENE_MATCH] = faded("MatchScene", [] { return MatchScene::createScene(); });
+
+    _preloads[SCENE_THEME] = {"animation/skating/model_skating.png", "animation/dress/model_stand.png",
+                              "bg/match.jpg"};
+    _preloads[SCENE_MATCH] = {"animation/skating/model_skating.png", "bg/match.jpg"};
+
+    _names = {{"HomeScene", SCENE_HOME},   {"MapScene", SCENE_MAP},       {"SpaScene", SCENE_SPA},
+              {"NailScene", SCENE_NAIL},   {"MakeUpScene", SCENE_MAKEUP}, {"DressUpScene", SCENE_DRESSUP},
+              {"ThemeScene", SCENE_THEME}, {"TrainScene", SCENE_TRAIN},   {"MatchScene", SCENE_MATCH}};
+}
+
+SceneEnter::~SceneEnter() = default;
+
+void SceneEnter::enterScene(SceneType type, AdsType) {
+    auto it = _creators.find(type);
+    if (it == _creators.end()) return;
+    auto preload = _preloads.find(type);
+    if (preload != _preloads.end()) setAsyncImgFiles(preload->second);
+    SceneCreator creator = it->second;
+
+    PopDialog::clearDialog();
+    LoadingScene* loading = LoadingScene::create();
+    LoadingLayer* layer = LoadingLayer::createWithName(0);
+    loading->addLoadingLayer(layer);
+    auto* manager = SceneManager::getInstance();
+    manager->setNextScene(creator);
+    auto* fade = engine::TransitionFade::create(kFadeSeconds, loading);
+    XNAdsManager::getInstance()->setBannerVisibility(true);
+    manager->replaceLoaing(fade, getAsyncImgFiles());
+
+    auto* store = engine::UserDefault::getInstance();
+    if (store->getBoolForKey(kFirstEntryKey, true)) {
+        store->setBoolForKey(kFirstEntryKey, false);
+        store->flush();
+    } else {
+        XNAdsManager::getInstance()->showFullAds();
+    }
+    setAsyncImgFiles({});
+}
+
+void SceneEnter::enterScene(const std::string& name, AdsType ads) {
+    auto it = _names.find(name);
+    if (it == _names.end()) {
+        engine::assertFailed("className must regist in constructor!",
+                             "Classes/Component/controller/SceneEnter", "enterScene", __LINE__);
+        return;
+    }
+    enterScene(it->second, ads);
+}
+
+void SceneEnter::dialogEnterScene(SceneType type, engine::Node* node, AdsType ads) {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    PopDialog::showInNode(
+        running, "exit", [this, type, ads] { enterScene(type, ads); }, node, nullptr, "");
+}
+
+void SceneEnter::dialogExit(engine::Node* node) {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    PopDialog::showInNode(
+        running, "exit", [] { engine::Director::getInstance()->end(); }, node, nullptr, "");
+}
+
+SceneEnter::SceneCreator SceneEnter::getSceneByType(SceneType type) const {
+    auto it = _creators.find(type);
+    return it == _creators.end() ? SceneCreator() : it->second;
+}
+
+std::vector<std::string> SceneEnter::getPreloads(SceneType type) const {
+    auto it = _preloads.find(type);
+    return it == _preloads.end() ? std::vector<std::string>() : it->second;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "AppFramework/SingleTon.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+class Scene;
+} // namespace engine
+
+// The table of the game's scenes and the one path of every ordinary scene change: a fade into the loading
+// scene, which preloads the target's images, waits, then creates the target and fades into it. Every
+// switch but the very first after install also requests a full-screen ad.
+class SceneEnter : public SingleTon<SceneEnter> {
+public:
+    enum SceneType {
+        SCENE_HOME = 1,
+        SCENE_MAP = 2,
+        SCENE_SPA = 3,
+        SCENE_NAIL = 4,
+        SCENE_MAKEUP = 5,
+        SCENE_DRESSUP = 6,
+        SCENE_THEME = 7,
+        SCENE_TRAIN = 8,
+        SCENE_MATCH = 9,
+    };
+    // The ad kind of a switch; it does not change the switch.
+    enum AdsType { ADS_3568 = 3568, ADS_3569 = 3569, ADS_3570 = 3570, ADS_3571 = 3571, ADS_3572 = 3572 };
+    using SceneCreator = std::function<engine::Scene*()>;
+    using SceneCollector = std::map<SceneType, SceneCreator>;
+
+    static constexpr const char* kFirstEntryKey = "isFirstEntry";
+    static constexpr float kFadeSeconds = 1.0f;
+
+    SceneEnter();
+    ~SceneEnter() override;
+
+    // A number outside the table does nothing.
+    void enterScene(SceneType type, AdsType ads);
+    void enterScene(int type, AdsType ads) { enterScene(static_cast<SceneType>(type), ads); }
+    // By class name ("ThemeScene"); an unknown name is reported as an assertion.
+    void enterScene(const std::string& name, AdsType ads);
+    // The yes/no dialog on the running scene; yes switches (or ends the program).
+    void dialogEnterScene(SceneType type, engine::Node* node, AdsType ads);
+    void dialogExit(engine::Node* node);
+
+    SceneCreator getSceneByType(SceneType type) const;
+    virtual SceneCollector getSceneCollector() const { return _creators; }
+    virtual void setSceneCollector(const SceneCollector& creators) { _creators = creators; }
+    virtual std::vector<std::string> getAsyncImgFiles() const { return _asyncImgFiles; }
+    virtual void setAsyncImgFiles(const std::vector<std::string>& files) { _asyncImgFiles = files; }
+    virtual int getCounter() const { return _counter; }
+    virtual void setCounter(int counter) { _counter = counter; }
+    bool isShowAds() const { return _counter != 0 && _counter % 4 == 0; }
+    bool isShowRateUs() const { return _counter != 0 && _counter % 5 == 0; }
+
+    // The images preloaded before the scene of that number.
+    std::vector<std::string> getPreloads(SceneType type) const;
+
+private:
+    SceneCollector _creators;
+    std::vector<std::string> _asyncImgFiles;
+    std::map<SceneType, std::vector<std::string>> _preloads;
+    std::map<std::string, SceneType> _names;
+    int _counter = 0;
+};

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/base/Clock.h"
+#include "engine/base/Ref.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Layer;
+class Scene;
+class Texture2D;
+class TransitionScene;
+} // namespace engine
+
+class LoadingScene;
+
+// Runs the loading phase between two scenes: swaps the loading scene in, preloads the target's images in
+// the background, and every 0.25 s checks that the wall clock's whole seconds have advanced by the minimum
+// time, the preload has finished, the loading scene's own loads are done and no loading-phase ad is
+// pending; then it creates the target and replaces the loading scene with it.
+class SceneManager : public engine::Ref {
+public:
+    // Outcome of a reward video.
+    enum RewardCode { REWARD_PLAYED = 1, REWARD_UNAVAILABLE = 2, REWARD_NO_NETWORK = 3 };
+    using SceneCreator = std::function<engine::Scene*()>;
+
+    static SceneManager* getInstance();
+    ~SceneManager() override;
+
+    virtual void pushLoaing(engine::Layer* layer);
+    virtual void replaceLoaing(engine::Layer* layer);
+    virtual LoadingScene* getLoadingScene(engine::Layer* layer);
+    virtual void pushLoaing(engine::Scene* scene);
+    virtual void replaceLoaing(engine::Scene* scene, const std::vector<std::string>& imageFiles);
+    virtual void asynLoadRes(const std::function<void()>& callback);
+    virtual engine::Scene* getNextScene();
+    virtual void setNextScene(const SceneCreator& creator);
+    virtual void setLoadingCloseCall(const std::function<void()>& callback);
+    virtual void timeCheckSchedule(float dt);
+    virtual float getLoadingMaxTime() const { return _maxTime; }
+    virtual void setLoadingMaxTime(float seconds) { _maxTime = seconds; }
+    virtual float getLoadingMinTime() const { return _minTime; }
+    virtual void setLoadingMinTime(float seconds) { _minTime = seconds; }
+    virtual bool gotoNextScene();
+    virtual void checkGotoNext();
+
+    void replaceWithDefaultTransition(engine::Scene* scene);
+    void pushWithDefaultTransition(engine::Scene* scene);
+    void replaceWithTransition(engine::TransitionScene* transition);
+    void pushWithTransition(engine::TransitionScene* transition);
+    void popScene();
+
+    void loadingComplete() { _loadingComplete = true; }
+    void resLoading() { _loadingComplete = false; }
+    void setAdClose(bool closed) { _adClosed = closed; }
+    void setAdsShow() { _adsShowing = true; }
+    void setShowRewardingAds(bool showing) { _showRewardingAds = showing; }
+    bool isShowRewardingAds() const { return _showRewardingAds; }
+    void enterLoading() { _inLoading = true; }
+    void exitLoading() { _inLoading = false; }
+    bool isInloading() const { return _inLoading; }
+    void enterForeground() { _enterBackground = false; }
+    bool isEnterBackground() const { return _enterBackground; }
+
+    // State of the phase, for the loading layer and tests.
+    bool hasNextScene() const { return static_cast<bool>(_nextScene); }
+    bool isResLoaded() const { return _resLoaded; }
+    bool isLoadingComplete() const { return _loadingComplete; }
+    bool isMinTimeReached() const { return _minTimeReached; }
+    bool isAdClosed() const { return _adClosed; }
+    bool isAdsShowing() const { return _adsShowing; }
+    bool isTicking() const;
+    const std::vector<std::string>& getResList() const { return _resList; }
+    // Back to the state after construction (tests).
+    void reset();
+
+    static constexpr float kTickInterval = 0.25f;
+    static constexpr float kFadeSeconds = 1.0f;
+
+private:
+    SceneManager() = default;
+    void startTick();
+    void stopTick();
+    void onPreloadCompleted(unsigned generation, const std::function<void()>& callback);
+
+    float _maxTime = 5.0f;
+    float _minTime = 3.0f;
+    SceneCreator _nextScene;
+    std::function<void()> _closeCall;
+    std::vector<std::string> _resList;
+    bool _resLoaded = false;
+    bool _loadingComplete = false;
+    bool _minTimeReached = false;
+    bool _adClosed = false;
+    bool _adsShowing = false;
+    bool _enterBackground = false;
+    bool _inLoading = false;
+    bool _showRewardingAds = false;
+    engine::WallTime _startTime;
+
+    unsigned _preloadGeneration = 0;
+    size_t _preloadExpected = 0;
+    size_t _preloadDone = 0;
+};

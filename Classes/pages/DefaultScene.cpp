@@ -1,0 +1,148 @@
+#include "pages/DefaultScene.h"
+
+#include "AppFramework/ScreenFit.h"
+#include "shims/ShellServices.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
+#include "engine/studio/LayoutReader.h"
+#include "engine/studio/Timeline.h"
+#include "engine/ui/Helper.h"
+
+#include <new>
+
+namespace {
+constexpr const char* kTag = "DefaultScene";
+}
+
+engine::Scene* DefaultScene::sceneWithDelegate(const std::function<void()>& continuation) {
+    engine::Scene* scene = engine::Scene::create();
+    if (DefaultScene* layer = createWithDelegate(continuation)) scene->addChild(layer);
+    return scene;
+}
+
+DefaultScene* DefaultScene::createWithDelegate(const std::function<void()>& continuation) {
+    auto* layer = new (std::nothrow) DefaultScene();
+    if (layer && layer->initWithDelegate(continuation)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+DefaultScene::DefaultScene() {
+    XNAudioUtil::getInstance()->preloadEffect(kVoice);
+}
+
+DefaultScene::~DefaultScene() {
+    removeAllChildren();
+    if (auto* cache = engine::Director::getInstance()->getTextureCache()) cache->removeUnusedTextures();
+}
+
+bool DefaultScene::initWithDelegate(const std::function<void()>& continuation) {
+    if (!engine::Layer::init()) return false;
+    setDelegate(continuation);
+    auto* director = engine::Director::getInstance();
+    engine::Size visible = director->getVisibleSize();
+    engine::Vec2 centre =
+        director->getVisibleOrigin() + engine::Vec2(visible.width * 0.5f, visible.height * 0.5f);
+
+    engine::LayerColor* white =
+        engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), visible.width, visible.height);
+    white->setIgnoreAnchorPointForPosition(false);
+    white->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    white->setPosition(centre);
+    addChild(white);
+
+    auto* sequence =
+        engine::Sequence::create(engine::FadeIn::create(kFadeIn), engine::DelayTime::create(kHold),
+                                 engine::CallFunc::create([this] { runDelegate(); }));
+    if (engine::Sprite* logo = engine::Sprite::create(kLogo)) {
+        logo->setOpacity(0);
+        logo->setPosition(centre);
+        addChild(logo);
+        logo->runAction(sequence);
+    } else {
+        // Without the logo the same timing runs on the layer, so the splash still ends.
+        engine::logMessage(engine::LogLevel::Warn, kTag, "no splash logo %s", kLogo);
+        runAction(engine::Sequence::create(engine::DelayTime::create(kFadeIn + kHold),
+                                           engine::CallFunc::create([this] { runDelegate(); })));
+    }
+    XNAdsManager::getInstance()->hideBannerAds();
+    return true;
+}
+
+void DefaultScene::runDelegate() {
+    if (_delegate) _delegate();
+}
+
+void DefaultScene::gifLastFrameCallBack(engine::Node* gif) {
+    XNAudioUtil::getInstance()->stopBackGroundMusic();
+    auto* director = engine::Director::getInstance();
+    engine::Size visible = director->getVisibleSize();
+    engine::Vec2 centre =
+        director->getVisibleOrigin() + engine::Vec2(visible.width * 0.5f, visible.height * 0.5f);
+    engine::RefPtr<engine::Node> gifNode(gif);
+    auto* ending = engine::Sequence::create(
+        engine::DelayTime::create(1.0f),
+        engine::CallFunc::create([] { XNAudioUtil::getInstance()->playEffect(kTitleSound, false); }),
+        engine::FadeIn::create(2.0f), engine::CallFunc::create([] {}), engine::DelayTime::create(2.0f),
+        engine::CallFunc::create([this, gifNode] {
+            runDelegate();
+            if (gifNode) gifNode->removeFromParent();
+        }));
+    if (engine::Sprite* logo = engine::Sprite::create(kGifEndingLogo)) {
+        logo->setPosition(centre.x, centre.y - 250);
+        logo->setOpacity(0);
+        addChild(logo);
+        logo->runAction(ending);
+    } else {
+        engine::logMessage(engine::LogLevel::Warn, kTag, "no logo %s", kGifEndingLogo);
+        runAction(ending);
+    }
+}
+
+void DefaultScene::onEnter() {
+    engine::Layer::onEnter();
+}
+
+void DefaultScene::onExit() {
+    engine::Layer::onExit();
+}
+
+engine::Scene* TomzelLoadingScene::create(const std::function<void()>& callback) {
+    auto* layer = new (std::nothrow) TomzelLoadingScene();
+    if (!layer || !layer->init(callback)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+bool TomzelLoadingScene::init(const std::function<void()>& callback) {
+    if (!engine::Layer::init()) return false;
+    auto* reader = engine::studio::LayoutReader::getInstance();
+    _layout = reader->createNode(kLayout);
+    if (!_layout) return false;
+    _layout->setContentSize(appFramework::SCREEN_SIZE);
+    engine::ui::Helper::doLayout(_layout);
+    addChild(_layout);
+    if (engine::studio::Timeline* timeline = reader->createTimeline(kLayout)) {
+        _layout->runAction(timeline);
+        timeline->play("in", false);
+        timeline->setLastFrameCallFunc([timeline, callback] {
+            timeline->clearLastFrameCallFunc();
+            if (callback) callback();
+        });
+    }
+    return true;
+}

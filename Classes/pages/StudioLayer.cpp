@@ -1,0 +1,187 @@
+#include "pages/StudioLayer.h"
+
+#include "AppFramework/ScreenFit.h"
+#include "shims/ShellServices.h"
+
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "engine/studio/LayoutReader.h"
+#include "engine/studio/Timeline.h"
+#include "engine/ui/AudioComponent.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Helper.h"
+
+#include <new>
+
+namespace {
+constexpr const char* kTag = "StudioLayer";
+}
+
+StudioLayer* StudioLayer::createWithCSB(const std::string& file) {
+    auto* page = new (std::nothrow) StudioLayer();
+    if (page && page->initWithCSBFile(file)) {
+        page->autorelease();
+        return page;
+    }
+    delete page;
+    return nullptr;
+}
+
+StudioLayer* StudioLayer::create(const std::string& file) {
+    auto* page = new (std::nothrow) StudioLayer();
+    if (page && page->initWithFile(file)) {
+        page->autorelease();
+        return page;
+    }
+    delete page;
+    return nullptr;
+}
+
+StudioLayer::~StudioLayer() {
+    if (auto* cache = engine::Director::getInstance()->getTextureCache()) cache->removeUnusedTextures();
+    engine::safeRelease(_timeline);
+}
+
+bool StudioLayer::initWithCSBFile(const std::string& file) {
+    if (!CFLayer::init()) return false;
+    auto* reader = engine::studio::LayoutReader::getInstance();
+    _rootNode = reader->createNode(file);
+    if (_rootNode) {
+        _rootNode->setContentSize(engine::Director::getInstance()->getVisibleSize());
+        engine::ui::Helper::doLayout(_rootNode);
+        addToUILayer(_rootNode, kUIZOrder, 0);
+        setClickForBtns(_rootNode, nullptr);
+        setClickForCheckBoxs(_rootNode, nullptr);
+        if (engine::studio::Timeline* timeline = reader->createTimeline(file)) {
+            _timeline = timeline;
+            _timeline->retain();
+            _rootNode->runAction(_timeline);
+        }
+    }
+    return true;
+}
+
+bool StudioLayer::initWithFile(const std::string& file) {
+    if (!CFLayer::init()) return false;
+    engine::ui::Widget* widget = engine::studio::LayoutReader::getInstance()->createWidget(file);
+    if (widget) {
+        _rootNode = widget;
+        addToUILayer(_rootNode, kUIZOrder, 0);
+    }
+    return true;
+}
+
+void StudioLayer::onEnter() {
+    CFLayer::onEnter();
+    XNAdsManager::getInstance()->showBannerAds();
+}
+
+void StudioLayer::onExit() {
+    XNAdsManager::getInstance()->hideBannerAds();
+    CFLayer::onExit();
+}
+
+void StudioLayer::setBackground(const std::string& imageFile) {
+    if (!_background) {
+        _background = engine::Sprite::create(imageFile);
+        if (!_background) return;
+        _background->setPosition(appFramework::SCREEN_SIZE.width * 0.5f,
+                                 appFramework::SCREEN_SIZE.height * 0.5f);
+        addToBgLayer(_background, 0, 0);
+    } else {
+        _background->setTexture(imageFile);
+    }
+}
+
+void StudioLayer::setClickForBtns(engine::Node* node, const ButtonCallback& callback) {
+    if (!node) return;
+    if (auto* button = dynamic_cast<engine::ui::Button*>(node)) {
+        if (callback)
+            button->addTouchEventListener(callback);
+        else
+            button->addTouchEventListener(
+                [this](engine::Ref* sender, TouchType type) { onClick(sender, type); });
+    }
+    for (engine::Node* child : node->getChildren())
+        setClickForBtns(child, callback);
+}
+
+void StudioLayer::setClickForCheckBoxs(engine::Node* node, const CheckBoxCallback& callback) {
+    if (!node) return;
+    if (auto* box = dynamic_cast<engine::ui::CheckBox*>(node)) {
+        if (callback)
+            box->addEventListener(callback);
+        else
+            box->addEventListener(
+                [this](engine::Ref* sender, CheckBoxType type) { onCBClick(sender, type); });
+    }
+    for (engine::Node* child : node->getChildren())
+        setClickForCheckBoxs(child, callback);
+}
+
+void StudioLayer::setBtnClickCall(engine::Node* node, const ButtonCallback& callback) {
+    if (!node) return;
+    for (engine::Node* child : node->getChildren())
+        if (auto* button = dynamic_cast<engine::ui::Button*>(child)) button->addTouchEventListener(callback);
+}
+
+void StudioLayer::onClick(engine::Ref* sender, TouchType type) {
+    // The handler may remove the page or the widget; both stay alive until the sound is done.
+    engine::RefPtr<engine::Ref> keepPage(this), keepSender(sender);
+    if (_buttonCallback)
+        _buttonCallback(sender, type);
+    else
+        onButtonClick(sender, type);
+    if (type == TouchType::ENDED)
+        if (auto* node = dynamic_cast<engine::Node*>(sender)) playEffectByNode(node);
+}
+
+void StudioLayer::onCBClick(engine::Ref* sender, CheckBoxType type) {
+    engine::RefPtr<engine::Ref> keepPage(this), keepSender(sender);
+    if (_checkBoxCallback)
+        _checkBoxCallback(sender, type);
+    else
+        onCheckBoxClick(sender, type);
+    if (auto* node = dynamic_cast<engine::Node*>(sender)) playEffectByNode(node);
+}
+
+void StudioLayer::onButtonClick(engine::Ref*, TouchType) {
+    engine::logMessage(engine::LogLevel::Debug, kTag, "do something here...");
+}
+
+void StudioLayer::onCheckBoxClick(engine::Ref*, CheckBoxType) {
+    engine::logMessage(engine::LogLevel::Debug, kTag, "do something here...");
+}
+
+void StudioLayer::playEffectByNode(engine::Node* node) {
+    if (!node) return;
+    std::string key = node->getName() + kAudioSuffix;
+    engine::Node* holder = node->findNodeByName(key);
+    if (!holder) return;
+    auto* audio = dynamic_cast<engine::ui::AudioComponent*>(holder->getComponent(key));
+    if (audio && XNAudioUtil::getInstance()->getAudioState()) audio->playEffect();
+}
+
+void StudioLayer::installMusicClick(const std::string& checkBoxName,
+                                    const std::function<void(engine::ui::CheckBox*)>& sound) {
+    auto* box = findViewByName<engine::ui::CheckBox>(_rootNode, checkBoxName);
+    if (!box) return;
+    box->addEventListener([box, sound](engine::Ref*, CheckBoxType) {
+        XNAudioUtil::getInstance()->switchAllAudio();
+        sound(box);
+    });
+    if (!XNAudioUtil::getInstance()->getAudioState()) box->setSelected(true);
+}
+
+void StudioLayer::setMusicClick(const std::string& checkBoxName) {
+    installMusicClick(checkBoxName, [this](engine::ui::CheckBox* box) { playEffectByNode(box); });
+}
+
+void StudioLayer::setMusicClick(const std::string& checkBoxName, const std::string& soundFile) {
+    installMusicClick(checkBoxName, [soundFile](engine::ui::CheckBox*) {
+        XNAudioUtil::getInstance()->playEffect(soundFile, false);
+    });
+}

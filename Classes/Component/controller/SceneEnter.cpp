@@ -15,17 +15,11 @@ namespace {
 
 constexpr const char* kTag = "SceneEnter";
 
-// The new scene inside a 1.0 s fade. A scene that cannot be built falls back to the home scene, so the
-// loading phase always has somewhere to go.
-SceneEnter::SceneCreator faded(const char* name, std::function<engine::Scene*()> make) {
-    return [name, make]() -> engine::Scene* {
+// The new scene inside a 1.0 s fade; none when the scene cannot be built.
+SceneEnter::SceneCreator faded(std::function<engine::Scene*()> make) {
+    return [make]() -> engine::Scene* {
         engine::Scene* scene = make();
-        if (!scene) {
-            engine::logMessage(engine::LogLevel::Error, kTag, "%s could not be built; going home", name);
-            scene = HomeScene::createScene();
-        }
-        if (!scene) return nullptr;
-        return engine::TransitionFade::create(SceneEnter::kFadeSeconds, scene);
+        return scene ? engine::TransitionFade::create(SceneEnter::kFadeSeconds, scene) : nullptr;
     };
 }
 
@@ -33,15 +27,15 @@ SceneEnter::SceneCreator faded(const char* name, std::function<engine::Scene*()>
 
 SceneEnter::SceneEnter() {
     auto none = [] {};
-    _creators[SCENE_HOME] = faded("HomeScene", [] { return HomeScene::createScene(); });
-    _creators[SCENE_MAP] = faded("MapScene", [] { return MapScene::createScene(); });
-    _creators[SCENE_SPA] = faded("SpaScene", [none] { return SpaScene::createScene(0, none); });
-    _creators[SCENE_NAIL] = faded("NailScene", [none] { return NailScene::createScene(0, none); });
-    _creators[SCENE_MAKEUP] = faded("MakeUpScene", [none] { return MakeUpScene::createScene(0, none); });
-    _creators[SCENE_DRESSUP] = faded("DressUpScene", [none] { return DressUpScene::createScene(0, none); });
-    _creators[SCENE_THEME] = faded("ThemeScene", [] { return ThemeScene::createScene(); });
-    _creators[SCENE_TRAIN] = faded("TrainScene", [none] { return TrainScene::createScene(0, none); });
-    _creators[SCENE_MATCH] = faded("MatchScene", [] { return MatchScene::createScene(); });
+    _creators[SCENE_HOME] = faded([] { return HomeScene::createScene(); });
+    _creators[SCENE_MAP] = faded([] { return MapScene::createScene(); });
+    _creators[SCENE_SPA] = faded([none] { return SpaScene::createScene(0, none); });
+    _creators[SCENE_NAIL] = faded([none] { return NailScene::createScene(0, none); });
+    _creators[SCENE_MAKEUP] = faded([none] { return MakeUpScene::createScene(0, none); });
+    _creators[SCENE_DRESSUP] = faded([none] { return DressUpScene::createScene(0, none); });
+    _creators[SCENE_THEME] = faded([] { return ThemeScene::createScene(); });
+    _creators[SCENE_TRAIN] = faded([none] { return TrainScene::createScene(0, none); });
+    _creators[SCENE_MATCH] = faded([] { return MatchScene::createScene(); });
 
     _preloads[SCENE_THEME] = {"animation/skating/model_skating.png", "animation/dress/model_stand.png",
                               "bg/match.jpg"};
@@ -66,7 +60,14 @@ void SceneEnter::enterScene(SceneType type, AdsType) {
     LoadingLayer* layer = LoadingLayer::createWithName(0);
     loading->addLoadingLayer(layer);
     auto* manager = SceneManager::getInstance();
-    manager->setNextScene(creator);
+    // A scene that cannot be built leads home instead, so the loading scene is always replaced.
+    SceneCreator home = getSceneByType(SCENE_HOME);
+    manager->setNextScene([creator, home, type]() -> engine::Scene* {
+        if (engine::Scene* scene = creator ? creator() : nullptr) return scene;
+        engine::logMessage(engine::LogLevel::Error, kTag, "scene %d could not be built; going home",
+                           static_cast<int>(type));
+        return home ? home() : nullptr;
+    });
     auto* fade = engine::TransitionFade::create(kFadeSeconds, loading);
     XNAdsManager::getInstance()->setBannerVisibility(true);
     manager->replaceLoaing(fade, getAsyncImgFiles());

@@ -30,6 +30,7 @@ void SceneManager::reset() {
     _enterBackground = _inLoading = _showRewardingAds = false;
     ++_preloadGeneration;
     _preloadExpected = _preloadDone = 0;
+    _imageLoader = nullptr;
 }
 
 bool SceneManager::isTicking() const {
@@ -89,13 +90,13 @@ void SceneManager::asynLoadRes(const std::function<void()>& callback) {
     files.swap(_resList);
     auto* cache = engine::Director::getInstance()->getTextureCache();
     for (const auto& file : files) {
-        if (!cache) {
-            onPreloadCompleted(generation, callback);
-            continue;
-        }
-        cache->addImageAsync(file, [this, generation, callback](engine::Texture2D*) {
-            onPreloadCompleted(generation, callback);
-        });
+        auto done = [this, generation, callback] { onPreloadCompleted(generation, callback); };
+        if (_imageLoader)
+            _imageLoader(file, done);
+        else if (cache)
+            cache->addImageAsync(file, [done](engine::Texture2D*) { done(); });
+        else
+            done();
     }
 }
 

@@ -25,6 +25,8 @@ public:
     // Outcome of a reward video.
     enum RewardCode { REWARD_PLAYED = 1, REWARD_UNAVAILABLE = 2, REWARD_NO_NETWORK = 3 };
     using SceneCreator = std::function<engine::Scene*()>;
+    // Starts loading one image and calls done once when it has completed, loaded or not.
+    using ImageLoader = std::function<void(const std::string& file, const std::function<void()>& done)>;
 
     static SceneManager* getInstance();
     ~SceneManager() override;
@@ -73,6 +75,8 @@ public:
     bool isAdsShowing() const { return _adsShowing; }
     bool isTicking() const;
     const std::vector<std::string>& getResList() const { return _resList; }
+    // Replaces the texture cache's asynchronous loads (tests); none restores them.
+    void setImageLoader(const ImageLoader& loader) { _imageLoader = loader; }
     // Back to the state after construction (tests).
     void reset();
 
@@ -99,6 +103,7 @@ private:
     bool _inLoading = false;
     bool _showRewardingAds = false;
     engine::WallTime _startTime;
+    ImageLoader _imageLoader;
 
     unsigned _preloadGeneration = 0;
     size_t _preloadExpected = 0;

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "support/GLTest.h"
+
+#include "AppFramework/Localization.h"
+#include "AppFramework/ScreenFit.h"
+#include "Component/controller/SceneManager.h"
+#include "pages/PopDialog.h"
+#include "shims/ShellServices.h"
+
+#include "engine/base/Director.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/ui/AudioComponent.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace shelltest {
+
+// Widget sounds as they are played, in order with whatever else the test records.
+class RecordingSoundPlayer : public engine::ui::SoundPlayer {
+public:
+    explicit RecordingSoundPlayer(std::vector<std::string>* events) : _events(events) {}
+    unsigned playEffect(const std::string& file, bool, float) override {
+        _events->push_back("sound:" + file);
+        return ++_id;
+    }
+    void stopEffect(unsigned) override {}
+
+private:
+    std::vector<std::string>* _events;
+    unsigned _id = 0;
+};
+
+// A headless view, the asset pack found through the game's own search paths (with the test's directory
+// searched first), fresh shell singletons, recorded widget sounds and input helpers in design points.
+class ShellTest : public enginetest::GLTest {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        GLTest::SetUp();
+        auto* files = engine::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(RINK_ASSET_DIR);
+        appFramework::resetScreenFit();
+        appFramework::SCREEN_SIZE = engine::Size(640, 960);
+        auto* localization = appFramework::Localization::getInstance();
+        localization->clearSearchPath();
+        localization->setSearchPaths({"/csb", "/content"});
+        files->addSearchPath(tempDir(), true);
+        SceneManager::getInstance()->reset();
+        XNAdsManager::getInstance()->resetForTest();
+        PopDialog::clearDialog();
+        engine::ui::AudioComponent::setSoundPlayer(&_sounds);
+    }
+    void TearDown() override {
+        PopDialog::clearDialog();
+        engine::ui::AudioComponent::setSoundPlayer(nullptr);
+        SceneManager::getInstance()->reset();
+        GLTest::TearDown();
+        engine::FileUtils::getInstance()->setSearchPaths({});
+    }
+
+    engine::GLView* glView() const { return engine::Director::getInstance()->getOpenGLView(); }
+    void steps(int frames) { engine::Director::getInstance()->step(frames); }
+    void seconds(double s) { steps(static_cast<int>(s * 60.0 + 0.5)); }
+    void tap(float x, float y, int finger = 1) {
+        glView()->touchBeganAt(finger, engine::Vec2(x, y));
+        glView()->touchEndedAt(finger, engine::Vec2(x, y));
+    }
+    void backKey() {
+        for (bool pressed : {true, false}) {
+            engine::EventKeyboard event(static_cast<int>(engine::EventKeyboard::KeyCode::KEY_BACK), pressed);
+            engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+        }
+    }
+    // A file in the test's directory (searched first); returns its full path.
+    std::string writeText(const std::string& name, const std::string& text) const {
+        std::string path = tempDir() + "/" + name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::vector<std::string>& events() { return _events; }
+
+private:
+    std::vector<std::string> _events;
+    RecordingSoundPlayer _sounds{&_events};
+};
+
+} // namespace shelltest

@@ -1,0 +1,287 @@
+// The scene table, the loading phase and the loading scene.
+#include "ShellTest.h"
+
+#include "Component/controller/InterimScenes.h"
+#include "Component/controller/LoadingScene.h"
+#include "Component/controller/SceneEnter.h"
+#include "Component/helper/AppHelper.h"
+
+#include "engine/base/Clock.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/Transition.h"
+#include "engine/ui/ImageView.h"
+
+#include <functional>
+
+namespace {
+
+using shelltest::ShellTest;
+
+class SceneFlowTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        engine::Director::getInstance()->runWithScene(HomeScene::createScene());
+        steps(1);
+    }
+    static SceneManager* manager() { return SceneManager::getInstance(); }
+    static SceneEnter* table() { return SceneEnter::getInstance(); }
+    static engine::Scene* running() { return engine::Director::getInstance()->getRunningScene(); }
+    // The interim page of the running scene (none during a fade or on the loading scene).
+    static InterimScenePage* page() {
+        engine::Scene* scene = running();
+        if (!scene || scene->isTransition()) return nullptr;
+        for (engine::Node* child : scene->getChildren())
+            if (auto* p = dynamic_cast<InterimScenePage*>(child)) return p;
+        return nullptr;
+    }
+    static bool onLoadingScene() { return dynamic_cast<LoadingScene*>(running()) != nullptr; }
+    // Steps frames until the loading phase hands over (its tick stops); the seconds that took, or -1.
+    double runPhase(double limit = 10) {
+        for (int frame = 1; frame <= static_cast<int>(limit * 60); ++frame) {
+            steps(1);
+            if (!manager()->isTicking()) return frame / 60.0;
+        }
+        return -1;
+    }
+    static int ads() { return XNAdsManager::getInstance()->getFullAdsRequests(); }
+};
+
+TEST_F(SceneFlowTest, OnlyTheFirstSwitchAfterInstallComesWithoutAFullScreenAd) {
+    auto* store = engine::UserDefault::getInstance();
+    EXPECT_TRUE(store->getBoolForKey(SceneEnter::kFirstEntryKey, true));
+    table()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
+    EXPECT_EQ(ads(), 0);
+    EXPECT_FALSE(store->getBoolForKey(SceneEnter::kFirstEntryKey, true));
+    EXPECT_EQ(store->unflushedWriteCount(), 0);
+    ASSERT_GT(runPhase(), 0);
+    // The ad argument never changes the switch.
+    table()->enterScene(SceneEnter::SCENE_SPA, SceneEnter::ADS_3568);
+    EXPECT_EQ(ads(), 1);
+    ASSERT_GT(runPhase(), 0);
+    table()->enterScene(SceneEnter::SCENE_HOME, SceneEnter::ADS_3572);
+    EXPECT_EQ(ads(), 2);
+}
+
+TEST_F(SceneFlowTest, NumbersOutsideTheTableChangeNothing) {
+    engine::Scene* before = running();
+    for (int number : {0, 10, -1}) {
+        table()->enterScene(number, SceneEnter::ADS_3572);
+        steps(2);
+        EXPECT_EQ(running(), before) << number;
+    }
+    EXPECT_FALSE(manager()->isTicking());
+    EXPECT_FALSE(engine::UserDefault::getInstance()->hasKey(SceneEnter::kFirstEntryKey));
+    EXPECT_EQ(ads(), 0);
+}
+
+struct TargetCase {
+    int number;
+    std::vector<std::string> preload;
+    const char* button; // a button of the target page
+};
+
+TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithItsPreloadList) {
+    const TargetCase cases[] = {
+        {SceneEnter::SCENE_MAP, {}, "btn_nail"},
+        {SceneEnter::SCENE_SPA, {}, "btn_map"},
+        {SceneEnter::SCENE_NAIL, {}, "btn_map"},
+        {SceneEnter::SCENE_MAKEUP, {}, "btn_map"},
+        {SceneEnter::SCENE_DRESSUP, {}, "btn_map"},
+        {SceneEnter::SCENE_THEME,
+         {"animation/skating/model_skating.png", "animation/dress/model_stand.png", "bg/match.jpg"},
+         "btn_next"},
+        {SceneEnter::SCENE_TRAIN, {}, "btn_map"},
+        {SceneEnter::SCENE_MATCH, {"animation/skating/model_skating.png", "bg/match.jpg"}, "btn_map"},
+        {SceneEnter::SCENE_HOME, {}, "btn_play"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        table()->enterScene(c.number, SceneEnter::ADS_3572);
+        EXPECT_EQ(manager()->getResList(), c.preload);
+        EXPECT_TRUE(table()->getAsyncImgFiles().empty());
+        EXPECT_TRUE(engine::Director::getInstance()->isRunningSceneTransition());
+        seconds(1.1);
+        EXPECT_TRUE(onLoadingScene());
+        EXPECT_TRUE(manager()->getResList().empty()) << "handed to the preload";
+        ASSERT_GT(runPhase(), 0);
+        EXPECT_TRUE(engine::Director::getInstance()->isRunningSceneTransition()) << "fades into the target";
+        // The target is created once its images are in the cache.
+        auto* cache = engine::Director::getInstance()->getTextureCache();
+        for (const auto& file : c.preload)
+            EXPECT_NE(cache->getTextureForKey(engine::FileUtils::getInstance()->fullPathForFilename(file)),
+                      nullptr)
+                << file;
+        seconds(1.1);
+        ASSERT_NE(page(), nullptr);
+        EXPECT_TRUE(page()->getRootNode()->findNodeByName(c.button)) << "the target's own layout";
+    }
+}
+
+TEST_F(SceneFlowTest, SwitchByClassNameAndUnknownNames) {
+    table()->enterScene("ThemeScene", SceneEnter::ADS_3572);
+    EXPECT_EQ(manager()->getResList().size(), 3u);
+    ASSERT_GT(runPhase(), 0);
+    seconds(1.1);
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(page()->getTargets().count("btn_next"), 1u);
+
+    engine::Scene* before = running();
+    table()->enterScene("NoSuchScene", SceneEnter::ADS_3572);
+    steps(2);
+    EXPECT_EQ(running(), before);
+    EXPECT_TRUE(logs().contains("Assert failed: className must regist in constructor!"));
+    EXPECT_TRUE(logs().contains("Classes/Component/controller/SceneEnter function:enterScene"));
+}
+
+struct ClockCase {
+    int64_t usec; // of the second the switch begins in
+    double earliest, latest;
+};
+
+TEST_F(SceneFlowTest, TheLoadingPhaseEndsWhenTheWallClocksWholeSecondsHaveAdvancedByThree) {
+    // Checks run every 0.25 s; the whole-second difference reaches 3 between 2 and 3 real seconds.
+    const ClockCase cases[] = {
+        {0, 2.99, 3.02}, {100000, 2.99, 3.02}, {500000, 2.49, 2.52}, {900000, 2.24, 2.27}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.usec);
+        engine::Clock::getInstance()->setWallTime(kStartTime + 100, c.usec);
+        table()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
+        double took = runPhase();
+        EXPECT_GE(took, c.earliest);
+        EXPECT_LE(took, c.latest);
+        seconds(1.1);
+    }
+}
+
+TEST_F(SceneFlowTest, TheLoadingPhaseWaitsForEveryImageOfItsOwnPreload) {
+    std::vector<std::pair<std::string, std::function<void()>>> pending;
+    manager()->setImageLoader([&](const std::string& file, const std::function<void()>& done) {
+        pending.emplace_back(file, done);
+    });
+    table()->enterScene(SceneEnter::SCENE_THEME, SceneEnter::ADS_3572);
+    EXPECT_TRUE(pending.empty()) << "the preload starts when the fade has finished";
+    seconds(1.1);
+    ASSERT_EQ(pending.size(), 3u);
+    EXPECT_EQ(pending[0].first, "animation/skating/model_skating.png");
+    pending[0].second(); // the first image completes early
+    seconds(3.0);
+    EXPECT_TRUE(manager()->isMinTimeReached());
+    EXPECT_TRUE(manager()->isTicking()) << "two images still loading";
+    EXPECT_TRUE(onLoadingScene());
+    pending[1].second();
+    seconds(0.5);
+    EXPECT_TRUE(manager()->isTicking());
+
+    // A new switch starts a preload of its own: a late completion of the old one does not count.
+    table()->enterScene(SceneEnter::SCENE_MATCH, SceneEnter::ADS_3572);
+    seconds(1.1);
+    ASSERT_EQ(pending.size(), 5u);
+    pending[2].second();
+    pending[3].second();
+    EXPECT_FALSE(manager()->isResLoaded());
+    pending[4].second();
+    EXPECT_TRUE(manager()->isResLoaded());
+    EXPECT_GT(runPhase(), 0);
+}
+
+TEST_F(SceneFlowTest, PreloadsOfCachedOrMissingImagesCompleteInsideTheCall) {
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    ASSERT_NE(cache->addImage("bg/match.jpg"), nullptr);
+    for (const std::vector<std::string>& files : {std::vector<std::string>{"bg/match.jpg"},
+                                                  std::vector<std::string>{"no/such.png", "nor/this.png"}}) {
+        manager()->replaceLoaing(static_cast<engine::Scene*>(nullptr), files);
+        EXPECT_FALSE(manager()->isResLoaded());
+        manager()->asynLoadRes(nullptr);
+        EXPECT_TRUE(manager()->isResLoaded()) << files[0];
+    }
+}
+
+TEST_F(SceneFlowTest, ACloseCallEndsThePhaseInsteadOfASceneChange) {
+    int closed = 0, created = 0;
+    engine::Scene* before = running();
+    manager()->setNextScene([&] {
+        ++created;
+        return engine::Scene::create();
+    });
+    manager()->setLoadingCloseCall([&] { ++closed; });
+    manager()->replaceLoaing(static_cast<engine::Scene*>(nullptr), {});
+    manager()->asynLoadRes(nullptr);
+    // Without a loading layer no one settles the ad condition: the phase ends at the 5 s limit.
+    EXPECT_NEAR(runPhase(), 5.0, 0.05);
+    seconds(2);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(created, 0);
+    EXPECT_FALSE(manager()->hasNextScene());
+    EXPECT_EQ(running(), before);
+}
+
+TEST_F(SceneFlowTest, AnotherSceneInPlaceOfTheLoadingSceneIsNotPoppedWhenItIsTheOnlyOne) {
+    table()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
+    seconds(1.1);
+    engine::Scene* other = MapScene::createScene();
+    engine::Director::getInstance()->replaceScene(other);
+    EXPECT_GT(runPhase(), 0);
+    steps(2);
+    EXPECT_EQ(running(), other);
+    EXPECT_TRUE(logs().contains("当前场景不是LoadingScene类,直接调用popScene弹出"));
+    EXPECT_TRUE(manager()->hasNextScene()) << "the creator stays set";
+}
+
+TEST_F(SceneFlowTest, ASceneThatCannotBeBuiltLeadsHome) {
+    auto creators = table()->getSceneCollector();
+    auto saved = creators;
+    creators[SceneEnter::SCENE_NAIL] = [] { return static_cast<engine::Scene*>(nullptr); };
+    table()->setSceneCollector(creators);
+    table()->enterScene(SceneEnter::SCENE_NAIL, SceneEnter::ADS_3572);
+    EXPECT_GT(runPhase(), 0);
+    seconds(1.1);
+    table()->setSceneCollector(saved);
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(page()->getTargets().count("btn_play"), 1u);
+    EXPECT_TRUE(logs().contains("scene 4 could not be built; going home"));
+}
+
+TEST_F(SceneFlowTest, ASwitchClosesAnOpenDialogWithoutItsCallbacks) {
+    int called = 0;
+    PopDialog::showInNode(
+        running(), "rateus_in", [&] { ++called; }, nullptr, [&] { ++called; }, "rateus.csb");
+    ASSERT_NE(PopDialog::getOpenDialog(), nullptr);
+    table()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
+    EXPECT_EQ(PopDialog::getOpenDialog(), nullptr);
+    seconds(5);
+    EXPECT_EQ(called, 0);
+}
+
+TEST_F(SceneFlowTest, TheFigureRunsAlongTheBarAfterTheFade) {
+    table()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
+    steps(2);
+    auto* layer = LoadingLayerBase::getAdInstance();
+    auto* loading = dynamic_cast<LoadingLayer*>(layer);
+    ASSERT_NE(loading, nullptr);
+    ASSERT_NE(loading->getLayout(), nullptr);
+    EXPECT_FALSE(loading->getLayout()->isVisible()) << "hidden during the fade";
+    EXPECT_TRUE(manager()->isInloading());
+    EXPECT_TRUE(manager()->isAdClosed()) << "no loading-phase ad pending";
+    seconds(1.0);
+    engine::Node* root = loading->getLayout()->getRootNode();
+    auto* bar = AppHelper::findViewByName<engine::ui::LoadingBar>(root, "LoadingBar_1");
+    auto* figure = AppHelper::findViewByName<engine::Node>(root, "model");
+    ASSERT_TRUE(bar && figure);
+    EXPECT_TRUE(loading->getLayout()->isVisible());
+    float width = bar->getContentSize().width;
+    float left = bar->getPositionX() - width * 0.5f;
+    float startX = figure->getPositionX();
+    EXPECT_LE(startX - left, 15 * 3.0f) << "starts at the bar's left end";
+    seconds(0.3); // ten ticks of 0.03 s, 15 units each
+    EXPECT_NEAR(figure->getPositionX() - startX, 150, 16);
+    EXPECT_NEAR(bar->getPercent(), (figure->getPositionX() - left) / width * 100, 0.01);
+    seconds(1.5);
+    EXPECT_FLOAT_EQ(figure->getPositionX(), left + width) << "stops at the right end";
+    EXPECT_FLOAT_EQ(bar->getPercent(), 100);
+    ASSERT_GT(runPhase(), 0);
+    EXPECT_FALSE(manager()->isInloading());
+}
+
+} // namespace

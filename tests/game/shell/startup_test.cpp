@@ -1,0 +1,207 @@
+// Start-up, screen fit, background pacing and the splash.
+#include "ShellTest.h"
+
+#include "AppDelegate.h"
+#include "AppFramework/SingleTon.h"
+#include "Component/controller/InterimScenes.h"
+#include "pages/DefaultScene.h"
+
+#include "engine/base/Clock.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace appFramework;
+using shelltest::ShellTest;
+
+class StartupTest : public ShellTest {
+protected:
+    void useFrame(float w, float h) {
+        auto* view = engine::GLView::createWithoutContext(engine::Size(w, h));
+        view->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
+        engine::Director::getInstance()->setOpenGLView(view);
+        resetScreenFit();
+    }
+    // The page at the top of the running scene, whatever its kind.
+    template <class T> T* runningPage() {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        if (!scene) return nullptr;
+        for (engine::Node* child : scene->getChildren())
+            if (auto* page = dynamic_cast<T*>(child)) return page;
+        return nullptr;
+    }
+    static std::string stored(const char* key) {
+        return engine::UserDefault::getInstance()->getStringForKey(key, "<none>");
+    }
+};
+
+struct FitCase {
+    float frameW, frameH;
+    float scale, bacScale;
+    engine::Size screen, offset;
+    bool iphoneX;
+};
+
+TEST_F(StartupTest, ResolutionFillsTheScreenFitForTheWorkedExamples) {
+    const FitCase cases[] = {
+        {640, 960, 1.0f, 1.0f, {640, 960}, {0, 0}, false},
+        {1080, 1920, 1.6875f, 2.0f, {640, 1137.78f}, {0, 88.89f}, false},
+        {1125, 2436, 1.7578125f, 2.5375f, {640, 1385.81f}, {0, 212.91f}, true},
+        {2436, 1125, 1.171875f, 3.80625f, {2078.72f, 960}, {719.36f, 0}, true},
+    };
+    MainDelegate delegate;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frameW) + "x" + std::to_string(c.frameH));
+        useFrame(c.frameW, c.frameH);
+        delegate._initialResolution();
+        EXPECT_EQ(DESIGN_SIZE, engine::Size(640, 960));
+        EXPECT_NEAR(DESIGN_SCALE, c.scale, 1e-4);
+        EXPECT_NEAR(BAC_SCALE, c.bacScale, 1e-4);
+        EXPECT_NEAR(SCREEN_SIZE.width, c.screen.width, 0.01);
+        EXPECT_NEAR(SCREEN_SIZE.height, c.screen.height, 0.01);
+        EXPECT_NEAR(DESIGN_OFFSET.width, c.offset.width, 0.01);
+        EXPECT_NEAR(DESIGN_OFFSET.height, c.offset.height, 0.01);
+        EXPECT_EQ(IPHONE_X, c.iphoneX);
+        EXPECT_EQ(RESOLUTION_TYPE, 0);
+        // The whole frame shows design units, uncropped.
+        engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+        EXPECT_NEAR(visible.width, SCREEN_SIZE.width, 0.01);
+        EXPECT_NEAR(visible.height, SCREEN_SIZE.height, 0.01);
+    }
+}
+
+TEST_F(StartupTest, PlacementHelpersApplyTheOffset) {
+    MainDelegate delegate;
+    useFrame(1080, 1920);
+    delegate._initialResolution();
+    EXPECT_NEAR(CFVec2(320, 480, false, true).y, 568.89f, 0.01);
+    EXPECT_NEAR(CFVec2(320, 480, false, true).x, 320, 1e-4);
+    engine::Vec2 strategy2 = CFVec2(engine::Vec2(100, 100), CF_FIT_CENTER_X);
+    EXPECT_NEAR(strategy2.x, 420, 1e-3);
+    EXPECT_NEAR(strategy2.y, 188.89f, 0.01);
+    // doubleOffset wins over offset.
+    EXPECT_NEAR(CFVec2(10, 20, true, true).y, 20 + 2 * 88.89f, 0.02);
+    EXPECT_EQ(CFVec2(engine::Vec2(7, 9), static_cast<CFFitStrategy>(3)), engine::Vec2(7, 9));
+    EXPECT_EQ(CFVec2(engine::Vec2(7, 9), false, false), engine::Vec2(7, 9));
+    EXPECT_EQ(CFSize(engine::Size(3, 4)), engine::Size(3, 4));
+}
+
+TEST_F(StartupTest, SingletonGivesOneInstance) {
+    struct Counter : SingleTon<Counter> {
+        int n = 0;
+    };
+    Counter::getInstance()->n = 5;
+    EXPECT_EQ(Counter::getInstance(), Counter::getInstance());
+    EXPECT_EQ(Counter::getInstance()->n, 5);
+}
+
+struct AwayCase {
+    int64_t secondsAway;
+    int ads;
+};
+
+TEST_F(StartupTest, ReturnAfterSeventyOneSecondsOrMoreRequestsAFullScreenAd) {
+    const AwayCase cases[] = {{0, 0}, {70, 0}, {71, 1}, {3600, 1}};
+    MainDelegate delegate;
+    auto* clock = engine::Clock::getInstance();
+    auto* director = engine::Director::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondsAway);
+        XNAdsManager::getInstance()->resetForTest();
+        clock->setWallTime(kStartTime + 1000, 999000); // the fraction of a second does not count
+        delegate.applicationDidEnterBackground();
+        EXPECT_FALSE(director->isAnimating());
+        EXPECT_EQ(stored(MainDelegate::kLastAdsTimeKey), std::to_string(kStartTime + 1000));
+        EXPECT_EQ(engine::UserDefault::getInstance()->unflushedWriteCount(), 0);
+        clock->setWallTime(kStartTime + 1000 + c.secondsAway, 0);
+        delegate.applicationWillEnterForeground();
+        EXPECT_TRUE(director->isAnimating());
+        EXPECT_EQ(XNAdsManager::getInstance()->getFullAdsRequests(), c.ads);
+    }
+    EXPECT_TRUE(logs().contains("LaunchDelegate::applicationDidEnterBackground();"));
+    EXPECT_TRUE(logs().contains("LaunchDelegate::applicationWillEnterForeground();"));
+}
+
+TEST_F(StartupTest, AReturnWithNoOrUnreadableStoredTimeRequestsAnAd) {
+    MainDelegate delegate;
+    for (const char* storedValue : {"", "soon"}) {
+        XNAdsManager::getInstance()->resetForTest();
+        if (*storedValue)
+            engine::UserDefault::getInstance()->setStringForKey(MainDelegate::kLastAdsTimeKey, storedValue);
+        delegate.applicationWillEnterForeground();
+        EXPECT_EQ(XNAdsManager::getInstance()->getFullAdsRequests(), 1) << storedValue;
+    }
+}
+
+TEST_F(StartupTest, StartUpShowsTheSplashThenTheHomeSceneAndKeepsTheFirstInstallTime) {
+    MainDelegate delegate;
+    engine::Clock::getInstance()->setWallTime(kStartTime, 123456);
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+    EXPECT_EQ(stored(appFramework::LaunchDelegate::kFirstInstallTimeKey),
+              std::to_string(kStartTime * 1000 + 123));
+    EXPECT_EQ(GameData::getInstance()->getLaunchTime(), static_cast<int>(kStartTime));
+    EXPECT_TRUE(XNAdsManager::getInstance()->isEnginePrepared());
+    EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), 1.0 / 60.0);
+
+    steps(1);
+    auto* splash = runningPage<DefaultScene>();
+    ASSERT_NE(splash, nullptr);
+    // 1.2 s fade-in and 0.75 s hold: the splash is still there at 1.9 s, the home page at 2.0 s.
+    seconds(1.9 - 1.0 / 60.0);
+    EXPECT_NE(runningPage<DefaultScene>(), nullptr);
+    EXPECT_EQ(runningPage<InterimScenePage>(), nullptr);
+    seconds(0.1);
+    EXPECT_EQ(runningPage<DefaultScene>(), nullptr);
+    auto* home = runningPage<InterimScenePage>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->getTargets().count("btn_play"), 1u);
+    EXPECT_FALSE(engine::Director::getInstance()->isRunningSceneTransition()) << "replaced without a fade";
+
+    // A later start keeps the first install time.
+    engine::Clock::getInstance()->setWallTime(kStartTime + 86400, 0);
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+    EXPECT_EQ(stored(appFramework::LaunchDelegate::kFirstInstallTimeKey),
+              std::to_string(kStartTime * 1000 + 123));
+    EXPECT_EQ(GameData::getInstance()->getLaunchTime(), static_cast<int>(kStartTime + 86400));
+}
+
+TEST_F(StartupTest, SplashFadesTheLogoInOnWhite) {
+    int continued = 0;
+    engine::Director::getInstance()->runWithScene(DefaultScene::sceneWithDelegate([&] { ++continued; }));
+    seconds(0.6);
+    // About half-way through the fade (the first frame runs the scene): white with a half-transparent logo.
+    EXPECT_TRUE(enginetest::colorNear(pixelAt(5, 5), engine::Color4B(255, 255, 255, 255)));
+    engine::Sprite* logo = nullptr;
+    engine::Director::getInstance()->getRunningScene()->enumerate([&](engine::Node* n) {
+        if (auto* s = dynamic_cast<engine::Sprite*>(n)) logo = s;
+        return logo != nullptr;
+    });
+    ASSERT_NE(logo, nullptr);
+    EXPECT_NEAR(logo->getOpacity(), 124, 8);
+    seconds(0.65);
+    EXPECT_EQ(logo->getOpacity(), 255);
+    EXPECT_EQ(continued, 0);
+    seconds(0.75);
+    EXPECT_EQ(continued, 1);
+    seconds(2);
+    EXPECT_EQ(continued, 1);
+}
+
+TEST_F(StartupTest, ASplashWithoutItsLogoStillEnds) {
+    // No asset pack at all: the logo cannot be made.
+    engine::FileUtils::getInstance()->setSearchPaths({});
+    engine::FileUtils::getInstance()->setDefaultResourceRootPath(tempDir());
+    int continued = 0;
+    engine::Director::getInstance()->runWithScene(DefaultScene::sceneWithDelegate([&] { ++continued; }));
+    seconds(1.9);
+    EXPECT_EQ(continued, 0);
+    seconds(0.1);
+    EXPECT_EQ(continued, 1);
+    EXPECT_TRUE(logs().contains("no splash logo bg/default/logo.png"));
+}
+
+} // namespace

@@ -22,7 +22,8 @@ public:
     // Calls op on every listener with its own copy of the arguments. Listeners may add and remove
     // listeners (themselves included) meanwhile: the walk visits the keys registered when it started and
     // skips those that are no longer registered at their turn.
-    template <class... Params, class... Args> void dispatchDelegateEvent(void (T::*op)(Params...), const Args&... args) {
+    template <class... Params, class... Args>
+    void dispatchDelegateEvent(void (T::*op)(Params...), const Args&... args) {
         static_assert(sizeof...(Params) == sizeof...(Args), "one argument per parameter");
         std::vector<intptr_t> keys;
         keys.reserve(_delegates.size());

@@ -34,7 +34,8 @@ bool Coin::updateCoin(int amount) {
     long long balance = static_cast<long long>(getCoin()) + amount;
     if (balance < 0) return false;
     if (balance > INT_MAX) {
-        engine::logMessage(engine::LogLevel::Warn, "coin", "balance %d + %d is too large; refused", getCoin(), amount);
+        engine::logMessage(engine::LogLevel::Warn, "coin", "balance %d + %d is too large; refused", getCoin(),
+                           amount);
         return false;
     }
     setCoin(static_cast<int>(balance));

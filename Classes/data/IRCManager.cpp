@@ -40,12 +40,15 @@ void checkRows(const engine::Vector<CSVItem*>& items) {
     std::set<std::string> ids;
     for (CSVItem* item : items) {
         std::string id = item->getID();
-        if (id.empty()) engine::logMessage(engine::LogLevel::Warn, kTag, "an item has no id");
+        if (id.empty())
+            engine::logMessage(engine::LogLevel::Warn, kTag, "an item has no id");
         else if (!ids.insert(id).second)
-            engine::logMessage(engine::LogLevel::Warn, kTag, "item id %s is used by more than one row", id.c_str());
+            engine::logMessage(engine::LogLevel::Warn, kTag, "item id %s is used by more than one row",
+                               id.c_str());
         if (datatext::toInt(item->getCoin()) > 0)
-            engine::logMessage(engine::LogLevel::Warn, kTag, "item %s: price %s is not negative; it has no price",
-                               id.c_str(), item->getCoin().c_str());
+            engine::logMessage(engine::LogLevel::Warn, kTag,
+                               "item %s: price %s is not negative; it has no price", id.c_str(),
+                               item->getCoin().c_str());
     }
 }
 
@@ -156,8 +159,10 @@ std::vector<CSVItem*> IRCManager::getItemsByMode(const std::string& mode) const 
     for (CSVItem* item : _itemCollector) {
         if (item->getMode() != mode) continue;
         std::string weight = item->getWeight();
-        if (weight.empty()) unweighted.push_back(item);
-        else weighted.emplace_back(datatext::toInt(weight), item);
+        if (weight.empty())
+            unweighted.push_back(item);
+        else
+            weighted.emplace_back(datatext::toInt(weight), item);
     }
     std::stable_sort(weighted.begin(), weighted.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -169,8 +174,8 @@ std::vector<CSVItem*> IRCManager::getItemsByMode(const std::string& mode) const 
 std::vector<CSVItem*> IRCManager::getUnpurchasedItemsByMode(const std::string& mode) const {
     std::vector<CSVItem*> result;
     for (CSVItem* item : _itemCollector) {
-        if (item->getMode() == mode && item->getType() == "2" && !item->isPurchase() && item->getIsTool() == "0" &&
-            item->getSort().find("tool") == std::string::npos)
+        if (item->getMode() == mode && item->getType() == "2" && !item->isPurchase() &&
+            item->getIsTool() == "0" && item->getSort().find("tool") == std::string::npos)
             result.push_back(item);
     }
     return result;

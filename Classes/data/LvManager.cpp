@@ -27,7 +27,8 @@ LvManager* LvManager::getInstance() {
 }
 
 LvManager::LvManager(const std::string& path) : _table(CSVParse::create(path.c_str(), false)) {
-    if (!_table) engine::logMessage(engine::LogLevel::Error, "level", "level table %s cannot be read", path.c_str());
+    if (!_table)
+        engine::logMessage(engine::LogLevel::Error, "level", "level table %s cannot be read", path.c_str());
 }
 
 LvManager::~LvManager() = default;

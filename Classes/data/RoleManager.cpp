@@ -53,8 +53,8 @@ bool isPictureName(const std::string& name, const std::string& infix) {
 // Pictures are only ever removed from the writable directory, and only under names this store makes.
 void removePicture(const std::string& name, bool nameIsOurs) {
     if (!nameIsOurs) {
-        engine::logMessage(engine::LogLevel::Warn, kTag, "not removing \"%s\": not a picture name of this store",
-                           name.c_str());
+        engine::logMessage(engine::LogLevel::Warn, kTag,
+                           "not removing \"%s\": not a picture name of this store", name.c_str());
         return;
     }
     auto* files = engine::FileUtils::getInstance();
@@ -80,8 +80,11 @@ std::vector<std::string> namesOf(const engine::ValueMap& record, const char* key
         return names;
     }
     for (const engine::Value& v : it->second.asValueVector()) {
-        if (v.getType() == engine::Value::Type::String) names.push_back(v.asString());
-        else engine::logMessage(engine::LogLevel::Warn, kTag, "record entry %s holds a value that is no text", key);
+        if (v.getType() == engine::Value::Type::String)
+            names.push_back(v.asString());
+        else
+            engine::logMessage(engine::LogLevel::Warn, kTag, "record entry %s holds a value that is no text",
+                               key);
     }
     return names;
 }
@@ -135,7 +138,8 @@ void RoleManager::loadLook(int model) {
     auto it = modelsData.find(std::to_string(model));
     if (it == modelsData.end()) return;
     if (it->second.getType() != engine::Value::Type::Map) {
-        engine::logMessage(engine::LogLevel::Warn, kTag, "record of model %d is not a dictionary; look is empty", model);
+        engine::logMessage(engine::LogLevel::Warn, kTag,
+                           "record of model %d is not a dictionary; look is empty", model);
         return;
     }
     const engine::ValueMap& record = it->second.asValueMap();
@@ -152,8 +156,10 @@ void RoleManager::loadLook(int model) {
     }
     for (const auto& [type, index] : dress->second.asValueMap()) {
         auto kind = index.getType();
-        if (kind == engine::Value::Type::String || kind == engine::Value::Type::Integer) dressData[type] = index.asString();
-        else engine::logMessage(engine::LogLevel::Warn, kTag, "outfit %s has no index; skipped", type.c_str());
+        if (kind == engine::Value::Type::String || kind == engine::Value::Type::Integer)
+            dressData[type] = index.asString();
+        else
+            engine::logMessage(engine::LogLevel::Warn, kTag, "outfit %s has no index; skipped", type.c_str());
     }
 }
 
@@ -208,14 +214,20 @@ bool RoleManager::saveModelsData() {
     if (files->isFileExist(recordPath())) readRecordFile(modelsData);
     modelsData[std::to_string(id)] = engine::Value(currentRecord());
     if (!files->writeValueMapToFile(modelsData, recordPath())) {
-        engine::logMessage(engine::LogLevel::Error, kTag, "record file %s could not be written", recordPath().c_str());
+        engine::logMessage(engine::LogLevel::Error, kTag, "record file %s could not be written",
+                           recordPath().c_str());
         return false;
     }
+    // Dropped pictures go only once the record on disk no longer names them.
+    for (const auto& [name, ours] : pendingRemovals)
+        removePicture(name, ours);
+    pendingRemovals.clear();
     return true;
 }
 
 engine::Sprite* RoleManager::saveMakeup(engine::Node* armature, const engine::Size& size,
-                                        const std::vector<std::string>& boneNames, float offsetX, float offsetY) {
+                                        const std::vector<std::string>& boneNames, float offsetX,
+                                        float offsetY) {
     (void)armature;
     (void)size;
     (void)boneNames;
@@ -247,16 +259,11 @@ bool RoleManager::addPicture(engine::Image* image, const char* infix, std::vecto
         return false;
     }
     names.push_back(name);
-    std::vector<std::string> dropped;
     while (names.size() > kPicturesKept) {
-        dropped.push_back(names.front());
+        pendingRemovals.emplace_back(names.front(), isPictureName(names.front(), infix));
         names.erase(names.begin());
     }
-    // Dropped pictures are removed only once the record no longer names them.
-    if (!saveModelsData()) return false;
-    for (const std::string& old : dropped)
-        removePicture(old, isPictureName(old, infix));
-    return true;
+    return saveModelsData();
 }
 
 void RoleManager::insertDressTypeIndex(const std::string& type, const std::string& index) {

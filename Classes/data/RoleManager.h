@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -69,4 +70,7 @@ private:
     std::vector<std::string> cakeFileNames;
     std::string makeFileName;
     int chosenModel = 0;
+    // Pictures dropped from the look, with whether the name is one this store makes; removed after the
+    // next successful write of the record file.
+    std::vector<std::pair<std::string, bool>> pendingRemovals;
 };

@@ -14,7 +14,9 @@ constexpr float kShareResetDelay = 30.0f;
 
 GameData::GameData() = default;
 
-GameData::~GameData() = default;
+GameData::~GameData() {
+    engine::Director::getInstance()->getScheduler()->unschedule(kShareResetKey, this);
+}
 
 void GameData::insertIndexData(const std::string& type, int index) {
     insertIndexData(_modeId, type, index);
@@ -97,6 +99,6 @@ void GameData::delayResetShareStatus() {
     auto* director = engine::Director::getInstance();
     auto* scheduler = director->getScheduler();
     if (scheduler->isScheduled(kShareResetKey, this)) return;
-    scheduler->schedule([this](float) { shareReady = true; }, this, 0.0f, 0, kShareResetDelay, director->isPaused(),
-                        kShareResetKey);
+    scheduler->schedule([this](float) { shareReady = true; }, this, 0.0f, 0, kShareResetDelay,
+                        director->isPaused(), kShareResetKey);
 }

@@ -50,6 +50,16 @@ protected:
     void nextMillisecond() { engine::Clock::getInstance()->advance(0.001); }
     std::string nailName(long long ms) { return "1_nailPic_" + std::to_string(ms) + ".png"; }
     long long now() { return engine::Clock::getInstance()->nowMillis(); }
+    // Adds count nail pictures a millisecond apart; returns their names.
+    std::vector<std::string> addNails(RoleManager& store, int count) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            nextMillisecond();
+            names.push_back(nailName(now()));
+            EXPECT_TRUE(store.addNailPicture(picture()));
+        }
+        return names;
+    }
 };
 
 TEST_F(RoleManagerTest, FirstSaveWritesAnEmptyRecordOfAllFiveKeys) {
@@ -109,12 +119,7 @@ TEST_F(RoleManagerTest, SaveKeepsWhatAnotherWriterAddedToTheFile) {
 
 TEST_F(RoleManagerTest, OnlyTheTwoNewestNailPicturesStay) {
     RoleManager store;
-    std::vector<std::string> names;
-    for (int i = 0; i < 3; ++i) {
-        nextMillisecond();
-        names.push_back(nailName(now()));
-        ASSERT_TRUE(store.addNailPicture(picture()));
-    }
+    std::vector<std::string> names = addNails(store, 3);
     EXPECT_EQ(store.getNailFileName(), (std::vector<std::string>{names[1], names[2]}));
     EXPECT_FALSE(fs::exists(writable() + names[0]));
     EXPECT_TRUE(fs::exists(writable() + names[1]));
@@ -131,12 +136,7 @@ TEST_F(RoleManagerTest, OnlyTheTwoNewestNailPicturesStay) {
 
 TEST_F(RoleManagerTest, PictureThatCannotBeSavedChangesNothing) {
     RoleManager store;
-    std::vector<std::string> names;
-    for (int i = 0; i < 2; ++i) {
-        nextMillisecond();
-        names.push_back(nailName(now()));
-        ASSERT_TRUE(store.addNailPicture(picture()));
-    }
+    std::vector<std::string> names = addNails(store, 2);
     std::string before = datatest::readFile(recordPath());
     // A folder in the way of the next picture's name makes its save fail.
     nextMillisecond();
@@ -150,12 +150,7 @@ TEST_F(RoleManagerTest, PictureThatCannotBeSavedChangesNothing) {
 
 TEST_F(RoleManagerTest, OldPictureStaysUntilARecordWithoutItIsWritten) {
     RoleManager store;
-    std::vector<std::string> names;
-    for (int i = 0; i < 2; ++i) {
-        nextMillisecond();
-        names.push_back(nailName(now()));
-        ASSERT_TRUE(store.addNailPicture(picture()));
-    }
+    std::vector<std::string> names = addNails(store, 2);
     // A non-empty folder in place of the record file makes the record write fail.
     fs::remove(recordPath());
     fs::create_directories(recordPath() + "/x");
@@ -222,10 +217,7 @@ TEST_F(RoleManagerTest, HandEditedRecordIsReadSafelyAndNeverDeletesOtherFiles) {
     EXPECT_EQ(store.getClothType(), "");
 
     // Two new pictures push both odd names out of the look; their files stay.
-    for (int i = 0; i < 2; ++i) {
-        nextMillisecond();
-        ASSERT_TRUE(store.addNailPicture(picture()));
-    }
+    addNails(store, 2);
     EXPECT_EQ(datatest::readFile(victim), "keep me");
     EXPECT_TRUE(fs::exists(writable() + "keep.png"));
     EXPECT_TRUE(logs().contains("not a picture name of this store"));

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,17 +89,69 @@ TEST_F(ShippedTablesTest, ActIdsNeverEqualItemIds) {
     }
 }
 
-TEST_F(ShippedTablesTest, EveryPickedCategoryHasEveryLockKindAndAFreeFirstItem) {
+// Item grids show one cell per icon file, so each category has as many rows as its icon folder has
+// pictures; (sort, folder) pairs with the folder under res-normal/content/.
+const std::vector<std::pair<std::string, std::string>> kGrids = {
+    {"eye_shadow", "makeup/eye_shadow/icon"},
+    {"bling_eye_shadow", "makeup/bling_eye_shadow/icon"},
+    {"eye", "makeup/eye/icon"},
+    {"earrings", "makeup/earrings/icon"},
+    {"brow", "makeup/brow/icon"},
+    {"hair", "dress/hair/icon"},
+    {"top", "dress/top/icon"},
+    {"skirts", "dress/skirts/icon"},
+    {"dress", "dress/dress/icon"},
+    {"socks", "dress/socks/icon"},
+    {"shoes", "dress/shoes/icon"},
+    {"nail", "Nail/nail/icon"},
+    {"ring", "Nail/ring/icon"},
+    {"pattern", "Nail/pattern/icon"},
+    {"deco", "Nail/deco/icon"},
+    {"colortool", "Nail/color"},
+    {"blingtool", "Nail/bling_color"}};
+
+// Pictures the asset manifest lists, as "content/..." names.
+std::set<std::string> manifestPictures() {
+    std::set<std::string> names;
+    std::string dir = std::string(RINK_SOURCE_DIR) + "/assets/manifest";
+    if (!std::filesystem::is_directory(dir)) return names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::istringstream lines(datatest::readFile(entry.path().string()));
+        for (std::string line; std::getline(lines, line);) {
+            std::string path = line.substr(0, line.find_first_of(" \t"));
+            if (path.compare(0, 19, "res-normal/content/") == 0) names.insert(path.substr(11));
+        }
+    }
+    return names;
+}
+
+TEST_F(ShippedTablesTest, EveryGridCategoryHasOneRowPerIconAndAFreeFirstItem) {
+    std::set<std::string> pictures = manifestPictures();
+    if (pictures.empty()) GTEST_SKIP() << "no asset manifest";
+    for (const auto& [sort, folder] : kGrids) {
+        size_t icons = 0;
+        while (pictures.count("content/" + folder + "/" + std::to_string(icons + 1) + ".png"))
+            ++icons;
+        EXPECT_GT(icons, 0u) << folder;
+        EXPECT_EQ(catalogue->findCSVItemByType(sort).size(), icons) << sort;
+        EXPECT_EQ(catalogue->isFree(sort, 1), IRCManager::FREE) << sort;
+    }
+    for (CSVItem* item : catalogue->getItemCollector())
+        EXPECT_TRUE(pictures.count(item->getIconUrl())) << item->getID() << ": " << item->getIconUrl();
+}
+
+TEST_F(ShippedTablesTest, EveryGridCategoryOffersEveryLockKindItHasRoomFor) {
     const std::set<int> allKinds{IRCManager::FREE, IRCManager::REWARD, IRCManager::COIN,
                                  IRCManager::GIFT, IRCManager::GAME,   IRCManager::DAILY};
-    for (const char* sort :
-         {"eye_shadow", "bling_eye_shadow", "eye", "earrings", "necklace", "headwear", "hair", "top",
-          "skirts", "dress", "socks", "shoes", "nail", "ring", "pattern", "deco"}) {
-        EXPECT_EQ(kindsOf(sort), allKinds) << sort;
-        EXPECT_EQ(catalogue->isFree(sort, 1), IRCManager::FREE) << sort;
+    // Gift and game items open like free ones in every grid; four-cell grids leave them out.
+    const std::set<int> lockKinds{IRCManager::FREE, IRCManager::REWARD, IRCManager::COIN, IRCManager::DAILY};
+    for (const auto& [sort, folder] : kGrids) {
+        if (sort == "colortool" || sort == "blingtool") continue;
+        size_t rows = catalogue->findCSVItemByType(sort).size();
+        EXPECT_EQ(kindsOf(sort), rows >= 6 ? allKinds : lockKinds) << sort;
         bool priced = false;
-        for (int n = 1; catalogue->findCSVItem(sort, n) && n < 100; ++n)
-            priced = priced || catalogue->getVGC(sort, n) < 0;
+        for (size_t n = 1; n <= rows; ++n)
+            priced = priced || catalogue->getVGC(sort, static_cast<int>(n)) < 0;
         EXPECT_TRUE(priced) << sort << " has no coin price";
     }
     // Paint tools show badges for videos and coins only.
@@ -106,10 +159,9 @@ TEST_F(ShippedTablesTest, EveryPickedCategoryHasEveryLockKindAndAFreeFirstItem) 
         std::set<int> kinds = kindsOf(sort);
         EXPECT_TRUE(kinds.count(IRCManager::REWARD) && kinds.count(IRCManager::COIN)) << sort;
         EXPECT_EQ(kinds.count(IRCManager::DAILY), 0u) << sort;
-        EXPECT_EQ(catalogue->isFree(sort, 1), IRCManager::FREE) << sort;
     }
     // Applied make-up is scored but never locked.
-    for (const char* sort : {"foundation", "brow", "eyeliner", "eyelash", "eyelash_style", "lip", "blusher"})
+    for (const char* sort : {"foundation", "eyeliner", "eyelash", "mascara", "lens", "lip", "blusher"})
         EXPECT_EQ(kindsOf(sort), std::set<int>{IRCManager::FREE}) << sort;
 }
 

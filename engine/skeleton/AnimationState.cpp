@@ -18,7 +18,8 @@ bool AnimationStateData::setMix(const std::string& fromName, const std::string& 
     const Animation* from = _data ? _data->findAnimation(fromName) : nullptr;
     const Animation* to = _data ? _data->findAnimation(toName) : nullptr;
     if (!from || !to) {
-        logMessage(LogLevel::Warn, kTag, "Mix not set, animation not found: %s", (!from ? fromName : toName).c_str());
+        logMessage(LogLevel::Warn, kTag, "Mix not set, animation not found: %s",
+                   (!from ? fromName : toName).c_str());
         return false;
     }
     setMix(from, to, duration);
@@ -153,7 +154,8 @@ void AnimationState::apply(Skeleton& skeleton) const {
         float alpha = 1;
         if (const TrackEntry* prev = cur->previous.get()) {
             prev->animation->apply(skeleton, static_cast<float>(prev->time), prev->loop, 1);
-            alpha = cur->mixDuration > 0 ? static_cast<float>(std::min(1.0, cur->mixTime / cur->mixDuration)) : 1;
+            alpha =
+                cur->mixDuration > 0 ? static_cast<float>(std::min(1.0, cur->mixTime / cur->mixDuration)) : 1;
         }
         cur->animation->apply(skeleton, static_cast<float>(cur->time), cur->loop, alpha);
     }

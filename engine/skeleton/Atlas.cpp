@@ -17,8 +17,7 @@ namespace {
 
 const char* const kTag = "skeleton";
 
-template <class E, size_t N>
-bool parseName(const std::string& text, const char* const (&names)[N], E* out) {
+template <class E, size_t N> bool parseName(const std::string& text, const char* const (&names)[N], E* out) {
     for (size_t i = 0; i < N; ++i)
         if (text == names[i]) {
             *out = static_cast<E>(i);
@@ -27,8 +26,8 @@ bool parseName(const std::string& text, const char* const (&names)[N], E* out) {
     return false;
 }
 
-const char* const kFormatNames[] = {"Alpha",  "Intensity", "LuminanceAlpha", "RGB565",
-                                    "RGBA4444", "RGB888",  "RGBA8888"};
+const char* const kFormatNames[] = {"Alpha",    "Intensity", "LuminanceAlpha", "RGB565",
+                                    "RGBA4444", "RGB888",    "RGBA8888"};
 const char* const kFilterNames[] = {"Nearest",
                                     "Linear",
                                     "MipMap",
@@ -40,22 +39,32 @@ const char* const kWrapNames[] = {"MirroredRepeat", "ClampToEdge", "Repeat"};
 
 unsigned glFilter(AtlasFilter f) {
     switch (f) {
-    case AtlasFilter::Nearest: return gl::NEAREST;
-    case AtlasFilter::Linear: return gl::LINEAR;
-    case AtlasFilter::MipMap: return gl::LINEAR_MIPMAP_LINEAR;
-    case AtlasFilter::MipMapNearestNearest: return gl::NEAREST_MIPMAP_NEAREST;
-    case AtlasFilter::MipMapLinearNearest: return gl::LINEAR_MIPMAP_NEAREST;
-    case AtlasFilter::MipMapNearestLinear: return gl::NEAREST_MIPMAP_LINEAR;
-    case AtlasFilter::MipMapLinearLinear: return gl::LINEAR_MIPMAP_LINEAR;
+    case AtlasFilter::Nearest:
+        return gl::NEAREST;
+    case AtlasFilter::Linear:
+        return gl::LINEAR;
+    case AtlasFilter::MipMap:
+        return gl::LINEAR_MIPMAP_LINEAR;
+    case AtlasFilter::MipMapNearestNearest:
+        return gl::NEAREST_MIPMAP_NEAREST;
+    case AtlasFilter::MipMapLinearNearest:
+        return gl::LINEAR_MIPMAP_NEAREST;
+    case AtlasFilter::MipMapNearestLinear:
+        return gl::NEAREST_MIPMAP_LINEAR;
+    case AtlasFilter::MipMapLinearLinear:
+        return gl::LINEAR_MIPMAP_LINEAR;
     }
     return gl::LINEAR;
 }
 
 unsigned glWrap(AtlasWrap w) {
     switch (w) {
-    case AtlasWrap::MirroredRepeat: return gl::MIRRORED_REPEAT;
-    case AtlasWrap::Repeat: return gl::REPEAT;
-    case AtlasWrap::ClampToEdge: return gl::CLAMP_TO_EDGE;
+    case AtlasWrap::MirroredRepeat:
+        return gl::MIRRORED_REPEAT;
+    case AtlasWrap::Repeat:
+        return gl::REPEAT;
+    case AtlasWrap::ClampToEdge:
+        return gl::CLAMP_TO_EDGE;
     }
     return gl::CLAMP_TO_EDGE;
 }
@@ -133,7 +142,8 @@ std::unique_ptr<Atlas> Atlas::createFromData(const std::string& text, const std:
         }
         auto page = std::make_unique<AtlasPage>(image);
         if (has(p, "format") && !parseName(getString(p, "format"), kFormatNames, &page->format))
-            logMessage(LogLevel::Warn, kTag, "Atlas %s: unknown page format, RGBA8888 used", sourceName.c_str());
+            logMessage(LogLevel::Warn, kTag, "Atlas %s: unknown page format, RGBA8888 used",
+                       sourceName.c_str());
         if (has(p, "minFilter") && !parseName(getString(p, "minFilter"), kFilterNames, &page->minFilter))
             logMessage(LogLevel::Warn, kTag, "Atlas %s: unknown filter, Linear used", sourceName.c_str());
         if (has(p, "magFilter") && !parseName(getString(p, "magFilter"), kFilterNames, &page->magFilter))
@@ -151,8 +161,8 @@ std::unique_ptr<Atlas> Atlas::createFromData(const std::string& text, const std:
             page->setRendererObject(texture);
             int tw = texture->getPixelsWide(), th = texture->getPixelsHigh();
             if ((page->width && page->width != tw) || (page->height && page->height != th))
-                logMessage(LogLevel::Warn, kTag, "Atlas %s: page %s is %dx%d, the image %dx%d", sourceName.c_str(),
-                           image.c_str(), page->width, page->height, tw, th);
+                logMessage(LogLevel::Warn, kTag, "Atlas %s: page %s is %dx%d, the image %dx%d",
+                           sourceName.c_str(), image.c_str(), page->width, page->height, tw, th);
             page->width = tw;
             page->height = th;
         } else {
@@ -160,8 +170,8 @@ std::unique_ptr<Atlas> Atlas::createFromData(const std::string& text, const std:
                        image.c_str());
         }
         if (page->width <= 0 || page->height <= 0) {
-            logMessage(LogLevel::Error, kTag, "Malformed atlas file %s: page %s has no size", sourceName.c_str(),
-                       image.c_str());
+            logMessage(LogLevel::Error, kTag, "Malformed atlas file %s: page %s has no size",
+                       sourceName.c_str(), image.c_str());
             return nullptr;
         }
 
@@ -176,8 +186,8 @@ std::unique_ptr<Atlas> Atlas::createFromData(const std::string& text, const std:
             region->rotate = getBool(r, "rotate", false);
             if (region->name.empty() || region->width <= 0 || region->height <= 0 || region->x < 0 ||
                 region->y < 0) {
-                logMessage(LogLevel::Error, kTag, "Malformed atlas file %s: bad region \"%s\"", sourceName.c_str(),
-                           region->name.c_str());
+                logMessage(LogLevel::Error, kTag, "Malformed atlas file %s: bad region \"%s\"",
+                           sourceName.c_str(), region->name.c_str());
                 return nullptr;
             }
             if (!names.insert(region->name).second)
@@ -186,8 +196,8 @@ std::unique_ptr<Atlas> Atlas::createFromData(const std::string& text, const std:
             int footW = region->rotate ? region->height : region->width;
             int footH = region->rotate ? region->width : region->height;
             if (region->x + footW > page->width || region->y + footH > page->height)
-                logMessage(LogLevel::Warn, kTag, "Atlas %s: region %s reaches outside its page", sourceName.c_str(),
-                           region->name.c_str());
+                logMessage(LogLevel::Warn, kTag, "Atlas %s: region %s reaches outside its page",
+                           sourceName.c_str(), region->name.c_str());
             region->u = static_cast<float>(region->x) / page->width;
             region->v = static_cast<float>(region->y) / page->height;
             region->u2 = static_cast<float>(region->x + footW) / page->width;

@@ -46,10 +46,10 @@ private:
     Texture2D* _rendererObject = nullptr;
 };
 
-// A named rectangle of a page. x, y count from the page's top left; width and height are the picture's size as
-// drawn (a rotated region covers height x width pixels of the page, the picture turned 90 degrees clockwise).
-// Texture coordinates run from (u, v) at the footprint's top left to (u2, v2) at its bottom right.
-// A trimmed picture sits at (offsetX, offsetY) from the bottom left of its original size.
+// A named rectangle of a page. x, y count from the page's top left; width and height are the picture's size
+// as drawn (a rotated region covers height x width pixels of the page, the picture turned 90 degrees
+// clockwise). Texture coordinates run from (u, v) at the footprint's top left to (u2, v2) at its bottom
+// right. A trimmed picture sits at (offsetX, offsetY) from the bottom left of its original size.
 struct AtlasRegion {
     std::string name;
     AtlasPage* page = nullptr;

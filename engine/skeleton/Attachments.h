@@ -78,8 +78,8 @@ public:
 // Common part of the two mesh kinds.
 class MeshBase : public Attachment {
 public:
-    // Rebuilds uvs from regionUVs and the region corners: not rotated (u + x * width, v + y * height); rotated
-    // (u + (1 - y) * width, v + x * height), width and height being u2 - u and v2 - v.
+    // Rebuilds uvs from regionUVs and the region corners: not rotated (u + x * width, v + y * height);
+    // rotated (u + (1 - y) * width, v + x * height), width and height being u2 - u and v2 - v.
     void updateUVs();
     size_t getUVsCount() const { return uvs.size(); }
     size_t getTrianglesCount() const { return triangles.size(); }
@@ -118,7 +118,8 @@ public:
 // Triangles whose vertices are weighted sums over several bones.
 class WeightedMeshAttachment : public MeshBase {
 public:
-    explicit WeightedMeshAttachment(std::string name) : MeshBase(std::move(name), AttachmentType::WeightedMesh) {}
+    explicit WeightedMeshAttachment(std::string name)
+        : MeshBase(std::move(name), AttachmentType::WeightedMesh) {}
     // x, y pairs in skeleton space.
     void computeWorldVertices(const Skeleton& skeleton, float* worldVertices) const;
 

@@ -21,10 +21,14 @@ const uint16_t kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
 
 BlendFunc slotBlend(BlendMode mode, bool premultiplied, const BlendFunc& normal) {
     switch (mode) {
-    case BlendMode::Additive: return {premultiplied ? gl::ONE : gl::SRC_ALPHA, gl::ONE};
-    case BlendMode::Multiply: return {gl::DST_COLOR, gl::ONE_MINUS_SRC_ALPHA};
-    case BlendMode::Screen: return {gl::ONE, gl::ONE_MINUS_SRC_COLOR};
-    case BlendMode::Normal: break;
+    case BlendMode::Additive:
+        return {premultiplied ? gl::ONE : gl::SRC_ALPHA, gl::ONE};
+    case BlendMode::Multiply:
+        return {gl::DST_COLOR, gl::ONE_MINUS_SRC_ALPHA};
+    case BlendMode::Screen:
+        return {gl::ONE, gl::ONE_MINUS_SRC_COLOR};
+    case BlendMode::Normal:
+        break;
     }
     return normal;
 }
@@ -35,8 +39,8 @@ uint8_t toByte(float v) {
 
 } // namespace
 
-SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
-                                                     float scale) {
+SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeletonFile,
+                                                     const std::string& atlasFile, float scale) {
     std::shared_ptr<SkeletonData> data = SkeletonData::createFromFile(skeletonFile, atlasFile, scale);
     return data ? createWithData(std::move(data)) : nullptr;
 }
@@ -75,7 +79,8 @@ Slot* SkeletonAnimation::findSlot(const std::string& name) const {
     return _skeleton->findSlot(name);
 }
 
-Attachment* SkeletonAnimation::getAttachment(const std::string& slotName, const std::string& attachmentName) const {
+Attachment* SkeletonAnimation::getAttachment(const std::string& slotName,
+                                             const std::string& attachmentName) const {
     return _skeleton->getAttachment(slotName, attachmentName);
 }
 
@@ -117,7 +122,8 @@ void SkeletonAnimation::clearTrack(int trackIndex) {
     _state->clearTrack(trackIndex);
 }
 
-void SkeletonAnimation::setMix(const std::string& fromAnimation, const std::string& toAnimation, float duration) {
+void SkeletonAnimation::setMix(const std::string& fromAnimation, const std::string& toAnimation,
+                               float duration) {
     _stateData->setMix(fromAnimation, toAnimation, duration);
 }
 
@@ -207,12 +213,13 @@ bool SkeletonAnimation::attachmentGeometry(const Slot& slot, const float** uvs, 
 
 void SkeletonAnimation::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!_glProgramState) {
-        setGLProgramState(
-            GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+        setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(
+            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
         if (!_glProgramState) return;
     }
     const Color4F& sc = _skeleton->color;
-    float nodeR = _displayedColor.r / 255.0f, nodeG = _displayedColor.g / 255.0f, nodeB = _displayedColor.b / 255.0f;
+    float nodeR = _displayedColor.r / 255.0f, nodeG = _displayedColor.g / 255.0f,
+          nodeB = _displayedColor.b / 255.0f;
     float nodeA = _displayedOpacity / 255.0f;
     for (Slot* slot : _skeleton->getDrawOrder()) {
         const float* uvs = nullptr;
@@ -251,7 +258,8 @@ void SkeletonAnimation::draw(Renderer* renderer, const Mat4& transform, uint32_t
             v.texCoords.u = uvs[i * 2];
             v.texCoords.v = uvs[i * 2 + 1];
         }
-        renderer->addTriangles(material, _vertices.data(), n, triangles, indexCount, transform, _globalZOrder);
+        renderer->addTriangles(material, _vertices.data(), n, triangles, indexCount, transform,
+                               _globalZOrder);
     }
 }
 
@@ -270,7 +278,8 @@ Rect SkeletonAnimation::getBoundingBox() const {
         }
     }
     if (minX > maxX) return RectApplyAffineTransform(Rect(0, 0, 0, 0), getNodeToParentAffineTransform());
-    return RectApplyAffineTransform(Rect(minX, minY, maxX - minX, maxY - minY), getNodeToParentAffineTransform());
+    return RectApplyAffineTransform(Rect(minX, minY, maxX - minX, maxY - minY),
+                                    getNodeToParentAffineTransform());
 }
 
 } // namespace engine

@@ -169,7 +169,8 @@ bool SkeletonReader::readBones(const Json& doc) {
         std::string parent = getString(b, "parent");
         if (!parent.empty()) {
             bone.parent = _data.findBoneIndex(parent);
-            if (bone.parent < 0) return fail("bone " + bone.name + " names an unknown or later parent " + parent);
+            if (bone.parent < 0)
+                return fail("bone " + bone.name + " names an unknown or later parent " + parent);
         }
         bone.length = getFloat(b, "length", 0) * _scale;
         bone.x = getFloat(b, "x", 0) * _scale;
@@ -218,7 +219,8 @@ void SkeletonReader::readSkins(const Json& doc) {
                 warn("attachment \"" + attName + "\" for unknown slot \"" + slotName + "\" ignored");
                 continue;
             }
-            if (auto attachment = readAttachment(a, attName)) skin->addAttachment(slot, std::move(attachment));
+            if (auto attachment = readAttachment(a, attName))
+                skin->addAttachment(slot, std::move(attachment));
         }
         if (name == "default") _data._defaultSkin = skin.get();
         _data._skins.push_back(std::move(skin));
@@ -364,8 +366,9 @@ std::vector<const Json*> sortedKeys(const Json& keys) {
     std::vector<const Json*> out;
     for (const Json& k : keys)
         if (k.is_object()) out.push_back(&k);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Json* a, const Json* b) { return getFloat(*a, "time", 0) < getFloat(*b, "time", 0); });
+    std::stable_sort(out.begin(), out.end(), [](const Json* a, const Json* b) {
+        return getFloat(*a, "time", 0) < getFloat(*b, "time", 0);
+    });
     return out;
 }
 
@@ -390,9 +393,10 @@ void SkeletonReader::readAnimations(const Json& doc) {
                 warn("animation " + name + " keys unknown bone \"" + boneName + "\"; ignored");
                 continue;
             }
-            const std::pair<const char*, BoneTimeline::Kind> kinds[] = {{"rotate", BoneTimeline::Kind::Rotate},
-                                                                        {"translate", BoneTimeline::Kind::Translate},
-                                                                        {"scale", BoneTimeline::Kind::Scale}};
+            const std::pair<const char*, BoneTimeline::Kind> kinds[] = {
+                {"rotate", BoneTimeline::Kind::Rotate},
+                {"translate", BoneTimeline::Kind::Translate},
+                {"scale", BoneTimeline::Kind::Scale}};
             for (const auto& [key, kind] : kinds) {
                 auto keys = sortedKeys(getArray(bt, key));
                 if (keys.empty()) continue;
@@ -483,8 +487,9 @@ std::shared_ptr<SkeletonData> SkeletonData::createFromFile(const std::string& sk
     return createFromData(fu->getStringFromFile(skeletonFile), std::move(atlas), scale, skeletonFile);
 }
 
-std::shared_ptr<SkeletonData> SkeletonData::createFromData(const std::string& text, std::shared_ptr<Atlas> atlas,
-                                                           float scale, const std::string& sourceName) {
+std::shared_ptr<SkeletonData> SkeletonData::createFromData(const std::string& text,
+                                                           std::shared_ptr<Atlas> atlas, float scale,
+                                                           const std::string& sourceName) {
     if (!atlas) return nullptr;
     std::shared_ptr<SkeletonData> data(new SkeletonData());
     data->_atlas = std::move(atlas);

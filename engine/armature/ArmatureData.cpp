@@ -254,10 +254,14 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& configFilePath)
     if (!reader.read(parse(fu->getStringFromFile(configFilePath)), &armatures, &animations)) return false;
     removeArmatureFileInfo(configFilePath);
     _files[configFilePath] = true;
-    for (auto& a : armatures)
-        _armatures[a->name] = {configFilePath, std::move(a)};
-    for (auto& an : animations)
-        _animations[an->name] = {configFilePath, std::move(an)};
+    for (auto& a : armatures) {
+        std::string name = a->name;
+        _armatures[name] = {configFilePath, std::move(a)};
+    }
+    for (auto& an : animations) {
+        std::string name = an->name;
+        _animations[name] = {configFilePath, std::move(an)};
+    }
     return true;
 }
 

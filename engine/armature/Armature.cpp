@@ -419,6 +419,12 @@ Armature* Armature::create(const std::string& name, Bone* parentBone) {
     return nullptr;
 }
 
+Armature* Armature::createWithFile(const std::string& armatureFile, const std::string& name) {
+    ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+    if (!manager->isFileAdded(armatureFile) && !manager->addArmatureFileInfo(armatureFile)) return nullptr;
+    return create(name);
+}
+
 Armature::~Armature() {
     for (Bone* b : _bones)
         b->setArmature(nullptr);

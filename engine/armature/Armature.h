@@ -175,6 +175,9 @@ public:
     // An armature of the data manager's data; an unknown name gives an empty armature (logged).
     static Armature* create(const std::string& name);
     static Armature* create(const std::string& name, Bone* parentBone);
+    // Adds the file to the data manager when it is not there yet, then creates the named armature (for
+    // readers of layout files). None (logged) when the file cannot be read.
+    static Armature* createWithFile(const std::string& armatureFile, const std::string& name);
     ~Armature() override;
 
     virtual bool init(const std::string& name);

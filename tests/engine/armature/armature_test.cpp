@@ -299,6 +299,10 @@ TEST_F(ArmatureTest, DataManagerAddsAndRemovesFilesAndBadInputIsLogged) {
         EXPECT_TRUE(logs().contains("Malformed armature file")) << name;
         EXPECT_FALSE(manager->isFileAdded(name));
     }
+    EXPECT_EQ(Armature::createWithFile("cut.ExportJson", "hand"), nullptr);
+    Armature* byFile = Armature::createWithFile("hand.ExportJson", "hand");
+    ASSERT_NE(byFile, nullptr);
+    EXPECT_EQ(byFile->getBoneDic().size(), 3u);
     EXPECT_FALSE(manager->addArmatureFileInfo("missing.ExportJson"));
     EXPECT_TRUE(logs().contains("Armature file not found: missing.ExportJson"));
     EXPECT_EQ(manager->getArmatureData("x"), nullptr);

@@ -1,7 +1,10 @@
 #include "engine/armature/Armature.h"
 
+#include "engine/actions/Action.h"
+
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/SpriteFrame.h"
 
 #include <algorithm>
@@ -31,34 +34,21 @@ void placeNode(Node* node, const BaseData& data) {
 
 Skin* Skin::create() {
     auto* s = new (std::nothrow) Skin();
-    if (s && s->init()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleaseCreated(s, s && s->init());
 }
 
 Skin* Skin::create(const std::string& imageFile) {
     auto* s = new (std::nothrow) Skin();
-    if (s && s->initWithFile(imageFile)) {
-        s->_displayName = imageFile;
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    bool ok = s && s->initWithFile(imageFile);
+    if (ok) s->_displayName = imageFile;
+    return autoreleaseCreated(s, ok);
 }
 
 Skin* Skin::createWithSpriteFrameName(const std::string& frameName) {
     auto* s = new (std::nothrow) Skin();
-    if (s && s->initWithSpriteFrameName(frameName)) {
-        s->_displayName = frameName;
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    bool ok = s && s->initWithSpriteFrameName(frameName);
+    if (ok) s->_displayName = frameName;
+    return autoreleaseCreated(s, ok);
 }
 
 void Skin::setSkinData(const BaseData& data) {
@@ -314,15 +304,13 @@ void DisplayManager::updateDisplay(float dt) {
 
 Bone* Bone::create(const std::string& name) {
     auto* b = new (std::nothrow) Bone();
-    if (b && b->init()) {
+    bool ok = b && b->init();
+    if (ok) {
         b->setName(name);
         b->_displayManager = DisplayManager::create(b);
         b->_displayManager->retain();
-        b->autorelease();
-        return b;
     }
-    delete b;
-    return nullptr;
+    return autoreleaseCreated(b, ok);
 }
 
 Bone::~Bone() {
@@ -411,12 +399,7 @@ Armature* Armature::create(const std::string& name) {
 Armature* Armature::create(const std::string& name, Bone* parentBone) {
     auto* a = new (std::nothrow) Armature();
     if (a) a->_parentBone = parentBone;
-    if (a && a->init(name)) {
-        a->autorelease();
-        return a;
-    }
-    delete a;
-    return nullptr;
+    return autoreleaseCreated(a, a && a->init(name));
 }
 
 Armature* Armature::createWithFile(const std::string& armatureFile, const std::string& name) {
@@ -428,6 +411,7 @@ Armature* Armature::createWithFile(const std::string& armatureFile, const std::s
 Armature::~Armature() {
     for (Bone* b : _bones)
         b->setArmature(nullptr);
+    if (_animation) _animation->_armature = nullptr;
     safeRelease(_animation);
 }
 
@@ -497,6 +481,9 @@ void Armature::sortDrawOrder() {
 void Armature::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (_bonesDirty) updateBones(0);
     if (_drawOrderDirty) sortDrawOrder();
+    // Displays are drawn at the armature's place in the queue, whatever their own global z.
+    bool grouped = _globalZOrder != 0;
+    if (grouped) renderer->pushGroup(_globalZOrder);
     for (Bone* bone : _drawOrder) {
         Node* node = bone->getDisplayRenderNode();
         if (!node || !bone->isVisible() || !bone->getDisplayManager()->isVisible()) continue;
@@ -515,9 +502,9 @@ void Armature::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         }
         node->updateDisplayedOpacity(opacity);
         node->updateDisplayedColor(color);
-        node->setGlobalZOrder(_globalZOrder);
         node->visit(renderer, transform, flags | FLAGS_TRANSFORM_DIRTY);
     }
+    if (grouped) renderer->popGroup();
 }
 
 Rect Armature::getBoundingBox() const {

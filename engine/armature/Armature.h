@@ -264,6 +264,7 @@ public:
     void update(float dt);
 
 protected:
+    friend class Armature;
     ArmatureAnimation() = default;
     void poseAt(double frame, bool applyDisplays);
     void blendTo(double t);

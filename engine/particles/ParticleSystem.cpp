@@ -1,5 +1,7 @@
 #include "engine/particles/ParticleSystem.h"
 
+#include "engine/actions/Action.h"
+
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -321,32 +323,17 @@ void ParticleSystem::update(float dt) {
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
     auto* p = new (std::nothrow) ParticleSystemQuad();
-    if (p && p->initWithFile(plistFile)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return autoreleaseCreated(p, p && p->initWithFile(plistFile));
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int numberOfParticles) {
     auto* p = new (std::nothrow) ParticleSystemQuad();
-    if (p && p->initWithTotalParticles(numberOfParticles)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return autoreleaseCreated(p, p && p->initWithTotalParticles(numberOfParticles));
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const ValueMap& dictionary) {
     auto* p = new (std::nothrow) ParticleSystemQuad();
-    if (p && p->initWithDictionary(dictionary, "")) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return autoreleaseCreated(p, p && p->initWithDictionary(dictionary, ""));
 }
 
 void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_t) {

@@ -64,12 +64,19 @@ void AnimationState::setCurrent(int trackIndex, std::unique_ptr<TrackEntry> entr
     ++_generation;
 }
 
-TrackEntry* AnimationState::setAnimation(int trackIndex, const Animation* animation, bool loop) {
-    if (!checkTrack(trackIndex) || !animation) return nullptr;
+namespace {
+std::unique_ptr<TrackEntry> newEntry(int trackIndex, const Animation* animation, bool loop) {
     auto entry = std::make_unique<TrackEntry>();
     entry->animation = animation;
     entry->trackIndex = trackIndex;
     entry->loop = loop;
+    return entry;
+}
+} // namespace
+
+TrackEntry* AnimationState::setAnimation(int trackIndex, const Animation* animation, bool loop) {
+    if (!checkTrack(trackIndex) || !animation) return nullptr;
+    std::unique_ptr<TrackEntry> entry = newEntry(trackIndex, animation, loop);
     TrackEntry* result = entry.get();
     setCurrent(trackIndex, std::move(entry));
     return result;
@@ -77,10 +84,7 @@ TrackEntry* AnimationState::setAnimation(int trackIndex, const Animation* animat
 
 TrackEntry* AnimationState::addAnimation(int trackIndex, const Animation* animation, bool loop, float delay) {
     if (!checkTrack(trackIndex) || !animation) return nullptr;
-    auto entry = std::make_unique<TrackEntry>();
-    entry->animation = animation;
-    entry->trackIndex = trackIndex;
-    entry->loop = loop;
+    std::unique_ptr<TrackEntry> entry = newEntry(trackIndex, animation, loop);
     TrackEntry* result = entry.get();
     TrackEntry* last = getCurrent(trackIndex);
     if (!last) {

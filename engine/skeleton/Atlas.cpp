@@ -141,17 +141,16 @@ std::unique_ptr<Atlas> Atlas::createFromData(const std::string& text, const std:
             return nullptr;
         }
         auto page = std::make_unique<AtlasPage>(image);
-        if (has(p, "format") && !parseName(getString(p, "format"), kFormatNames, &page->format))
-            logMessage(LogLevel::Warn, kTag, "Atlas %s: unknown page format, RGBA8888 used",
-                       sourceName.c_str());
-        if (has(p, "minFilter") && !parseName(getString(p, "minFilter"), kFilterNames, &page->minFilter))
-            logMessage(LogLevel::Warn, kTag, "Atlas %s: unknown filter, Linear used", sourceName.c_str());
-        if (has(p, "magFilter") && !parseName(getString(p, "magFilter"), kFilterNames, &page->magFilter))
-            logMessage(LogLevel::Warn, kTag, "Atlas %s: unknown filter, Linear used", sourceName.c_str());
-        if (has(p, "wrapU") && !parseName(getString(p, "wrapU"), kWrapNames, &page->uWrap))
-            logMessage(LogLevel::Warn, kTag, "Atlas %s: unknown wrap, ClampToEdge used", sourceName.c_str());
-        if (has(p, "wrapV") && !parseName(getString(p, "wrapV"), kWrapNames, &page->vWrap))
-            logMessage(LogLevel::Warn, kTag, "Atlas %s: unknown wrap, ClampToEdge used", sourceName.c_str());
+        auto option = [&](const char* key, auto& names, auto* field, const char* fallback) {
+            if (has(p, key) && !parseName(getString(p, key), names, field))
+                logMessage(LogLevel::Warn, kTag, "Atlas %s: unknown %s, %s used", sourceName.c_str(), key,
+                           fallback);
+        };
+        option("format", kFormatNames, &page->format, "RGBA8888");
+        option("minFilter", kFilterNames, &page->minFilter, "Linear");
+        option("magFilter", kFilterNames, &page->magFilter, "Linear");
+        option("wrapU", kWrapNames, &page->uWrap, "ClampToEdge");
+        option("wrapV", kWrapNames, &page->vWrap, "ClampToEdge");
         page->width = getInt(p, "width", 0);
         page->height = getInt(p, "height", 0);
 

@@ -1,5 +1,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 
+#include "engine/actions/Action.h"
+
 #include "engine/base/Log.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
@@ -47,12 +49,7 @@ SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeleton
 
 SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<SkeletonData> data) {
     auto* node = new (std::nothrow) SkeletonAnimation();
-    if (node && node->initWithData(std::move(data))) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return autoreleaseCreated(node, node && node->initWithData(std::move(data)));
 }
 
 SkeletonAnimation::~SkeletonAnimation() = default;

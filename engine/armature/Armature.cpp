@@ -28,6 +28,18 @@ void placeNode(Node* node, const BaseData& data) {
     node->setRotationSkewY(-radiansToDegrees(data.skewY));
 }
 
+// A display's transform in its bone's armature: the bone's node-to-armature transform, then its own.
+const Mat4& onBone(const Bone* bone, const Mat4& own, Mat4& out) {
+    if (!bone) return own;
+    out = bone->getNodeToArmatureTransform() * own;
+    return out;
+}
+
+// The bone's armature, when there is one, for the world transform of its displays.
+Armature* armatureOf(const Bone* bone) {
+    return bone ? bone->getArmature() : nullptr;
+}
+
 } // namespace
 
 // ---- Skin ----
@@ -57,16 +69,13 @@ void Skin::setSkinData(const BaseData& data) {
 }
 
 const Mat4& Skin::getNodeToParentTransform() const {
-    const Mat4& own = Sprite::getNodeToParentTransform();
-    if (!_bone) return own;
-    _armatureTransform = _bone->getNodeToArmatureTransform() * own;
-    return _armatureTransform;
+    return onBone(_bone, Sprite::getNodeToParentTransform(), _armatureTransform);
 }
 
 Mat4 Skin::getNodeToWorldTransform() const {
-    Armature* armature = _bone ? _bone->getArmature() : nullptr;
-    if (!armature) return Sprite::getNodeToWorldTransform();
-    return armature->getNodeToWorldTransform() * getNodeToParentTransform();
+    Armature* armature = armatureOf(_bone);
+    return armature ? armature->getNodeToWorldTransform() * getNodeToParentTransform()
+                    : Sprite::getNodeToWorldTransform();
 }
 
 // ---- DecorativeDisplay ----
@@ -520,16 +529,13 @@ Rect Armature::getBoundingBox() const {
 }
 
 const Mat4& Armature::getNodeToParentTransform() const {
-    const Mat4& own = Node::getNodeToParentTransform();
-    if (!_parentBone) return own;
-    _parentedTransform = _parentBone->getNodeToArmatureTransform() * own;
-    return _parentedTransform;
+    return onBone(_parentBone, Node::getNodeToParentTransform(), _parentedTransform);
 }
 
 Mat4 Armature::getNodeToWorldTransform() const {
-    Armature* outer = _parentBone ? _parentBone->getArmature() : nullptr;
-    if (!outer) return Node::getNodeToWorldTransform();
-    return outer->getNodeToWorldTransform() * getNodeToParentTransform();
+    Armature* outer = armatureOf(_parentBone);
+    return outer ? outer->getNodeToWorldTransform() * getNodeToParentTransform()
+                 : Node::getNodeToWorldTransform();
 }
 
 } // namespace engine

@@ -88,12 +88,47 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     }
     if (!initWithTotalParticles(static_cast<int>(maxParticles))) return false;
 
-    _duration = number(d, "duration", DURATION_INFINITY);
-    _life = std::max(0.0f, number(d, "life", 1));
-    _lifeVar = number(d, "lifeVariance", 0);
+    // Plain numbers: key, member, default.
+    static const struct {
+        const char* key;
+        float ParticleSystem::*field;
+        float def;
+    } kNumbers[] = {
+        {"duration", &ParticleSystem::_duration, DURATION_INFINITY},
+        {"life", &ParticleSystem::_life, 1},
+        {"lifeVariance", &ParticleSystem::_lifeVar, 0},
+        {"angle", &ParticleSystem::_angle, 90},
+        {"angleVariance", &ParticleSystem::_angleVar, 0},
+        {"speed", &ParticleSystem::_speed, 0},
+        {"speedVariance", &ParticleSystem::_speedVar, 0},
+        {"radialAccel", &ParticleSystem::_radialAccel, 0},
+        {"radialAccelVariance", &ParticleSystem::_radialAccelVar, 0},
+        {"tangentialAccel", &ParticleSystem::_tangentialAccel, 0},
+        {"tangentialAccelVariance", &ParticleSystem::_tangentialAccelVar, 0},
+        {"startRadius", &ParticleSystem::_startRadius, 0},
+        {"startRadiusVariance", &ParticleSystem::_startRadiusVar, 0},
+        {"endRadius", &ParticleSystem::_endRadius, START_RADIUS_EQUAL_TO_END_RADIUS},
+        {"endRadiusVariance", &ParticleSystem::_endRadiusVar, 0},
+        {"rotatePerSecond", &ParticleSystem::_rotatePerSecond, 0},
+        {"rotatePerSecondVariance", &ParticleSystem::_rotatePerSecondVar, 0},
+        {"startSize", &ParticleSystem::_startSize, 8},
+        {"startSizeVariance", &ParticleSystem::_startSizeVar, 0},
+        {"endSize", &ParticleSystem::_endSize, START_SIZE_EQUAL_TO_END_SIZE},
+        {"endSizeVariance", &ParticleSystem::_endSizeVar, 0},
+        {"startSpin", &ParticleSystem::_startSpin, 0},
+        {"startSpinVariance", &ParticleSystem::_startSpinVar, 0},
+        {"endSpinVariance", &ParticleSystem::_endSpinVar, 0},
+    };
+    for (const auto& n : kNumbers)
+        this->*n.field = number(d, n.key, n.def);
+    _life = std::max(0.0f, _life);
     _emissionRate = number(d, "emissionRate", _life > 0 ? _totalParticles / _life : 0);
-    _angle = number(d, "angle", 90);
-    _angleVar = number(d, "angleVariance", 0);
+    _endSpin = number(d, "endSpin", _startSpin);
+    _gravity = Vec2(number(d, "gravityX", 0), number(d, "gravityY", 0));
+    _startColor = color(d, "startColor", Color4F(1, 1, 1, 1));
+    _startColorVar = color(d, "startColorVariance", Color4F(0, 0, 0, 0));
+    _endColor = color(d, "endColor", _startColor);
+    _endColorVar = color(d, "endColorVariance", Color4F(0, 0, 0, 0));
     std::string mode = text(d, "emitterMode");
     if (mode == "radius")
         _emitterMode = Mode::RADIUS;
@@ -102,31 +137,6 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     else
         logMessage(LogLevel::Warn, kTag, "Particle file %s: unknown emitterMode %s, gravity used", source,
                    mode.c_str());
-    _gravity = Vec2(number(d, "gravityX", 0), number(d, "gravityY", 0));
-    _speed = number(d, "speed", 0);
-    _speedVar = number(d, "speedVariance", 0);
-    _radialAccel = number(d, "radialAccel", 0);
-    _radialAccelVar = number(d, "radialAccelVariance", 0);
-    _tangentialAccel = number(d, "tangentialAccel", 0);
-    _tangentialAccelVar = number(d, "tangentialAccelVariance", 0);
-    _startRadius = number(d, "startRadius", 0);
-    _startRadiusVar = number(d, "startRadiusVariance", 0);
-    _endRadius = number(d, "endRadius", START_RADIUS_EQUAL_TO_END_RADIUS);
-    _endRadiusVar = number(d, "endRadiusVariance", 0);
-    _rotatePerSecond = number(d, "rotatePerSecond", 0);
-    _rotatePerSecondVar = number(d, "rotatePerSecondVariance", 0);
-    _startSize = number(d, "startSize", 8);
-    _startSizeVar = number(d, "startSizeVariance", 0);
-    _endSize = number(d, "endSize", START_SIZE_EQUAL_TO_END_SIZE);
-    _endSizeVar = number(d, "endSizeVariance", 0);
-    _startColor = color(d, "startColor", Color4F(1, 1, 1, 1));
-    _startColorVar = color(d, "startColorVariance", Color4F(0, 0, 0, 0));
-    _endColor = color(d, "endColor", _startColor);
-    _endColorVar = color(d, "endColorVariance", Color4F(0, 0, 0, 0));
-    _startSpin = number(d, "startSpin", 0);
-    _startSpinVar = number(d, "startSpinVariance", 0);
-    _endSpin = number(d, "endSpin", _startSpin);
-    _endSpinVar = number(d, "endSpinVariance", 0);
     _sourcePosition = Vec2(number(d, "sourcePositionX", 0), number(d, "sourcePositionY", 0));
     _posVar = Vec2(number(d, "positionVarianceX", 0), number(d, "positionVarianceY", 0));
     std::string type = text(d, "positionType");

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/SpriteFrame.h"
 
@@ -120,7 +121,16 @@ void DisplayManager::initDisplayList(const BoneData& boneData) {
 }
 
 Node* DisplayManager::makeDisplayNode(const DisplayData& data) {
-    const std::string& name = data.displayName;
+    // Files next to the armature file first, then through the search paths.
+    std::string name = data.displayName;
+    Armature* armature = _bone->getArmature();
+    const std::string folder =
+        armature && armature->getArmatureData() ? armature->getArmatureData()->folder : "";
+    bool isFrame =
+        data.type == DisplayType::Sprite && SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (!name.empty() && !folder.empty() && !isFrame && data.type != DisplayType::Armature &&
+        FileUtils::getInstance()->isFileExist(folder + name))
+        name = folder + name;
     switch (data.type) {
     case DisplayType::Sprite: {
         Skin* skin = nullptr;

@@ -252,6 +252,10 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& configFilePath)
     std::vector<std::shared_ptr<AnimationData>> animations;
     ArmatureFileReader reader(configFilePath);
     if (!reader.read(parse(fu->getStringFromFile(configFilePath)), &armatures, &animations)) return false;
+    std::string full = fu->fullPathForFilename(configFilePath);
+    size_t slash = full.find_last_of('/');
+    for (auto& a : armatures)
+        a->folder = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
     removeArmatureFileInfo(configFilePath);
     _files[configFilePath] = true;
     for (auto& a : armatures) {

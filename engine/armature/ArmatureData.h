@@ -54,6 +54,8 @@ struct BoneData : BaseData {
 
 struct ArmatureData {
     std::string name;
+    // Folder of the file it came from (with a trailing "/"); display files are looked up there first.
+    std::string folder;
     // In file order (parents before children).
     std::vector<BoneData> bones;
     const BoneData* getBoneData(const std::string& boneName) const;

@@ -7,6 +7,7 @@
 #include "engine/scene/SpriteFrame.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,18 @@ TEST_F(ArmatureTest, DataManagerAddsAndRemovesFilesAndBadInputIsLogged) {
     EXPECT_FALSE(manager->addArmatureFileInfo("missing.ExportJson"));
     EXPECT_TRUE(logs().contains("Armature file not found: missing.ExportJson"));
     EXPECT_EQ(manager->getArmatureData("x"), nullptr);
+
+    // Display files are looked up next to the armature file first.
+    std::filesystem::create_directories(path("anim/near"));
+    ASSERT_TRUE(writeSolidPng(path("anim/near/pic.png"), 40, 40, kGreen));
+    write("anim/near/near.ExportJson",
+          R"({"armatures": [{"name": "near", "bones": [{"name": "b", "displays": [{"name": "pic.png"}]}]}]})");
+    ASSERT_TRUE(manager->addArmatureFileInfo("anim/near/near.ExportJson"));
+    Armature* near = Armature::create("near");
+    ASSERT_NE(near, nullptr);
+    auto* nearSkin = dynamic_cast<Skin*>(near->getBone("b")->getDisplayRenderNode());
+    ASSERT_NE(nearSkin, nullptr);
+    EXPECT_NE(nearSkin->getTexture(), nullptr);
 
     // A missing image gives an empty skin, so the bone can still be re-skinned.
     write("noimage.ExportJson",

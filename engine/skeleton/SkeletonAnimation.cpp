@@ -231,8 +231,10 @@ void SkeletonAnimation::draw(Renderer* renderer, const Mat4& transform, uint32_t
         float g = sc.g * slot->color.g * ac.g * nodeG;
         float b = sc.b * slot->color.b * ac.b * nodeB;
 
+        // Without its page picture (it did not load) an attachment draws nothing.
         Texture2D* texture = attachment.getTexture();
-        bool premultipliedTexture = !texture || texture->hasPremultipliedAlpha();
+        if (!texture) continue;
+        bool premultipliedTexture = texture->hasPremultipliedAlpha();
         BlendFunc normal = _blendFuncSet ? _blendFunc
                                          : (premultipliedTexture ? BlendFunc::ALPHA_PREMULTIPLIED
                                                                  : BlendFunc::ALPHA_NON_PREMULTIPLIED);

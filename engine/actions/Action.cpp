@@ -9,6 +9,7 @@ namespace engine {
 
 void Action::startWithTarget(Node* target) {
     _originalTarget = _target = target;
+    _cancelled = false;
 }
 
 void Action::stop() {
@@ -49,7 +50,7 @@ void ActionInterval::step(float dt) {
     float t = 1.0f;
     if (_duration > FLT_EPSILON) t = static_cast<float>(std::clamp(_elapsed / _duration, 0.0, 1.0));
     // Complete within float rounding of the duration so 60 steps of 1/60 s finish a 1 s action.
-    if (_duration <= FLT_EPSILON || _elapsed + 1e-6 >= _duration) t = 1.0f;
+    if (_duration <= FLT_EPSILON || _elapsed + kActionTimeEpsilon >= _duration) t = 1.0f;
     update(t);
     if (t >= 1.0f) _done = true;
 }

@@ -20,6 +20,11 @@ public:
     virtual void step(float dt);
     // t from 0 to 1.
     virtual void update(float t);
+    // The manager calls this when it drops the action before it finished (stopAction, stopAllActions, a
+    // node's cleanup). Composites pass it on and stop driving their members for the rest of the frame, so
+    // a callback that stops its own action ends it there. startWithTarget clears it.
+    virtual void cancel() { _cancelled = true; }
+    bool isCancelled() const { return _cancelled; }
 
     Node* getTarget() const { return _target; }
     void setTarget(Node* target) { _target = target; }
@@ -35,6 +40,7 @@ protected:
     Node* _target = nullptr;
     int _tag = INVALID_TAG;
     unsigned int _flags = 0;
+    bool _cancelled = false;
 };
 
 // An action with a duration.
@@ -80,5 +86,18 @@ public:
 protected:
     bool _done = false;
 };
+
+// Finishes a create(): hands a successfully initialised object to the autorelease pool, deletes a failed one.
+template <class T> T* autoreleaseCreated(T* object, bool initialised) {
+    if (object && initialised) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+// An end or a boundary within this many seconds counts as reached (float rounding of summed frames).
+constexpr double kActionTimeEpsilon = 1e-6;
 
 } // namespace engine

@@ -8,89 +8,101 @@
 
 namespace engine {
 
-struct ActionManager::Entry {
-    Node* target = nullptr;
-    std::vector<Action*> actions; // retained
-    bool paused = false;
-    bool removed = false;
-};
-
 ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() {
     removeAllActions();
+    compact();
 }
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
     auto it = _byTarget.find(target);
-    return it == _byTarget.end() ? nullptr : it->second.get();
+    return it == _byTarget.end() ? nullptr : it->second;
+}
+
+long ActionManager::indexOf(const Entry* e, const Action* action) {
+    for (size_t i = 0; i < e->actions.size(); ++i)
+        if (e->actions[i].action == action) return static_cast<long>(i);
+    return -1;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     Entry* e = find(target);
     if (!e) {
-        auto entry = std::make_shared<Entry>();
+        auto entry = std::make_unique<Entry>();
         entry->target = target;
         entry->paused = paused;
         target->retain();
-        _entries.push_back(entry);
-        _byTarget[target] = entry;
         e = entry.get();
+        _entries.push_back(std::move(entry));
+        _byTarget[target] = e;
     }
-    if (std::find(e->actions.begin(), e->actions.end(), action) != e->actions.end()) {
+    if (indexOf(e, action) >= 0) {
         ENGINE_ASSERT(false, "action already be added!");
         return;
     }
     action->retain();
-    e->actions.push_back(action);
+    e->actions.push_back({action, _updating ? _updateSerial : 0});
     action->startWithTarget(target);
 }
 
-void ActionManager::dropEntry(Node* target) {
-    auto it = _byTarget.find(target);
-    if (it == _byTarget.end()) return;
-    std::shared_ptr<Entry> e = it->second;
-    _byTarget.erase(it);
+void ActionManager::detach(Entry* e, size_t index, bool cancel) {
+    Action* a = e->actions[index].action;
+    e->actions.erase(e->actions.begin() + static_cast<std::ptrdiff_t>(index));
+    if (cancel) a->cancel();
+    if (e->actions.empty()) dropEntry(e);
+    a->release();
+}
+
+void ActionManager::dropEntry(Entry* e) {
+    if (e->removed) return;
+    // Unlink first: releasing actions or the node may come back here for other nodes.
+    _byTarget.erase(e->target);
     e->removed = true;
-    _entries.erase(std::remove(_entries.begin(), _entries.end(), e), _entries.end());
-    std::vector<Action*> actions;
+    ++_removedCount;
+    std::vector<Slot> actions;
     actions.swap(e->actions);
-    for (Action* a : actions)
-        a->release();
+    Node* target = e->target;
     e->target = nullptr;
+    for (Slot& s : actions)
+        s.action->cancel();
+    for (Slot& s : actions)
+        s.action->release();
     target->release();
 }
 
+void ActionManager::compact() {
+    if (_updating || _removedCount == 0) return;
+    std::erase_if(_entries, [](const std::unique_ptr<Entry>& e) { return e->removed; });
+    _removedCount = 0;
+}
+
 void ActionManager::removeAllActions() {
-    std::vector<std::shared_ptr<Entry>> entries = _entries;
-    for (auto& e : entries)
-        if (e->target) dropEntry(e->target);
+    // Dropping may release nodes whose destructors come back here; walk by index over a stable vector.
+    for (size_t i = 0; i < _entries.size(); ++i)
+        if (!_entries[i]->removed) dropEntry(_entries[i].get());
+    compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    if (!target || !find(target)) return;
-    dropEntry(target);
+    if (Entry* e = target ? find(target) : nullptr) dropEntry(e);
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    Node* target = action->getOriginalTarget();
-    Entry* e = find(target);
+    Entry* e = find(action->getOriginalTarget());
     if (!e) return;
-    auto it = std::find(e->actions.begin(), e->actions.end(), action);
-    if (it == e->actions.end()) return;
-    e->actions.erase(it);
-    action->release();
-    if (e->actions.empty()) dropEntry(target);
+    long i = indexOf(e, action);
+    if (i >= 0) detach(e, static_cast<size_t>(i), true);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Entry* e = find(target);
     if (!e) return;
-    for (Action* a : e->actions)
-        if (a->getTag() == tag) {
-            removeAction(a);
+    for (size_t i = 0; i < e->actions.size(); ++i)
+        if (e->actions[i].action->getTag() == tag) {
+            detach(e, i, true);
             return;
         }
 }
@@ -99,8 +111,8 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     Entry* e = find(target);
     if (!e) return;
     std::vector<Action*> victims;
-    for (Action* a : e->actions)
-        if (a->getTag() == tag) victims.push_back(a);
+    for (const Slot& s : e->actions)
+        if (s.action->getTag() == tag) victims.push_back(s.action);
     for (Action* a : victims)
         removeAction(a);
 }
@@ -108,8 +120,8 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     Entry* e = find(target);
     if (!e) return nullptr;
-    for (Action* a : e->actions)
-        if (a->getTag() == tag) return a;
+    for (const Slot& s : e->actions)
+        if (s.action->getTag() == tag) return s.action;
     return nullptr;
 }
 
@@ -139,29 +151,43 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 }
 
 void ActionManager::update(float dt) {
-    // Snapshot: actions may add, stop or remove actions and nodes while stepping.
-    std::vector<std::shared_ptr<Entry>> entries = _entries;
-    for (auto& e : entries) {
+    if (_updating) return;
+    compact();
+    _updating = true;
+    const uint64_t serial = ++_updateSerial;
+    // Entries added meanwhile are appended and hold only new actions; entries are not freed until the end.
+    const size_t count = _entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entry* e = _entries[i].get();
         if (e->removed || e->paused) continue;
+        // Snapshot: actions may add, stop or remove actions and nodes while stepping.
+        _stepping.clear();
+        for (const Slot& s : e->actions)
+            if (s.addedIn != serial) _stepping.push_back(s.action);
+        if (_stepping.empty()) continue;
         Node* target = e->target;
         target->retain();
-        std::vector<Action*> actions = e->actions;
-        for (Action* a : actions)
+        for (Action* a : _stepping)
             a->retain();
-        for (Action* a : actions) {
+        for (Action* a : _stepping) {
             if (e->removed || e->paused) break;
-            if (std::find(e->actions.begin(), e->actions.end(), a) == e->actions.end()) continue;
+            long at = indexOf(e, a);
+            if (at < 0 || e->actions[static_cast<size_t>(at)].addedIn == serial) continue;
             a->step(dt);
-            if (a->isDone() && !e->removed &&
-                std::find(e->actions.begin(), e->actions.end(), a) != e->actions.end()) {
-                a->stop();
-                removeAction(a);
-            }
+            if (e->removed || !a->isDone()) continue;
+            at = indexOf(e, a);
+            if (at < 0 || e->actions[static_cast<size_t>(at)].addedIn == serial) continue;
+            a->stop();
+            // stop() may have changed the list too.
+            at = indexOf(e, a);
+            if (at >= 0) detach(e, static_cast<size_t>(at), false);
         }
-        for (Action* a : actions)
+        for (Action* a : _stepping)
             a->release();
         target->release();
     }
+    _updating = false;
+    compact();
 }
 
 } // namespace engine

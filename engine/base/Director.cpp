@@ -7,6 +7,8 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -21,6 +23,7 @@ Director::Director() {
     _actionManager = new ActionManager();
     _eventDispatcher = new EventDispatcher();
     _renderer = new Renderer();
+    _textureCache = new TextureCache();
 }
 
 // ---- scenes ----
@@ -186,7 +189,6 @@ void Director::runFrame(float dt) {
 void Director::drawScene() {
     if (!_glView || !_glView->isOpenGLReady()) return;
     _glView->makeCurrent();
-    _renderer->clear();
     resetMatrixStack();
     setProjection();
     _renderer->beginFrame();
@@ -210,6 +212,9 @@ void Director::reset() {
     _totalFrames = 0;
     _afterDraw = nullptr;
     resetMatrixStack();
+    _renderer->clear();
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    if (_textureCache) _textureCache->purge();
     AutoreleasePool::getInstance()->clear();
 }
 

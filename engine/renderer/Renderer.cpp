@@ -1,37 +1,437 @@
 #include "engine/renderer/Renderer.h"
 
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/Texture2D.h"
 
 #include <GLES2/gl2.h>
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
-Renderer::Renderer() = default;
-Renderer::~Renderer() = default;
+namespace {
+unsigned long long g_projectionVersion = 0;
+const uint16_t kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
+} // namespace
 
-void Renderer::addCommand(RenderCommand* command) {
-    if (command) _queue.push_back(command);
+Renderer::Renderer() {
+    _queues.emplace_back();
+    _queueStack.push_back(0);
 }
 
-void Renderer::render() {
-    std::vector<RenderCommand*> queue;
-    queue.swap(_queue);
-    std::stable_sort(queue.begin(), queue.end(), [](RenderCommand* a, RenderCommand* b) {
-        return a->getGlobalOrder() < b->getGlobalOrder();
-    });
-    for (RenderCommand* c : queue)
-        c->execute();
+Renderer::~Renderer() {
+    releaseQueued();
+}
+
+// ---- queueing ----
+
+void Renderer::add(Kind kind, uint32_t index, RenderCommand* command, float z) {
+    _queues[_queueStack.back()].push_back(Entry{z, kind, index, command});
+}
+
+void Renderer::addCommand(RenderCommand* command) {
+    if (command) add(Kind::Command, 0, command, command->getGlobalOrder());
+}
+
+void Renderer::addCallback(std::function<void()> fn, float globalZ) {
+    if (!fn) return;
+    _callbacks.push_back(std::move(fn));
+    add(Kind::Callback, static_cast<uint32_t>(_callbacks.size() - 1), nullptr, globalZ);
+}
+
+uint32_t Renderer::addDrawItem(const RenderMaterial& material) {
+    DrawItem item;
+    item.texture = material.texture ? material.texture : Texture2D::getWhiteTexture();
+    item.state = _programOverride.empty() ? material.programState : _programOverride.back();
+    item.texture->retain();
+    item.state->retain();
+    item.uniforms = item.state->uniformSnapshot();
+    if (item.uniforms && item.uniforms->empty()) item.uniforms.reset();
+    item.blend = material.blend;
+    item.firstIndex = static_cast<uint32_t>(_staging.size());
+    item.indexCount = 0;
+    _draws.push_back(std::move(item));
+    return static_cast<uint32_t>(_draws.size() - 1);
+}
+
+void Renderer::addQuads(const RenderMaterial& material, const V3F_C4B_T2F_Quad* quads, size_t count,
+                        const Mat4& t, float globalZ) {
+    if (!quads || count == 0) return;
+    if (!material.programState && _programOverride.empty()) return;
+    uint32_t id = addDrawItem(material);
+    const float* m = t.m;
+    for (size_t q = 0; q < count; ++q) {
+        uint32_t base = static_cast<uint32_t>(_vertices.size());
+        const V3F_C4B_T2F* v = &quads[q].tl;
+        for (int k = 0; k < 4; ++k) {
+            V3F_C4B_T2F out = v[k];
+            const Vec3& p = v[k].vertices;
+            out.vertices.x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+            out.vertices.y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+            out.vertices.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+            _vertices.push_back(out);
+        }
+        for (uint16_t i : kQuadIndices)
+            _staging.push_back(base + i);
+    }
+    _draws[id].indexCount = static_cast<uint32_t>(count * 6);
+    add(Kind::Draw, id, nullptr, globalZ);
+}
+
+void Renderer::addTriangles(const RenderMaterial& material, const V3F_C4B_T2F* vertices, size_t vertexCount,
+                            const uint16_t* indices, size_t indexCount, const Mat4& t, float globalZ) {
+    if (!vertices || vertexCount == 0 || !indices || indexCount < 3) return;
+    if (!material.programState && _programOverride.empty()) return;
+    uint32_t id = addDrawItem(material);
+    uint32_t base = static_cast<uint32_t>(_vertices.size());
+    const float* m = t.m;
+    for (size_t k = 0; k < vertexCount; ++k) {
+        V3F_C4B_T2F out = vertices[k];
+        const Vec3& p = vertices[k].vertices;
+        out.vertices.x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        out.vertices.y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        out.vertices.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+        _vertices.push_back(out);
+    }
+    size_t whole = indexCount - indexCount % 3;
+    uint32_t kept = 0;
+    for (size_t i = 0; i < whole; i += 3) {
+        if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            _staging.push_back(base + indices[i + k]);
+        kept += 3;
+    }
+    _draws[id].indexCount = kept;
+    add(Kind::Draw, id, nullptr, globalZ);
+}
+
+void Renderer::pushGroup(float globalZ) {
+    _queues.emplace_back();
+    uint32_t id = static_cast<uint32_t>(_queues.size() - 1);
+    add(Kind::Group, id, nullptr, globalZ);
+    _queueStack.push_back(id);
+}
+
+void Renderer::popGroup() {
+    if (_queueStack.size() > 1)
+        _queueStack.pop_back();
+    else
+        ENGINE_ASSERT(false, "render group underflow");
+}
+
+void Renderer::pushTarget(const Target& target, float globalZ) {
+    pushGroup(globalZ);
+    _targets.push_back(target);
+    add(Kind::PushTarget, static_cast<uint32_t>(_targets.size() - 1), nullptr,
+        -std::numeric_limits<float>::infinity());
+}
+
+void Renderer::popTarget() {
+    if (_queueStack.size() <= 1) {
+        ENGINE_ASSERT(false, "render target underflow");
+        return;
+    }
+    add(Kind::PopTarget, 0, nullptr, std::numeric_limits<float>::infinity());
+    popGroup();
+}
+
+void Renderer::addClear(unsigned mask, const Color4F& color, float depth, int stencil, float globalZ) {
+    _clears.push_back(ClearItem{mask, color, depth, stencil});
+    add(Kind::Clear, static_cast<uint32_t>(_clears.size() - 1), nullptr, globalZ);
+}
+
+void Renderer::pushProgramOverride(GLProgramState* state) {
+    _programOverride.push_back(state);
+}
+
+void Renderer::popProgramOverride() {
+    if (!_programOverride.empty()) _programOverride.pop_back();
+}
+
+size_t Renderer::queuedCommandCount() const {
+    return _queues[0].size();
+}
+
+void Renderer::releaseQueued() {
+    for (DrawItem& d : _draws) {
+        d.texture->release();
+        d.state->release();
+    }
+    _draws.clear();
+    _targets.clear();
+    _clears.clear();
+    _callbacks.clear();
+    _vertices.clear();
+    _staging.clear();
+    _indices.clear();
+    _ops.clear();
+    _queues.resize(1);
+    _queues[0].clear();
+    _queueStack.assign(1, 0);
 }
 
 void Renderer::clear() {
-    _queue.clear();
+    if (_rendering) return;
+    releaseQueued();
 }
 
-} // namespace engine
+// ---- executing ----
 
-namespace engine {
+void Renderer::flatten(uint32_t queue) {
+    std::vector<Entry>& q = _queues[queue];
+    auto byZ = [](const Entry& a, const Entry& b) { return a.z < b.z; };
+    if (!std::is_sorted(q.begin(), q.end(), byZ)) std::stable_sort(q.begin(), q.end(), byZ);
+    for (size_t i = 0; i < q.size(); ++i) {
+        const Entry e = q[i]; // the vector may grow while nested groups flatten
+        if (e.kind == Kind::Group) {
+            flatten(e.index);
+            continue;
+        }
+        Op op{e.kind, e.index, e.command, 0, 0};
+        if (e.kind == Kind::Draw) {
+            const DrawItem& d = _draws[e.index];
+            if (d.indexCount == 0) continue;
+            op.indexStart = static_cast<uint32_t>(_indices.size());
+            op.indexCount = d.indexCount;
+            _indices.insert(_indices.end(), _staging.begin() + d.firstIndex,
+                            _staging.begin() + d.firstIndex + d.indexCount);
+        }
+        _ops.push_back(op);
+    }
+}
+
+void Renderer::render() {
+    if (_rendering) return;
+    if (_queueStack.size() > 1) {
+        logMessage(LogLevel::Warn, "renderer", "render() with %zu open groups; they are closed",
+                   _queueStack.size() - 1);
+        _queueStack.assign(1, 0);
+    }
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view || !view->isOpenGLReady() || _queues[0].empty()) {
+        releaseQueued();
+        return;
+    }
+    _rendering = true;
+    ++_renderSerial;
+    flatten(0);
+    execute();
+    _rendering = false;
+    releaseQueued();
+}
+
+void Renderer::invalidateState() {
+    _boundFramebuffer = ~0u;
+    _viewport[0] = _viewport[1] = _viewport[2] = _viewport[3] = -1;
+    _currentProgram = nullptr;
+    _boundTexture = ~0u;
+    _currentBlend = BlendFunc{~0u, ~0u};
+    _attributesReady = false;
+}
+
+void Renderer::setupVertexAttributes() {
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    const GLsizei stride = sizeof(V3F_C4B_T2F);
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
+    _attributesReady = true;
+}
+
+void Renderer::ensureTarget() {
+    const TargetState& t = _targetStack.back();
+    if (_boundFramebuffer != t.framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        _boundFramebuffer = t.framebuffer;
+    }
+    if (_viewport[0] != t.vx || _viewport[1] != t.vy || _viewport[2] != t.vw || _viewport[3] != t.vh) {
+        glViewport(t.vx, t.vy, t.vw, t.vh);
+        _viewport[0] = t.vx;
+        _viewport[1] = t.vy;
+        _viewport[2] = t.vw;
+        _viewport[3] = t.vh;
+    }
+}
+
+unsigned Renderer::currentFramebuffer() const {
+    if (!_targetStack.empty()) return _targetStack.back().framebuffer;
+    GLView* view = Director::getInstance()->getOpenGLView();
+    return view ? view->defaultFramebuffer() : 0;
+}
+
+const Mat4& Renderer::currentProjection() const {
+    if (!_targetStack.empty()) return _targetStack.back().projection;
+    return Director::getInstance()->getMatrix(MatrixStackType::Projection);
+}
+
+void Renderer::drawRange(const DrawItem& item, uint32_t start, uint32_t count) {
+    ensureTarget();
+    if (!_attributesReady) setupVertexAttributes();
+    GLProgram* program = item.state->getGLProgram();
+    if (program != _currentProgram) {
+        glUseProgram(program->getProgram());
+        _currentProgram = program;
+    }
+    const TargetState& t = _targetStack.back();
+    if (program->appliedProjection != t.version) {
+        if (program->builtInPMatrix() >= 0)
+            glUniformMatrix4fv(program->builtInPMatrix(), 1, GL_FALSE, t.projection.m);
+        if (program->builtInMVPMatrix() >= 0)
+            glUniformMatrix4fv(program->builtInMVPMatrix(), 1, GL_FALSE, t.projection.m);
+        program->appliedProjection = t.version;
+    }
+    if (item.uniforms && (program->appliedUniforms != item.uniforms.get() ||
+                          program->appliedUniformsSerial != _renderSerial)) {
+        GLProgramState::applyUniforms(*item.uniforms);
+        program->appliedUniforms = item.uniforms.get();
+        program->appliedUniformsSerial = _renderSerial;
+    }
+    unsigned tex = item.texture->getName();
+    if (tex != _boundTexture) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        _boundTexture = tex;
+    }
+    if (item.blend != _currentBlend) {
+        glBlendFunc(item.blend.src, item.blend.dst);
+        _currentBlend = item.blend;
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * sizeof(uint32_t)));
+    ++_drawnBatches;
+}
+
+void Renderer::execute() {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    _drawnBatches = 0;
+    _drawnVertices = static_cast<unsigned>(_vertices.size());
+    invalidateState();
+    if (!_vbo) {
+        GLuint b[2] = {0, 0};
+        glGenBuffers(2, b);
+        _vbo = b[0];
+        _ibo = b[1];
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(V3F_C4B_T2F)),
+                 _vertices.empty() ? nullptr : _vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(uint32_t)),
+                 _indices.empty() ? nullptr : _indices.data(), GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+
+    const Rect& vp = view->getViewPortRect();
+    TargetState screen;
+    screen.framebuffer = view->defaultFramebuffer();
+    screen.vx = static_cast<int>(vp.origin.x);
+    screen.vy = static_cast<int>(vp.origin.y);
+    screen.vw = static_cast<int>(vp.size.width);
+    screen.vh = static_cast<int>(vp.size.height);
+    screen.projection = Director::getInstance()->getMatrix(MatrixStackType::Projection);
+    screen.version = ++g_projectionVersion;
+    screen.scissorWasEnabled = false;
+    _targetStack.assign(1, screen);
+
+    for (size_t i = 0; i < _ops.size(); ++i) {
+        const Op& op = _ops[i];
+        switch (op.kind) {
+        case Kind::Draw: {
+            const DrawItem& item = _draws[op.index];
+            uint32_t count = op.indexCount;
+            // Merge the following draws of the same material (their indices follow on).
+            while (i + 1 < _ops.size() && _ops[i + 1].kind == Kind::Draw) {
+                const DrawItem& next = _draws[_ops[i + 1].index];
+                if (next.texture != item.texture || next.state != item.state ||
+                    next.uniforms != item.uniforms || next.blend != item.blend)
+                    break;
+                count += _ops[i + 1].indexCount;
+                ++i;
+            }
+            drawRange(item, op.indexStart, count);
+            break;
+        }
+        case Kind::Command:
+            ensureTarget();
+            op.command->execute();
+            invalidateState();
+            break;
+        case Kind::Callback:
+            ensureTarget();
+            _callbacks[op.index]();
+            invalidateState();
+            break;
+        case Kind::Clear: {
+            ensureTarget();
+            const ClearItem& c = _clears[op.index];
+            GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+            if (scissor) glDisable(GL_SCISSOR_TEST);
+            if (c.mask & GL_COLOR_BUFFER_BIT) {
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glClearColor(c.color.r, c.color.g, c.color.b, c.color.a);
+            }
+            if (c.mask & GL_DEPTH_BUFFER_BIT) {
+                glDepthMask(GL_TRUE);
+                glClearDepthf(c.depth);
+            }
+            if (c.mask & GL_STENCIL_BUFFER_BIT) {
+                glStencilMask(0xFF);
+                glClearStencil(c.stencil);
+            }
+            glClear(c.mask);
+            if (scissor) glEnable(GL_SCISSOR_TEST);
+            break;
+        }
+        case Kind::PushTarget: {
+            const Target& t = _targets[op.index];
+            TargetState s;
+            s.framebuffer = t.framebuffer;
+            s.vx = s.vy = 0;
+            s.vw = t.width;
+            s.vh = t.height;
+            s.projection = t.projection;
+            s.version = ++g_projectionVersion;
+            s.scissorWasEnabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+            if (s.scissorWasEnabled) glDisable(GL_SCISSOR_TEST);
+            _targetStack.push_back(s);
+            view->pushScissorMapping(1, 1, 0, 0);
+            break;
+        }
+        case Kind::PopTarget:
+            if (_targetStack.size() > 1) {
+                if (_targetStack.back().scissorWasEnabled) glEnable(GL_SCISSOR_TEST);
+                _targetStack.pop_back();
+                view->popScissorMapping();
+            }
+            break;
+        case Kind::Group:
+            break;
+        }
+    }
+    while (_targetStack.size() > 1) {
+        _targetStack.pop_back();
+        view->popScissorMapping();
+    }
+    ensureTarget();
+    _targetStack.clear();
+}
+
+// ---- frame start ----
 
 void Renderer::beginFrame() {
     GLView* view = Director::getInstance()->getOpenGLView();

@@ -2,11 +2,19 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/renderer/RenderTypes.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
+
+class GLProgram;
+class GLProgramState;
+class Texture2D;
+struct UniformValue;
 
 // A unit of drawing queued during a visit and executed when the renderer renders.
 class RenderCommand {
@@ -30,25 +38,141 @@ public:
     std::function<void()> func;
 };
 
-// Command queue drawn at the end of a frame, ordered by global z (stable within one z).
+// What a batch of triangles is drawn with. Consecutive triangles with the same texture, program state (and
+// uniform values) and blend function are drawn with one draw call.
+struct RenderMaterial {
+    Texture2D* texture = nullptr; // none: the white texture
+    GLProgramState* programState = nullptr;
+    BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
+};
+
+// Command queue drawn at the end of a frame, ordered by global z (stable within one z). Triangles are
+// copied and transformed to world space when they are queued, so a node may be queued several times with
+// different placements before the renderer runs. Pointer commands (addCommand) must stay alive until
+// render() returns.
 class Renderer {
 public:
     Renderer();
     virtual ~Renderer();
-    // The command must stay alive until render() returns.
+
     void addCommand(RenderCommand* command);
-    // Executes everything queued so far, at once.
+    // A function run at its place in the queue (copied).
+    void addCallback(std::function<void()> fn, float globalZ);
+    void addQuads(const RenderMaterial& material, const V3F_C4B_T2F_Quad* quads, size_t count,
+                  const Mat4& transform, float globalZ);
+    void addTriangles(const RenderMaterial& material, const V3F_C4B_T2F* vertices, size_t vertexCount,
+                      const uint16_t* indices, size_t indexCount, const Mat4& transform, float globalZ);
+
+    // A group is one entry of its parent queue; what is queued inside keeps its place relative to the rest
+    // and is sorted by global z only among itself.
+    void pushGroup(float globalZ);
+    void popGroup();
+
+    // Draw target of a render texture: pixel size, framebuffer and projection. Pushed and popped in the queue
+    // (inside a group); the screen is the base target.
+    struct Target {
+        unsigned framebuffer = 0;
+        int width = 0, height = 0;
+        Mat4 projection;
+    };
+    // Opens a group whose entries draw into the target; the matching popTarget() closes it.
+    void pushTarget(const Target& target, float globalZ);
+    void popTarget();
+    // Clears the buffers of the current target at this place in the queue (mask of GL buffer bits).
+    void addClear(unsigned mask, const Color4F& color, float depth, int stencil, float globalZ);
+
+    // While set, triangles are queued with this program state instead of their own (clipping stencils).
+    void pushProgramOverride(GLProgramState* state);
+    void popProgramOverride();
+
+    // Executes everything queued so far, at once ("render now").
     void render();
+    // Drops everything queued.
     void clear();
+    size_t queuedCommandCount() const;
+    bool isRendering() const { return _rendering; }
+
     // Starts a frame on the screen: binds the view's framebuffer and viewport and clears colour, depth and
     // stencil (colour to the clear colour, opaque black by default).
     void beginFrame();
     void setClearColor(const Color4F& color) { _clearColor = color; }
     const Color4F& getClearColor() const { return _clearColor; }
-    size_t queuedCommandCount() const { return _queue.size(); }
+
+    // Draw calls and vertices of the last render().
+    unsigned getDrawnBatches() const { return _drawnBatches; }
+    unsigned getDrawnVertices() const { return _drawnVertices; }
+    // During render(): framebuffer and projection of the target being drawn.
+    unsigned currentFramebuffer() const;
+    const Mat4& currentProjection() const;
 
 private:
-    std::vector<RenderCommand*> _queue;
+    enum class Kind : uint8_t { Draw, Command, Callback, Group, PushTarget, PopTarget, Clear };
+    struct Entry {
+        float z;
+        Kind kind;
+        uint32_t index;
+        RenderCommand* command;
+    };
+    struct DrawItem {
+        Texture2D* texture;
+        GLProgramState* state;
+        std::shared_ptr<const std::vector<UniformValue>> uniforms;
+        BlendFunc blend;
+        uint32_t firstIndex, indexCount; // in _staging
+    };
+    struct ClearItem {
+        unsigned mask;
+        Color4F color;
+        float depth;
+        int stencil;
+    };
+    struct Op {
+        Kind kind;
+        uint32_t index;
+        RenderCommand* command;
+        uint32_t indexStart, indexCount; // draws: range in _indices
+    };
+    struct TargetState {
+        unsigned framebuffer;
+        int vx, vy, vw, vh;
+        Mat4 projection;
+        unsigned long long version;
+        bool scissorWasEnabled;
+    };
+
+    void add(Kind kind, uint32_t index, RenderCommand* command, float z);
+    uint32_t addDrawItem(const RenderMaterial& material);
+    void flatten(uint32_t queue);
+    void execute();
+    void ensureTarget();
+    void setupVertexAttributes();
+    void drawRange(const DrawItem& item, uint32_t start, uint32_t count);
+    void invalidateState();
+    void releaseQueued();
+
+    std::vector<std::vector<Entry>> _queues;
+    std::vector<uint32_t> _queueStack;
+    std::vector<DrawItem> _draws;
+    std::vector<Target> _targets;
+    std::vector<ClearItem> _clears;
+    std::vector<std::function<void()>> _callbacks;
+    std::vector<V3F_C4B_T2F> _vertices;
+    std::vector<uint32_t> _staging;
+    std::vector<uint32_t> _indices;
+    std::vector<Op> _ops;
+    std::vector<GLProgramState*> _programOverride;
+
+    std::vector<TargetState> _targetStack;
+    unsigned _boundFramebuffer = ~0u;
+    int _viewport[4] = {-1, -1, -1, -1};
+    GLProgram* _currentProgram = nullptr;
+    unsigned _boundTexture = ~0u;
+    BlendFunc _currentBlend{~0u, ~0u};
+    bool _attributesReady = false;
+    unsigned _vbo = 0, _ibo = 0;
+    unsigned long long _renderSerial = 0;
+    bool _rendering = false;
+    unsigned _drawnBatches = 0, _drawnVertices = 0;
     Color4F _clearColor{0, 0, 0, 1};
 };
 

@@ -2,6 +2,8 @@
 
 #include "engine/base/Director.h"
 #include "engine/platform/HeadlessGLView.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/scene/Scene.h"
 
 #include <cmath>
@@ -59,6 +61,32 @@ std::vector<uint8_t> GLTest::region(const engine::Rect& r, int* width, int* heig
     *width = x1 - x0;
     *height = y1 - y0;
     return _view->readPixels(x0, y0, *width, *height);
+}
+
+std::string GLTest::writeImage(const std::string& name, int w, int h, const engine::Color4B& c,
+                               bool withAlpha) const {
+    std::vector<uint8_t> px;
+    px.reserve(static_cast<size_t>(w) * h * 4);
+    for (int i = 0; i < w * h; ++i)
+        px.insert(px.end(), {c.r, c.g, c.b, c.a});
+    auto* img = new engine::Image();
+    std::string path = tempDir() + "/" + name;
+    bool ok = img->initWithRawData(px.data(), px.size(), w, h) && img->saveToFile(path, !withAlpha);
+    img->release();
+    EXPECT_TRUE(ok) << "cannot write " << path;
+    return path;
+}
+
+engine::Texture2D* GLTest::solidTexture(const engine::Color4B& c, int w, int h) {
+    std::vector<uint8_t> px;
+    px.reserve(static_cast<size_t>(w) * h * 4);
+    for (int i = 0; i < w * h; ++i)
+        px.insert(px.end(), {c.r, c.g, c.b, c.a});
+    auto* t = new engine::Texture2D();
+    t->initWithData(px.data(), px.size(), engine::Texture2D::PixelFormat::RGBA8888, w, h,
+                    engine::Size(static_cast<float>(w), static_cast<float>(h)));
+    t->autorelease();
+    return t;
 }
 
 ::testing::AssertionResult colorNear(const engine::Color4B& a, const engine::Color4B& e, int tol) {

@@ -12,6 +12,7 @@ namespace engine {
 class HeadlessGLView;
 class Node;
 class Scene;
+class Texture2D;
 } // namespace engine
 
 namespace enginetest {
@@ -46,6 +47,13 @@ protected:
             if (pred(engine::Color4B(px[i], px[i + 1], px[i + 2], px[i + 3]))) ++n;
         return n;
     }
+
+    // A w x h picture of one straight (not premultiplied) colour written as PNG (or JPEG by the name) into
+    // the test's directory; returns its full path.
+    std::string writeImage(const std::string& name, int w, int h, const engine::Color4B& color,
+                           bool withAlpha = true) const;
+    // An autoreleased texture of one straight colour (from raw data, so not premultiplied).
+    static engine::Texture2D* solidTexture(const engine::Color4B& color, int w, int h);
 
 private:
     engine::HeadlessGLView* _view = nullptr;

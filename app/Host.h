@@ -1,0 +1,83 @@
+#pragma once
+
+#include "HostOptions.h"
+#include "InputScript.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Application;
+class GLView;
+class Scene;
+} // namespace engine
+
+namespace host {
+
+class WindowGLView;
+
+// One run of the game on Linux, the way a phone runs it: the game library and the Java part are loaded,
+// the application delegate launches, and the director is driven in a window (real time) or headless
+// (fixed 1/60 s steps on a manual clock that starts at the real time) until the frame count is reached,
+// the window closes or the game ends.
+class Host {
+public:
+    explicit Host(HostOptions options);
+    ~Host();
+
+    // Where libgame.so and the jar are (default: "lib" beside the executable's folder) and the asset pack
+    // ("assets" there). The game library path may be set to "" to run without a game.
+    void setLibraryDir(const std::string& dir);
+    void setGameLibrary(const std::string& path);
+    void setAssetDir(const std::string& dir);
+    // The scene run when there is no game (default: an empty scene).
+    void setEmptySceneFactory(std::function<engine::Scene*()> factory) { _emptyScene = std::move(factory); }
+
+    // start(), loop(), finish(); the process exit code.
+    int run();
+    bool start();
+    void loop();
+    int finish();
+
+    bool hasGame() const { return _initHook != nullptr; }
+    bool hasJava() const { return _java; }
+    bool isWindowed() const { return _window != nullptr; }
+    engine::GLView* view() const { return _view; }
+    int framesRun() const { return _frame; }
+    // Seconds from the host's construction to the end of the first drawn frame; negative before it.
+    double firstFrameSeconds() const { return _firstFrame; }
+
+    // The lifecycle as the window's focus or a script drives it.
+    void enterBackground();
+    void enterForeground();
+
+private:
+    bool openWindow();
+    void loadGame();
+    void startJava();
+    void apply(const ScriptEvent& event);
+    void onFrameDrawn();
+    void capturePending();
+
+    HostOptions _options;
+    std::string _libDir, _gameLibrary, _assetDir;
+    std::function<engine::Scene*()> _emptyScene;
+    void* _gameHandle = nullptr;
+    void (*_initHook)() = nullptr;
+    bool _java = false;
+    bool _sdlVideo = false;
+    engine::Application* _app = nullptr;
+    engine::GLView* _view = nullptr;
+    WindowGLView* _window = nullptr;
+    InputScript _script;
+    int _frame = 0;
+    std::string _pendingCapture;
+    double _started = 0;
+    double _firstFrame = -1;
+    bool _started_ok = false;
+};
+
+// The folder of the running executable.
+std::string executableDir();
+
+} // namespace host

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/platform/GLView.h"
+
+#include <functional>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace host {
+
+// The playing view: an SDL2 window with a GL ES 2 context. The frame size follows the window (in drawable
+// pixels); the window keeps the shape it opened with. Input: the left mouse button is one finger (id 0);
+// with Ctrl held a second finger (id 1) mirrors it around the window centre, for pinch and rotate.
+// Escape is the back key. Losing and regaining focus send the app to the background and back.
+class WindowGLView : public engine::GLView {
+public:
+    // None when there is no display or no GL ES 2 context (logged). Needs SDL video initialised.
+    static WindowGLView* create(const std::string& title, int width, int height);
+    ~WindowGLView() override;
+
+    bool isOpenGLReady() override { return _context != nullptr; }
+    void makeCurrent() override;
+    void swapBuffers() override;
+    void pollEvents() override;
+    void end() override;
+    bool windowShouldClose() override { return _shouldClose; }
+
+    // Runs after a frame is drawn, before it is shown (the frame's pixels are readable then).
+    void setBeforeSwap(std::function<void()> hook) { _beforeSwap = std::move(hook); }
+    void setLifecycleHandlers(std::function<void()> background, std::function<void()> foreground) {
+        _onBackground = std::move(background);
+        _onForeground = std::move(foreground);
+    }
+    bool isInBackground() const { return _background; }
+
+private:
+    WindowGLView() = default;
+    bool init(const std::string& title, int width, int height);
+    void handle(const SDL_Event& e);
+    void syncFrameSize();
+    void keepShape(int windowWidth, int windowHeight);
+    engine::Vec2 toFrame(int windowX, int windowY) const;
+    engine::Vec2 mirror(const engine::Vec2& framePoint) const;
+    void touch(Phase phase, bool withMirror);
+    void setBackground(bool background);
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    bool _shouldClose = false;
+    bool _background = false;
+    bool _dragging = false;
+    bool _pinching = false;
+    bool _correctingShape = false;
+    float _aspect = 1.5f; // height / width
+    engine::Vec2 _mouse;  // frame pixels, origin top left
+    std::function<void()> _beforeSwap, _onBackground, _onForeground;
+};
+
+} // namespace host

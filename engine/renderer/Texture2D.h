@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/renderer/RenderTypes.h"
+
+#include <string>
+
+namespace engine {
+
+class Image;
+
+// A GL texture. Its content size is in pixels (one point is one pixel). Without a GL context the texture
+// keeps its sizes but has no GL name (0), and draws nothing.
+class Texture2D : public Ref {
+public:
+    enum class PixelFormat { RGBA8888, RGB888, A8, DEFAULT = RGBA8888 };
+
+    struct TexParams {
+        unsigned minFilter = gl::LINEAR;
+        unsigned magFilter = gl::LINEAR;
+        unsigned wrapS = gl::CLAMP_TO_EDGE;
+        unsigned wrapT = gl::CLAMP_TO_EDGE;
+    };
+
+    Texture2D();
+    ~Texture2D() override;
+
+    bool initWithImage(Image* image);
+    // Pixels rows top first; RGBA8888 (4 bytes a pixel), RGB888 (3) or A8 (1). False (logged) when the data
+    // is shorter than the size needs or the size is refused.
+    bool initWithData(const void* data, size_t dataLen, PixelFormat format, int pixelsWide, int pixelsHigh,
+                      const Size& contentSize);
+    // Re-uploads pixels of the same size and format.
+    bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
+
+    unsigned getName() const { return _name; }
+    int getPixelsWide() const { return _pixelsWide; }
+    int getPixelsHigh() const { return _pixelsHigh; }
+    PixelFormat getPixelFormat() const { return _format; }
+    Size getContentSize() const { return _contentSize; }
+    const Size& getContentSizeInPixels() const { return _contentSize; }
+    float getMaxS() const { return _maxS; }
+    float getMaxT() const { return _maxT; }
+    bool hasPremultipliedAlpha() const { return _premultipliedAlpha; }
+    void setPremultipliedAlpha(bool p) { _premultipliedAlpha = p; }
+    bool hasMipmaps() const { return _hasMipmaps; }
+    bool hasAlpha() const { return _hasAlpha; }
+
+    // Linear ("anti-aliased") or nearest ("aliased") filtering; keeps a mipmap filter when there are mipmaps.
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+    void setTexParameters(const TexParams& params);
+    const TexParams& getTexParameters() const { return _params; }
+    // Builds the mipmap chain. Only for power-of-two sizes; otherwise logged and refused.
+    bool generateMipmap();
+
+    static bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+    // Key under which the texture cache holds it ("" when not cached).
+    const std::string& getPath() const { return _path; }
+    void setPath(const std::string& path) { _path = path; }
+
+    // Adopts a GL texture made elsewhere (render textures); the texture deletes it.
+    bool initWithGLName(unsigned name, int pixelsWide, int pixelsHigh, PixelFormat format);
+
+    // A 1x1 opaque white texture (for untextured quads); shared, never released.
+    static Texture2D* getWhiteTexture();
+
+protected:
+    void applyParams();
+    void releaseGL();
+
+    unsigned _name = 0;
+    int _pixelsWide = 0, _pixelsHigh = 0;
+    PixelFormat _format = PixelFormat::RGBA8888;
+    Size _contentSize;
+    float _maxS = 1, _maxT = 1;
+    bool _premultipliedAlpha = false;
+    bool _hasMipmaps = false;
+    bool _hasAlpha = true;
+    TexParams _params;
+    std::string _path;
+};
+
+} // namespace engine

@@ -1,0 +1,257 @@
+#include "engine/renderer/TextureCache.h"
+
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/Texture2D.h"
+
+#include <cstdio>
+
+namespace engine {
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _quit = true;
+    }
+    _cv.notify_all();
+    if (_worker.joinable()) _worker.join();
+    for (Done& d : _done)
+        safeRelease(d.image);
+    removeAllTextures();
+}
+
+std::string TextureCache::keyFor(const std::string& path) const {
+    return FileUtils::getInstance()->fullPathForFilename(path);
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) {
+        logMessage(LogLevel::Warn, "texture", "no texture for an empty file name");
+        return nullptr;
+    }
+    std::string full = keyFor(path);
+    if (full.empty()) {
+        logMessage(LogLevel::Warn, "texture", "texture file \"%s\" not found", path.c_str());
+        return nullptr;
+    }
+    auto it = _textures.find(full);
+    if (it != _textures.end()) return it->second;
+    auto* image = new Image();
+    Texture2D* texture = nullptr;
+    if (image->initWithImageFile(full)) texture = addImage(image, full);
+    image->release();
+    if (!texture) logMessage(LogLevel::Warn, "texture", "no texture for \"%s\"", path.c_str());
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    if (!image) return nullptr;
+    if (!key.empty()) {
+        auto it = _textures.find(key);
+        if (it != _textures.end()) return it->second;
+    }
+    auto* texture = new Texture2D();
+    if (!texture->initWithImage(image)) {
+        texture->release();
+        return nullptr;
+    }
+    if (key.empty()) {
+        texture->autorelease();
+        return texture;
+    }
+    texture->setPath(key);
+    _textures[key] = texture; // the cache keeps the creation reference
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
+    std::string full = path.empty() ? std::string() : keyFor(path);
+    if (full.empty()) {
+        logMessage(LogLevel::Warn, "texture", "texture file \"%s\" not found", path.c_str());
+        if (callback) callback(nullptr);
+        return;
+    }
+    auto it = _textures.find(full);
+    if (it != _textures.end()) {
+        if (callback) callback(it->second);
+        return;
+    }
+    auto pending = _pending.find(full);
+    if (pending != _pending.end()) {
+        // Already being decoded: this request completes with that one.
+        pending->second.push_back(callback);
+        return;
+    }
+    _pending[full].push_back(callback);
+    std::lock_guard<std::mutex> lock(_mutex);
+    _requests.push_back(Request{path, full, _generation});
+    if (!_worker.joinable()) _worker = std::thread(&TextureCache::workerLoop, this);
+    _cv.notify_one();
+}
+
+void TextureCache::workerLoop() {
+    for (;;) {
+        Request req;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _cv.wait(lock, [this] { return _quit || !_requests.empty(); });
+            if (_quit) return;
+            req = std::move(_requests.front());
+            _requests.pop_front();
+        }
+        // Read the bytes here (not through the search paths, which belong to the engine thread).
+        auto* image = new Image();
+        std::vector<unsigned char> bytes;
+        if (FILE* f = std::fopen(req.fullPath.c_str(), "rb")) {
+            unsigned char buf[65536];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
+                bytes.insert(bytes.end(), buf, buf + n);
+            std::fclose(f);
+        }
+        if (bytes.empty() || !image->initWithImageData(bytes.data(), bytes.size())) {
+            logMessage(LogLevel::Warn, "image", "image file \"%s\" cannot be decoded", req.path.c_str());
+            safeRelease(image);
+        }
+        bool post = false;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _done.push_back(Done{req.fullPath, image, req.generation});
+            if (!_completionPosted) {
+                _completionPosted = true;
+                post = true;
+            }
+        }
+        if (post)
+            Director::getInstance()->getScheduler()->performFunctionInEngineThread(
+                [this] { completeOnEngineThread(); });
+    }
+}
+
+void TextureCache::completeOnEngineThread() {
+    std::deque<Done> done;
+    unsigned long long generation;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        done.swap(_done);
+        _completionPosted = false;
+        generation = _generation;
+    }
+    for (Done& d : done) {
+        if (d.generation != generation) {
+            safeRelease(d.image);
+            continue;
+        }
+        Texture2D* texture = nullptr;
+        auto it = _textures.find(d.fullPath);
+        if (it != _textures.end())
+            texture = it->second;
+        else if (d.image)
+            texture = addImage(d.image, d.fullPath);
+        if (!texture) logMessage(LogLevel::Warn, "texture", "no texture for \"%s\"", d.fullPath.c_str());
+        safeRelease(d.image);
+        auto pending = _pending.find(d.fullPath);
+        if (pending == _pending.end()) continue; // unbound
+        std::vector<std::function<void(Texture2D*)>> callbacks = std::move(pending->second);
+        _pending.erase(pending);
+        if (texture) texture->retain(); // alive through the callbacks even if one of them purges the cache
+        for (auto& cb : callbacks)
+            if (cb) cb(texture);
+        if (texture) texture->release();
+    }
+}
+
+void TextureCache::unbindImageAsync(const std::string& path) {
+    std::string full = keyFor(path);
+    if (!full.empty()) _pending.erase(full);
+}
+
+void TextureCache::unbindAllImageAsync() {
+    _pending.clear();
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = _textures.find(key);
+    if (it != _textures.end()) return it->second;
+    std::string full = keyFor(key);
+    if (full.empty()) return nullptr;
+    it = _textures.find(full);
+    return it == _textures.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = _textures.begin(); it != _textures.end(); ++it)
+        if (it->second == texture) {
+            _textures.erase(it);
+            texture->release();
+            return;
+        }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto it = _textures.find(key);
+    if (it == _textures.end()) {
+        std::string full = keyFor(key);
+        if (!full.empty()) it = _textures.find(full);
+    }
+    if (it == _textures.end()) return;
+    Texture2D* t = it->second;
+    _textures.erase(it);
+    t->release();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    auto textures = std::move(_textures);
+    _textures.clear();
+    for (auto& kv : textures)
+        kv.second->release();
+}
+
+std::string TextureCache::getCachedTextureInfo() const {
+    std::string out;
+    size_t bytes = 0;
+    char line[512];
+    for (auto& kv : _textures) {
+        const Texture2D* t = kv.second;
+        size_t b = static_cast<size_t>(t->getPixelsWide()) * static_cast<size_t>(t->getPixelsHigh()) * 4;
+        bytes += b;
+        std::snprintf(line, sizeof(line), "\"%s\" rc=%u %dx%d %zu KB\n", kv.first.c_str(),
+                      t->getReferenceCount(), t->getPixelsWide(), t->getPixelsHigh(), b / 1024);
+        out += line;
+    }
+    std::snprintf(line, sizeof(line), "%zu textures, %zu KB\n", _textures.size(), bytes / 1024);
+    return out + line;
+}
+
+void TextureCache::purge() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        ++_generation;
+        _requests.clear();
+        for (Done& d : _done)
+            safeRelease(d.image);
+        _done.clear();
+        _completionPosted = false;
+    }
+    _pending.clear();
+    removeAllTextures();
+}
+
+} // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/base/Ref.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Image;
+class Texture2D;
+
+// Textures by key (the full path of their file, or the key given with an image). Owned by the director.
+class TextureCache : public Ref {
+public:
+    TextureCache();
+    ~TextureCache() override;
+
+    // Loads (or finds) the texture of an image file; none (logged) when the file is missing or cannot be
+    // decoded.
+    Texture2D* addImage(const std::string& path);
+    // A texture made from a decoded image, kept under the key (an existing texture of that key is returned).
+    Texture2D* addImage(Image* image, const std::string& key);
+    // Decodes on a worker thread and completes on the engine thread, exactly once per request, with the
+    // texture or none. A cached image, a missing file or an empty name completes inside the call.
+    void addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback);
+    // Forgets the callbacks of pending asynchronous loads of that file (they will not be called).
+    void unbindImageAsync(const std::string& path);
+    void unbindAllImageAsync();
+
+    // By key, or by the file name a texture was loaded with.
+    Texture2D* getTextureForKey(const std::string& key) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    // Drops every texture that only the cache holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t getTextureCount() const { return _textures.size(); }
+    std::string getCachedTextureInfo() const;
+
+    // Back to empty: pending asynchronous loads are forgotten without completing (used between runs).
+    void purge();
+
+private:
+    struct Request {
+        std::string path;
+        std::string fullPath;
+        unsigned long long generation;
+    };
+    struct Done {
+        std::string fullPath;
+        Image* image; // none when decoding failed
+        unsigned long long generation;
+    };
+    std::string keyFor(const std::string& path) const;
+    void workerLoop();
+    void completeOnEngineThread();
+
+    std::unordered_map<std::string, Texture2D*> _textures;
+    // Engine thread only: callbacks of pending loads by full path.
+    std::unordered_map<std::string, std::vector<std::function<void(Texture2D*)>>> _pending;
+
+    std::mutex _mutex;
+    std::condition_variable _cv;
+    std::deque<Request> _requests;
+    std::deque<Done> _done;
+    bool _completionPosted = false;
+    bool _quit = false;
+    unsigned long long _generation = 1;
+    std::thread _worker;
+};
+
+} // namespace engine

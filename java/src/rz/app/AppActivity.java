@@ -1,0 +1,30 @@
+package rz.app;
+
+import rz.device.Device;
+
+/** The app's entry as the host starts it: loads the game library the way a phone does. */
+public final class AppActivity {
+    private AppActivity() {}
+
+    private static volatile boolean libraryLoaded = false;
+
+    /**
+     * Loads `library` from java.library.path (System.loadLibrary, so the native methods of every class resolve
+     * to its exports) and notes the writable directory. False, logged, when the library cannot be loaded.
+     */
+    public static boolean onCreate(String library, String writableDir) {
+        Device.setWritableDir(writableDir);
+        try {
+            System.loadLibrary(library);
+            libraryLoaded = true;
+        } catch (UnsatisfiedLinkError | SecurityException e) {
+            Device.log("AppActivity", "cannot load lib" + library + ".so: " + e.getMessage());
+            libraryLoaded = false;
+        }
+        return libraryLoaded;
+    }
+
+    public static boolean isLibraryLoaded() {
+        return libraryLoaded;
+    }
+}

@@ -1,0 +1,206 @@
+package rz.device;
+
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.ScheduledThreadPoolExecutor;
+import java.util.concurrent.TimeUnit;
+
+/**
+ * What the stand-in classes share: the thread on which the "device" answers, the record of calls it received,
+ * scripted answers and failures set by tests, and the device's folders.
+ *
+ * Answers run on one daemon thread ("rz-answers") in the order of their due time, like callbacks posted to a
+ * phone's main looper; equal due times keep the order in which they were posted.
+ */
+public final class Device {
+    private Device() {}
+
+    /** One received call: the Java method, its action number, its int argument (0 when none) and its text. */
+    public static final class Call {
+        public final String method;
+        public final int action;
+        public final int value;
+        public final String text;
+
+        Call(String method, int action, int value, String text) {
+            this.method = method;
+            this.action = action;
+            this.value = value;
+            this.text = text == null ? "" : text;
+        }
+
+        @Override
+        public String toString() {
+            return method + " " + action + " " + value + " \"" + text + "\"";
+        }
+    }
+
+    /** An answer scripted for an action: code, text, answer action and delay before it is delivered. */
+    public static final class Answer {
+        public final int code;
+        public final String text;
+        public final int action;
+        public final int delayMs;
+
+        public Answer(int code, String text, int action, int delayMs) {
+            this.code = code;
+            this.text = text == null ? "" : text;
+            this.action = action;
+            this.delayMs = delayMs;
+        }
+    }
+
+    private static final ScheduledThreadPoolExecutor ANSWERS = new ScheduledThreadPoolExecutor(1, r -> {
+        Thread t = new Thread(r, "rz-answers");
+        t.setDaemon(true);
+        return t;
+    });
+
+    private static final Object LOCK = new Object();
+    private static final List<Call> calls = new ArrayList<>();
+    private static final Map<Integer, List<Answer>> scripts = new HashMap<>();
+    private static final Map<Integer, String> textAnswers = new HashMap<>();
+    private static final Map<Integer, String> failures = new HashMap<>();
+    private static int pending = 0;
+    private static int delivered = 0;
+    private static double delayScale = 1.0;
+    private static String writableDir = System.getProperty("java.io.tmpdir") + "/";
+
+    public static void log(String tag, String message) {
+        System.err.println("[java] " + tag + ": " + message);
+    }
+
+    /**
+     * Records a call. When a test asked for this action to fail, throws the exception it named (once).
+     */
+    public static void record(String method, int action, int value, String text) {
+        String failure;
+        synchronized (LOCK) {
+            calls.add(new Call(method, action, value, text));
+            failure = failures.remove(action);
+        }
+        if (failure != null) throw new IllegalStateException(failure);
+    }
+
+    /** Runs `task` on the answer thread after `delayMs` (scaled by the test's delay scale). */
+    public static void later(int delayMs, String what, Runnable task) {
+        long scaled;
+        synchronized (LOCK) {
+            ++pending;
+            scaled = Math.round(Math.max(0, delayMs) * delayScale);
+        }
+        ANSWERS.schedule(() -> {
+            try {
+                task.run();
+            } catch (UnsatisfiedLinkError e) {
+                log("device", "no native side for " + what + " (" + e.getMessage() + "); answer dropped");
+            } catch (Throwable e) {
+                log("device", what + " failed: " + e);
+            } finally {
+                synchronized (LOCK) {
+                    --pending;
+                    ++delivered;
+                    LOCK.notifyAll();
+                }
+            }
+        }, scaled, TimeUnit.MILLISECONDS);
+    }
+
+    /** The answers a test scripted for `action`, or null when the device answers as usual. */
+    public static List<Answer> scriptFor(int action) {
+        synchronized (LOCK) {
+            List<Answer> list = scripts.get(action);
+            return list == null ? null : new ArrayList<>(list);
+        }
+    }
+
+    /** The text a test set as the result of `action`, or `fallback`. */
+    public static String textAnswer(int action, String fallback) {
+        synchronized (LOCK) {
+            String s = textAnswers.get(action);
+            return s == null ? fallback : s;
+        }
+    }
+
+    public static String getWritableDir() {
+        synchronized (LOCK) {
+            return writableDir;
+        }
+    }
+
+    public static void setWritableDir(String dir) {
+        if (dir == null || dir.isEmpty()) return;
+        synchronized (LOCK) {
+            writableDir = dir.endsWith("/") ? dir : dir + "/";
+        }
+    }
+
+    // ---- control, used through TestControl ----
+
+    static void reset() {
+        synchronized (LOCK) {
+            calls.clear();
+            scripts.clear();
+            textAnswers.clear();
+            failures.clear();
+            delayScale = 1.0;
+        }
+    }
+
+    static void setDelayScale(double scale) {
+        synchronized (LOCK) {
+            delayScale = scale < 0 ? 0 : scale;
+        }
+    }
+
+    static void setTextAnswer(int action, String text) {
+        synchronized (LOCK) {
+            if (text == null) textAnswers.remove(action);
+            else textAnswers.put(action, text);
+        }
+    }
+
+    static void addScript(int onAction, Answer answer) {
+        synchronized (LOCK) {
+            scripts.computeIfAbsent(onAction, k -> new ArrayList<>()).add(answer);
+        }
+    }
+
+    static void clearScript(int onAction) {
+        synchronized (LOCK) {
+            scripts.remove(onAction);
+        }
+    }
+
+    static void failNext(int action, String message) {
+        synchronized (LOCK) {
+            failures.put(action, message == null ? "failure" : message);
+        }
+    }
+
+    static List<Call> calls() {
+        synchronized (LOCK) {
+            return new ArrayList<>(calls);
+        }
+    }
+
+    static int deliveredCount() {
+        synchronized (LOCK) {
+            return delivered;
+        }
+    }
+
+    static boolean awaitIdle(long timeoutMs) throws InterruptedException {
+        long end = System.nanoTime() + timeoutMs * 1_000_000L;
+        synchronized (LOCK) {
+            while (pending > 0) {
+                long left = (end - System.nanoTime()) / 1_000_000L;
+                if (left <= 0) return false;
+                LOCK.wait(left);
+            }
+            return true;
+        }
+    }
+}

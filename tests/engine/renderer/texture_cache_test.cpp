@@ -1,0 +1,159 @@
+#include "support/GLTest.h"
+
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/Sprite.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+using namespace engine;
+
+namespace {
+
+class TextureCacheTest : public enginetest::GLTest {
+protected:
+    TextureCache* cache() { return Director::getInstance()->getTextureCache(); }
+    // Steps frames until pred holds (the worker decodes in real time); at most about 5 s.
+    template <class P> bool stepUntil(P pred) {
+        for (int i = 0; i < 500 && !pred(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Director::getInstance()->step(1);
+        }
+        return pred();
+    }
+    std::string writeBytes(const char* name, const std::string& bytes) {
+        std::string p = tempDir() + "/" + name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+};
+
+TEST_F(TextureCacheTest, SyncAddFindsCachedAndGivesNoneOnFailure) {
+    std::string path = writeImage("a.png", 16, 8, Color4B(1, 2, 3, 255));
+    Texture2D* t = cache()->addImage(path);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getContentSizeInPixels(), Size(16, 8));
+    EXPECT_EQ(cache()->addImage(path), t);
+    EXPECT_EQ(cache()->getTextureForKey(path), t);
+    EXPECT_EQ(cache()->getTextureCount(), 1u);
+
+    EXPECT_EQ(cache()->addImage(tempDir() + "/none.png"), nullptr);
+    EXPECT_EQ(cache()->addImage(writeBytes("bad.png", "\x89PNG\r\n\x1a\nrubbish")), nullptr);
+    EXPECT_EQ(cache()->addImage(""), nullptr);
+    EXPECT_EQ(cache()->getTextureCount(), 1u);
+    EXPECT_TRUE(logs().contains("none.png"));
+}
+
+TEST_F(TextureCacheTest, AddImageUnderAKeyAndRemoveIt) {
+    const uint8_t px[16] = {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+    auto* img = new Image();
+    ASSERT_TRUE(img->initWithRawData(px, sizeof(px), 2, 2));
+    Texture2D* t = cache()->addImage(img, "gif_frame_0");
+    img->release();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(cache()->getTextureForKey("gif_frame_0"), t);
+    EXPECT_EQ(t->getReferenceCount(), 1u);
+    cache()->removeTextureForKey("gif_frame_0");
+    EXPECT_EQ(cache()->getTextureForKey("gif_frame_0"), nullptr);
+}
+
+TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesInUse) {
+    std::string used = writeImage("used.png", 4, 4, Color4B(9, 9, 9, 255));
+    std::string unused = writeImage("unused.png", 4, 4, Color4B(9, 9, 9, 255));
+    Sprite* s = Sprite::create(used);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(cache()->addImage(unused), nullptr);
+    cache()->removeUnusedTextures();
+    EXPECT_NE(cache()->getTextureForKey(used), nullptr);
+    EXPECT_EQ(cache()->getTextureForKey(unused), nullptr);
+    AutoreleasePool::getInstance()->clear(); // the sprite goes
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->getTextureCount(), 0u);
+    cache()->addImage(used);
+    cache()->removeAllTextures();
+    EXPECT_EQ(cache()->getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, AsyncCompletesOnceOnTheEngineThreadPerRequest) {
+    std::string good = writeImage("good.png", 8, 8, Color4B(0, 255, 0, 255));
+    std::string bad = writeBytes("bad.png", "\x89PNG\r\n\x1a\n not really");
+    const std::thread::id engineThread = std::this_thread::get_id();
+    struct Result {
+        int calls = 0;
+        Texture2D* texture = nullptr;
+        bool onEngineThread = true;
+    };
+    Result first, second, failed;
+    auto recorder = [&](Result& r) {
+        return [&r, engineThread](Texture2D* t) {
+            ++r.calls;
+            r.texture = t;
+            r.onEngineThread = r.onEngineThread && std::this_thread::get_id() == engineThread;
+        };
+    };
+    cache()->addImageAsync(good, recorder(first));
+    cache()->addImageAsync(good, recorder(second)); // same file while the first is pending
+    cache()->addImageAsync(bad, recorder(failed));
+    EXPECT_EQ(first.calls + second.calls + failed.calls, 0); // nothing completes inside these calls
+    ASSERT_TRUE(stepUntil([&] { return first.calls && second.calls && failed.calls; }));
+    Director::getInstance()->step(3);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(failed.calls, 1);
+    EXPECT_TRUE(first.onEngineThread && second.onEngineThread && failed.onEngineThread);
+    ASSERT_NE(first.texture, nullptr);
+    EXPECT_EQ(first.texture, second.texture);
+    EXPECT_EQ(cache()->getTextureForKey(good), first.texture);
+    EXPECT_EQ(failed.texture, nullptr);
+    EXPECT_EQ(cache()->getTextureForKey(bad), nullptr);
+}
+
+TEST_F(TextureCacheTest, AsyncOfACachedOrMissingImageCompletesInsideTheCall) {
+    std::string good = writeImage("good.png", 8, 8, Color4B(0, 255, 0, 255));
+    Texture2D* t = cache()->addImage(good);
+    int cachedCalls = 0, missingCalls = 0, emptyCalls = 0;
+    Texture2D* got = nullptr;
+    Texture2D* missing = t;
+    cache()->addImageAsync(good, [&](Texture2D* x) {
+        ++cachedCalls;
+        got = x;
+    });
+    cache()->addImageAsync(tempDir() + "/nope.png", [&](Texture2D* x) {
+        ++missingCalls;
+        missing = x;
+    });
+    cache()->addImageAsync("", [&](Texture2D*) { ++emptyCalls; });
+    EXPECT_EQ(cachedCalls, 1);
+    EXPECT_EQ(got, t);
+    EXPECT_EQ(missingCalls, 1);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(emptyCalls, 1);
+    Director::getInstance()->step(5);
+    EXPECT_EQ(cachedCalls + missingCalls + emptyCalls, 3);
+}
+
+TEST_F(TextureCacheTest, ManyAsyncRequestsEachCompleteOnce) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 12; ++i)
+        files.push_back(writeImage("f" + std::to_string(i) + ".png", 4 + i, 4, Color4B(0, 0, 255, 255)));
+    std::vector<int> calls(files.size() * 2, 0);
+    for (size_t i = 0; i < calls.size(); ++i)
+        cache()->addImageAsync(files[i % files.size()],
+                               [&calls, i](Texture2D* t) { calls[i] += t ? 1 : 100; });
+    ASSERT_TRUE(stepUntil([&] {
+        for (int c : calls)
+            if (!c) return false;
+        return true;
+    }));
+    Director::getInstance()->step(3);
+    for (size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i], 1) << i;
+    EXPECT_EQ(cache()->getTextureCount(), files.size());
+}
+
+} // namespace

@@ -40,14 +40,37 @@ float applyEase(Ease ease, float t) {
 
 const char* const FrameKeyComponent::NAME = "__frame_key";
 
-FrameKeyComponent* FrameKeyComponent::create(const std::string& source, const std::string& key) {
+FrameKeyComponent* FrameKeyComponent::create() {
     auto* c = new (std::nothrow) FrameKeyComponent();
     if (!c) return nullptr;
     c->setName(NAME);
-    c->_source = source;
-    c->_key = key;
     c->autorelease();
     return c;
+}
+
+const std::string* FrameKeyComponent::keyFor(const std::string& source) const {
+    for (const auto& k : _keys)
+        if (k.first == source) return &k.second;
+    return nullptr;
+}
+
+void FrameKeyComponent::addKey(const std::string& source, const std::string& key) {
+    for (auto& k : _keys)
+        if (k.first == source) {
+            k.second = key;
+            return;
+        }
+    _keys.emplace_back(source, key);
+}
+
+void FrameKeyComponent::mark(Node* node, const std::string& source, const std::string& key) {
+    if (!node) return;
+    auto* c = dynamic_cast<FrameKeyComponent*>(node->getComponent(NAME));
+    if (!c) {
+        c = create();
+        if (!c || !node->addComponent(c)) return;
+    }
+    c->addKey(source, key);
 }
 
 namespace {
@@ -109,8 +132,8 @@ void Timeline::bindNodes() {
     if (!_target || n == 0) return;
     std::unordered_map<std::string, Node*> byKey;
     _target->enumerate([&](Node* node) {
-        auto* key = dynamic_cast<FrameKeyComponent*>(node->getComponent(FrameKeyComponent::NAME));
-        if (key && key->getSource() == _data->source) byKey.emplace(key->getKey(), node);
+        auto* marks = dynamic_cast<FrameKeyComponent*>(node->getComponent(FrameKeyComponent::NAME));
+        if (const std::string* key = marks ? marks->keyFor(_data->source) : nullptr) byKey.emplace(*key, node);
         return false;
     });
     for (size_t i = 0; i < n; ++i) {

@@ -53,17 +53,21 @@ struct TimelineData {
     std::vector<Track> tracks;
 };
 
-// Marks a node of a layout file so the file's timelines can find it in a tree.
+// Marks a node of a layout file so the file's timelines can find it in a tree. A node can belong to two
+// files (the root of a nested layout file): one key per file.
 class FrameKeyComponent : public Component {
 public:
     static const char* const NAME;
-    static FrameKeyComponent* create(const std::string& source, const std::string& key);
-    const std::string& getSource() const { return _source; }
-    const std::string& getKey() const { return _key; }
+    static FrameKeyComponent* create();
+    // The key of the node within the file, or nullptr.
+    const std::string* keyFor(const std::string& source) const;
+    void addKey(const std::string& source, const std::string& key);
+    // Adds the key to the node's component, creating it when needed.
+    static void mark(Node* node, const std::string& source, const std::string& key);
 
 private:
     FrameKeyComponent() = default;
-    std::string _source, _key;
+    std::vector<std::pair<std::string, std::string>> _keys;
 };
 
 // Sets the image of a node of any kind that shows one (sprites, image views, buttons' normal image).

@@ -2,10 +2,13 @@
 
 #include "engine/base/Director.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/Sprite.h"
 
 #include <GLES2/gl2.h>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace engine::ui {
 
@@ -22,11 +25,15 @@ Layout* Layout::create() {
 Layout::~Layout() = default;
 
 bool Layout::init() {
+    _colorRenderer = Sprite::create();
+    if (!_colorRenderer) return false;
+    _colorRenderer->setAnchorPoint(Vec2::ZERO);
+    _colorRenderer->setVisible(false);
+    addProtectedChild(_colorRenderer, -2);
+    _backgroundImage.create(this, -1);
     if (!Widget::init()) return false;
     setAnchorPoint(Vec2::ZERO);
     _ignoreSize = false;
-    _beforeClip.func = [this] { onBeforeClip(); };
-    _afterClip.func = [this] { onAfterClip(); };
     return true;
 }
 
@@ -53,20 +60,27 @@ void Layout::setBackGroundColorOpacity(uint8_t opacity) {
     updateBackgroundColorRenderer();
 }
 
-void Layout::updateBackgroundColorRenderer() {}
+void Layout::updateBackgroundColorRenderer() {
+    if (!_colorRenderer) return;
+    _colorRenderer->setVisible(_colorType == BackGroundColorType::SOLID);
+    _colorRenderer->setColor(_backgroundColor);
+    _colorRenderer->setOpacity(_backgroundOpacity);
+    _colorRenderer->updateDisplayedOpacity(_displayedOpacity);
+    _colorRenderer->updateDisplayedColor(_displayedColor);
+}
 
-void Layout::setBackGroundImage(const std::string& file, TextureResType) {
-    _backgroundImageFile = file;
+void Layout::setBackGroundImage(const std::string& file, TextureResType type) {
+    _backgroundImage.load(file, type);
+    adaptRenderers();
 }
 
 void Layout::removeBackGroundImage() {
-    if (_backgroundImage) removeProtectedChild(_backgroundImage);
-    _backgroundImage = nullptr;
-    _backgroundImageFile.clear();
+    _backgroundImage.load("", TextureResType::LOCAL);
 }
 
 void Layout::adaptRenderers() {
-    if (_colorRenderer) _colorRenderer->setContentSize(_contentSize);
+    if (_colorRenderer) _colorRenderer->setTextureRect(Rect(Vec2::ZERO, _contentSize));
+    if (_backgroundImage.getSprite()) _backgroundImage.fit(_contentSize, true);
     requestDoLayout();
 }
 
@@ -179,45 +193,48 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     uint32_t flags = processParentFlags(parentTransform, parentFlags);
     Vec2 c0 = _modelViewTransform.transformPoint(Vec2(0, 0));
     Vec2 c1 = _modelViewTransform.transformPoint(Vec2(_contentSize.width, _contentSize.height));
-    _clipRect =
-        Rect(std::min(c0.x, c1.x), std::min(c0.y, c1.y), std::fabs(c1.x - c0.x), std::fabs(c1.y - c0.y));
+    Rect clip(std::min(c0.x, c1.x), std::min(c0.y, c1.y), std::fabs(c1.x - c0.x), std::fabs(c1.y - c0.y));
+    // What the scissor was before this panel, restored after its children.
+    struct Saved {
+        bool on = false;
+        Rect box;
+    };
+    auto saved = std::make_shared<Saved>();
+    renderer->addCallback(
+        [clip, saved] {
+            GLView* view = Director::getInstance()->getOpenGLView();
+            if (!view || !view->isOpenGLReady()) return;
+            saved->on = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+            Rect r = clip;
+            if (saved->on) {
+                saved->box = view->getScissorRect();
+                float x0 = std::max(r.getMinX(), saved->box.getMinX());
+                float y0 = std::max(r.getMinY(), saved->box.getMinY());
+                float x1 = std::min(r.getMaxX(), saved->box.getMaxX());
+                float y1 = std::min(r.getMaxY(), saved->box.getMaxY());
+                r = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+            } else {
+                glEnable(GL_SCISSOR_TEST);
+            }
+            view->setScissorInPoints(r.origin.x, r.origin.y, r.size.width, r.size.height);
+        },
+        _globalZOrder);
     Director* director = Director::getInstance();
     director->pushMatrix(MatrixStackType::ModelView);
     director->loadMatrix(MatrixStackType::ModelView, _modelViewTransform);
-    _beforeClip.init(_globalZOrder);
-    renderer->addCommand(&_beforeClip);
     visitChildrenAndProtected(renderer, flags);
-    _afterClip.init(_globalZOrder);
-    renderer->addCommand(&_afterClip);
     director->popMatrix(MatrixStackType::ModelView);
-}
-
-void Layout::onBeforeClip() {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view || !view->isOpenGLReady()) return;
-    _scissorWasOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-    Rect r = _clipRect;
-    if (_scissorWasOn) {
-        _savedScissor = view->getScissorRect();
-        float x0 = std::max(r.getMinX(), _savedScissor.getMinX());
-        float y0 = std::max(r.getMinY(), _savedScissor.getMinY());
-        float x1 = std::min(r.getMaxX(), _savedScissor.getMaxX());
-        float y1 = std::min(r.getMaxY(), _savedScissor.getMaxY());
-        r = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
-    } else {
-        glEnable(GL_SCISSOR_TEST);
-    }
-    view->setScissorInPoints(r.origin.x, r.origin.y, r.size.width, r.size.height);
-}
-
-void Layout::onAfterClip() {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view || !view->isOpenGLReady()) return;
-    if (_scissorWasOn)
-        view->setScissorInPoints(_savedScissor.origin.x, _savedScissor.origin.y, _savedScissor.size.width,
-                                 _savedScissor.size.height);
-    else
-        glDisable(GL_SCISSOR_TEST);
+    renderer->addCallback(
+        [saved] {
+            GLView* view = Director::getInstance()->getOpenGLView();
+            if (!view || !view->isOpenGLReady()) return;
+            if (saved->on)
+                view->setScissorInPoints(saved->box.origin.x, saved->box.origin.y, saved->box.size.width,
+                                         saved->box.size.height);
+            else
+                glDisable(GL_SCISSOR_TEST);
+        },
+        _globalZOrder);
 }
 
 } // namespace engine::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/renderer/Renderer.h"
+#include "engine/ui/ImagePart.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -32,8 +32,10 @@ public:
     // An empty name removes the image. A file that does not load is logged and leaves no image.
     void setBackGroundImage(const std::string& file, TextureResType type = TextureResType::LOCAL);
     void removeBackGroundImage();
-    const std::string& getBackGroundImageFile() const { return _backgroundImageFile; }
-    Node* getBackGroundImageRenderer() const { return _backgroundImage; }
+    const std::string& getBackGroundImageFile() const { return _backgroundImage.getFile(); }
+    Sprite* getBackGroundImageRenderer() const { return _backgroundImage.getSprite(); }
+    // The sprite that draws the solid background (no texture: a rectangle in its colour).
+    Sprite* getBackGroundColorRenderer() const { return _colorRenderer; }
 
     virtual void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
     bool isClippingEnabled() const { return _clippingEnabled; }
@@ -57,24 +59,16 @@ public:
 protected:
     Layout() = default;
     void adaptRenderers() override;
-    void onBeforeClip();
-    void onAfterClip();
     void updateBackgroundColorRenderer();
 
     Type _layoutType = Type::ABSOLUTE;
     BackGroundColorType _colorType = BackGroundColorType::NONE;
     Color3B _backgroundColor = Color3B::WHITE;
     uint8_t _backgroundOpacity = 255;
-    std::string _backgroundImageFile;
-    Node* _backgroundImage = nullptr;
-    Node* _colorRenderer = nullptr;
+    ImagePart _backgroundImage;
+    Sprite* _colorRenderer = nullptr;
     bool _clippingEnabled = false;
     bool _doLayoutDirty = true;
-
-    CustomCommand _beforeClip, _afterClip;
-    Rect _clipRect;
-    bool _scissorWasOn = false;
-    Rect _savedScissor;
 };
 
 } // namespace engine::ui

@@ -37,12 +37,11 @@ const json* member(const json& obj, const char* key) {
 // Properties every node kind accepts.
 const std::set<std::string>& commonProperties() {
     static const std::set<std::string> names = {
-        "kind",     "name",     "tag",     "position",       "size",         "anchor",
-        "scale",    "rotation", "skew",    "visible",        "opacity",      "color",
-        "zOrder",   "children", "frames",  "cascadeOpacity", "cascadeColor", "ignoreAnchor",
-        "layout",   "audio",    "flipX",   "flipY",          "customProperty",
+        "kind", "name", "tag", "position", "size", "anchor", "scale", "rotation", "skew", "visible",
+        "opacity", "color", "zOrder", "children", "frames", "cascadeOpacity", "cascadeColor", "ignoreAnchor",
+        "layout", "audio", "flipX", "flipY", "customProperty",
         // widgets
-        "enabled",  "bright",   "touchEnabled", "swallowTouches", "propagateTouchEvents", "layoutParameter",
+        "enabled", "bright", "touchEnabled", "swallowTouches", "propagateTouchEvents", "layoutParameter",
         "adaptSize"};
     return names;
 }
@@ -65,7 +64,7 @@ int alignment(const std::string& name, const ReadContext& ctx) {
 
 bool parseEase(const std::string& name, Ease* out) {
     static const std::pair<const char*, Ease> names[] = {
-        {"linear", Ease::Linear},     {"sineIn", Ease::SineIn},   {"sineOut", Ease::SineOut},
+        {"linear", Ease::Linear},       {"sineIn", Ease::SineIn}, {"sineOut", Ease::SineOut},
         {"sineInOut", Ease::SineInOut}, {"quadIn", Ease::QuadIn}, {"quadOut", Ease::QuadOut},
         {"quadInOut", Ease::QuadInOut}, {"backIn", Ease::BackIn}, {"backOut", Ease::BackOut}};
     for (const auto& n : names)
@@ -118,9 +117,8 @@ void applyLayoutParameter(ui::Widget* w, const json& obj, const ReadContext& ctx
         if (!known) ctx.warn("unknown align \"%s\"", align.c_str());
     }
     if (const json* m = member(obj, "margin")) {
-        if (m->is_array() && m->size() == 4 && std::all_of(m->begin(), m->end(), [](const json& v) {
-                return v.is_number();
-            }))
+        if (m->is_array() && m->size() == 4 &&
+            std::all_of(m->begin(), m->end(), [](const json& v) { return v.is_number(); }))
             p->setMargin(ui::Margin((*m)[0].get<float>(), (*m)[1].get<float>(), (*m)[2].get<float>(),
                                     (*m)[3].get<float>()));
         else
@@ -138,11 +136,14 @@ void applyLayoutRule(Node* node, const json& obj, const ReadContext& ctx) {
         return;
     }
     ui::LayoutRule rule;
-    std::pair<const char*, std::optional<float>*> fields[] = {
-        {"left", &rule.left},         {"right", &rule.right},
-        {"top", &rule.top},           {"bottom", &rule.bottom},
-        {"percentX", &rule.percentX}, {"percentY", &rule.percentY},
-        {"percentWidth", &rule.percentWidth}, {"percentHeight", &rule.percentHeight}};
+    std::pair<const char*, std::optional<float>*> fields[] = {{"left", &rule.left},
+                                                              {"right", &rule.right},
+                                                              {"top", &rule.top},
+                                                              {"bottom", &rule.bottom},
+                                                              {"percentX", &rule.percentX},
+                                                              {"percentY", &rule.percentY},
+                                                              {"percentWidth", &rule.percentWidth},
+                                                              {"percentHeight", &rule.percentHeight}};
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         bool known = false;
         for (auto& f : fields)
@@ -216,8 +217,8 @@ void ReadContext::warn(const char* fmt, ...) const {
     va_start(args, fmt);
     vsnprintf(buf, sizeof buf, fmt, args);
     va_end(args);
-    logMessage(LogLevel::Warn, kTag, "layout \"%s\", node %s \"%s\": %s", file.c_str(), key.c_str(), name.c_str(),
-               buf);
+    logMessage(LogLevel::Warn, kTag, "layout \"%s\", node %s \"%s\": %s", file.c_str(), key.c_str(),
+               name.c_str(), buf);
 }
 
 bool ReadContext::readFloat(const json& node, const char* property, float* out) const {
@@ -404,7 +405,8 @@ void LayoutReader::checkProperties(const json& obj, const Kind* kind, const Read
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         const std::string& key = it.key();
         if (common.count(key)) continue;
-        if (kind && std::find(kind->properties.begin(), kind->properties.end(), key) != kind->properties.end())
+        if (kind &&
+            std::find(kind->properties.begin(), kind->properties.end(), key) != kind->properties.end())
             continue;
         ctx.warn("unknown property \"%s\"", key.c_str());
     }
@@ -559,7 +561,8 @@ Timeline* LayoutReader::createTimeline(const std::string& file) {
             const json& a = (*list)[i];
             AnimationInfo info;
             if (!ctx.readString(a, "name", &info.name) || !ctx.readInt(a, "start", &info.startIndex) ||
-                !ctx.readInt(a, "end", &info.endIndex) || info.startIndex < 0 || info.endIndex < info.startIndex) {
+                !ctx.readInt(a, "end", &info.endIndex) || info.startIndex < 0 ||
+                info.endIndex < info.startIndex) {
                 ctx.warn("animation %zu needs a name, a start and an end frame (end >= start >= 0)", i);
                 continue;
             }
@@ -660,52 +663,49 @@ void LayoutReader::collectTracks(const json& obj, const std::string& key, Timeli
 void LayoutReader::registerBuiltins() {
     registerNodeKind("Node", [](const json&, const ReadContext&) -> Node* { return Node::create(); });
 
-    registerNodeKind(
-        "Sprite",
-        [](const json& obj, const ReadContext& ctx) -> Node* {
-            Sprite* sprite = Sprite::create();
-            std::string file;
-            if (ctx.readString(obj, "image", &file)) {
-                if (imageType(obj, ctx) == ui::Widget::TextureResType::PLIST)
-                    sprite->setSpriteFrame(file);
-                else
-                    sprite->setTexture(file);
-            }
-            return sprite;
-        },
-        {"image", "imageType"});
+    registerNodeKind("Sprite",
+                     [](const json& obj, const ReadContext& ctx) -> Node* {
+                         Sprite* sprite = Sprite::create();
+                         std::string file;
+                         if (ctx.readString(obj, "image", &file)) {
+                             if (imageType(obj, ctx) == ui::Widget::TextureResType::PLIST)
+                                 sprite->setSpriteFrame(file);
+                             else
+                                 sprite->setTexture(file);
+                         }
+                         return sprite;
+                     },
+                     {"image", "imageType"});
 
-    registerNodeKind(
-        "Audio",
-        [](const json& obj, const ReadContext& ctx) -> Node* {
-            std::string name;
-            ctx.readString(obj, "name", &name);
-            return makeAudioNode(name, obj, ctx);
-        },
-        {"file", "loop", "volume"});
+    registerNodeKind("Audio",
+                     [](const json& obj, const ReadContext& ctx) -> Node* {
+                         std::string name;
+                         ctx.readString(obj, "name", &name);
+                         return makeAudioNode(name, obj, ctx);
+                     },
+                     {"file", "loop", "volume"});
 
-    registerNodeKind(
-        "File",
-        [this](const json& obj, const ReadContext& ctx) -> Node* {
-            std::string file;
-            if (!ctx.readString(obj, "file", &file)) {
-                ctx.warn("a File node needs a file");
-                return nullptr;
-            }
-            Node* node = createNode(file);
-            if (!node) return nullptr;
-            std::string animation;
-            if (ctx.readString(obj, "animation", &animation)) {
-                bool loop = true;
-                ctx.readBool(obj, "loop", &loop);
-                if (Timeline* timeline = createTimeline(file)) {
-                    node->runAction(timeline);
-                    timeline->play(animation, loop);
-                }
-            }
-            return node;
-        },
-        {"file", "animation", "loop"});
+    registerNodeKind("File",
+                     [this](const json& obj, const ReadContext& ctx) -> Node* {
+                         std::string file;
+                         if (!ctx.readString(obj, "file", &file)) {
+                             ctx.warn("a File node needs a file");
+                             return nullptr;
+                         }
+                         Node* node = createNode(file);
+                         if (!node) return nullptr;
+                         std::string animation;
+                         if (ctx.readString(obj, "animation", &animation)) {
+                             bool loop = true;
+                             ctx.readBool(obj, "loop", &loop);
+                             if (Timeline* timeline = createTimeline(file)) {
+                                 node->runAction(timeline);
+                                 timeline->play(animation, loop);
+                             }
+                         }
+                         return node;
+                     },
+                     {"file", "animation", "loop"});
 
     registerNodeKind(
         "Panel",
@@ -717,139 +717,135 @@ void LayoutReader::registerBuiltins() {
         {"backgroundColor", "backgroundOpacity", "backgroundImage", "imageType", "clipping", "layoutType"});
     _kinds["Layout"] = _kinds["Panel"];
 
-    registerNodeKind(
-        "ScrollView",
-        [](const json& obj, const ReadContext& ctx) -> Node* {
-            ui::ScrollView* s = ui::ScrollView::create();
-            applyPanel(s, obj, ctx);
-            Size size;
-            if (ctx.readSize(obj, "size", &size)) s->setContentSize(size);
-            std::string dir;
-            if (ctx.readString(obj, "direction", &dir)) {
-                if (dir == "vertical")
-                    s->setDirection(ui::ScrollView::Direction::VERTICAL);
-                else if (dir == "horizontal")
-                    s->setDirection(ui::ScrollView::Direction::HORIZONTAL);
-                else if (dir == "both")
-                    s->setDirection(ui::ScrollView::Direction::BOTH);
-                else if (dir == "none")
-                    s->setDirection(ui::ScrollView::Direction::NONE);
-                else
-                    ctx.warn("unknown direction \"%s\"", dir.c_str());
-            }
-            if (ctx.readSize(obj, "innerSize", &size)) s->setInnerContainerSize(size);
-            bool b = false;
-            if (ctx.readBool(obj, "bounce", &b)) s->setBounceEnabled(b);
-            if (ctx.readBool(obj, "inertia", &b)) s->setInertiaScrollEnabled(b);
-            if (ctx.readBool(obj, "scrollBar", &b)) s->setScrollBarEnabled(b);
-            return s;
-        },
-        {"backgroundColor", "backgroundOpacity", "backgroundImage", "imageType", "clipping", "layoutType",
-         "direction", "innerSize", "bounce", "inertia", "scrollBar"});
+    registerNodeKind("ScrollView",
+                     [](const json& obj, const ReadContext& ctx) -> Node* {
+                         ui::ScrollView* s = ui::ScrollView::create();
+                         applyPanel(s, obj, ctx);
+                         Size size;
+                         if (ctx.readSize(obj, "size", &size)) s->setContentSize(size);
+                         std::string dir;
+                         if (ctx.readString(obj, "direction", &dir)) {
+                             if (dir == "vertical")
+                                 s->setDirection(ui::ScrollView::Direction::VERTICAL);
+                             else if (dir == "horizontal")
+                                 s->setDirection(ui::ScrollView::Direction::HORIZONTAL);
+                             else if (dir == "both")
+                                 s->setDirection(ui::ScrollView::Direction::BOTH);
+                             else if (dir == "none")
+                                 s->setDirection(ui::ScrollView::Direction::NONE);
+                             else
+                                 ctx.warn("unknown direction \"%s\"", dir.c_str());
+                         }
+                         if (ctx.readSize(obj, "innerSize", &size)) s->setInnerContainerSize(size);
+                         bool b = false;
+                         if (ctx.readBool(obj, "bounce", &b)) s->setBounceEnabled(b);
+                         if (ctx.readBool(obj, "inertia", &b)) s->setInertiaScrollEnabled(b);
+                         if (ctx.readBool(obj, "scrollBar", &b)) s->setScrollBarEnabled(b);
+                         return s;
+                     },
+                     {"backgroundColor", "backgroundOpacity", "backgroundImage", "imageType", "clipping",
+                      "layoutType", "direction", "innerSize", "bounce", "inertia", "scrollBar"});
 
-    registerNodeKind(
-        "Button",
-        [](const json& obj, const ReadContext& ctx) -> Node* {
-            ui::Button* b = ui::Button::create();
-            auto type = imageType(obj, ctx);
-            std::string normal, pressed, disabled;
-            ctx.readString(obj, "normal", &normal);
-            ctx.readString(obj, "pressed", &pressed);
-            ctx.readString(obj, "disabled", &disabled);
-            b->loadTextures(normal, pressed, disabled, type);
-            std::string text;
-            if (ctx.readString(obj, "titleFont", &text)) b->setTitleFontName(text);
-            float f = 0;
-            if (ctx.readFloat(obj, "titleSize", &f)) b->setTitleFontSize(f);
-            Color3B color;
-            if (ctx.readColor3(obj, "titleColor", &color)) b->setTitleColor(color);
-            if (ctx.readString(obj, "title", &text)) b->setTitleText(text);
-            bool zoom = false;
-            if (ctx.readBool(obj, "zoomOnPress", &zoom)) b->setPressedActionEnabled(zoom);
-            if (ctx.readFloat(obj, "zoomScale", &f)) b->setZoomScale(f);
-            return b;
-        },
-        {"normal", "pressed", "disabled", "imageType", "title", "titleFont", "titleSize", "titleColor",
-         "zoomOnPress", "zoomScale"});
+    registerNodeKind("Button",
+                     [](const json& obj, const ReadContext& ctx) -> Node* {
+                         ui::Button* b = ui::Button::create();
+                         auto type = imageType(obj, ctx);
+                         std::string normal, pressed, disabled;
+                         ctx.readString(obj, "normal", &normal);
+                         ctx.readString(obj, "pressed", &pressed);
+                         ctx.readString(obj, "disabled", &disabled);
+                         b->loadTextures(normal, pressed, disabled, type);
+                         std::string text;
+                         if (ctx.readString(obj, "titleFont", &text)) b->setTitleFontName(text);
+                         float f = 0;
+                         if (ctx.readFloat(obj, "titleSize", &f)) b->setTitleFontSize(f);
+                         Color3B color;
+                         if (ctx.readColor3(obj, "titleColor", &color)) b->setTitleColor(color);
+                         if (ctx.readString(obj, "title", &text)) b->setTitleText(text);
+                         bool zoom = false;
+                         if (ctx.readBool(obj, "zoomOnPress", &zoom)) b->setPressedActionEnabled(zoom);
+                         if (ctx.readFloat(obj, "zoomScale", &f)) b->setZoomScale(f);
+                         return b;
+                     },
+                     {"normal", "pressed", "disabled", "imageType", "title", "titleFont", "titleSize",
+                      "titleColor", "zoomOnPress", "zoomScale"});
 
-    registerNodeKind(
-        "CheckBox",
-        [](const json& obj, const ReadContext& ctx) -> Node* {
-            ui::CheckBox* c = ui::CheckBox::create();
-            std::string bg, bgSelected, cross, bgDisabled, crossDisabled;
-            ctx.readString(obj, "background", &bg);
-            ctx.readString(obj, "backgroundSelected", &bgSelected);
-            ctx.readString(obj, "cross", &cross);
-            ctx.readString(obj, "backgroundDisabled", &bgDisabled);
-            ctx.readString(obj, "crossDisabled", &crossDisabled);
-            c->loadTextures(bg, bgSelected, cross, bgDisabled, crossDisabled, imageType(obj, ctx));
-            bool selected = false;
-            if (ctx.readBool(obj, "selected", &selected)) c->setSelected(selected);
-            return c;
-        },
-        {"background", "backgroundSelected", "cross", "backgroundDisabled", "crossDisabled", "imageType",
-         "selected"});
+    registerNodeKind("CheckBox",
+                     [](const json& obj, const ReadContext& ctx) -> Node* {
+                         ui::CheckBox* c = ui::CheckBox::create();
+                         std::string bg, bgSelected, cross, bgDisabled, crossDisabled;
+                         ctx.readString(obj, "background", &bg);
+                         ctx.readString(obj, "backgroundSelected", &bgSelected);
+                         ctx.readString(obj, "cross", &cross);
+                         ctx.readString(obj, "backgroundDisabled", &bgDisabled);
+                         ctx.readString(obj, "crossDisabled", &crossDisabled);
+                         c->loadTextures(bg, bgSelected, cross, bgDisabled, crossDisabled,
+                                         imageType(obj, ctx));
+                         bool selected = false;
+                         if (ctx.readBool(obj, "selected", &selected)) c->setSelected(selected);
+                         return c;
+                     },
+                     {"background", "backgroundSelected", "cross", "backgroundDisabled", "crossDisabled",
+                      "imageType", "selected"});
 
-    registerNodeKind(
-        "ImageView",
-        [](const json& obj, const ReadContext& ctx) -> Node* {
-            ui::ImageView* v = ui::ImageView::create();
-            std::string file;
-            if (ctx.readString(obj, "image", &file)) v->loadTexture(file, imageType(obj, ctx));
-            return v;
-        },
-        {"image", "imageType"});
+    registerNodeKind("ImageView",
+                     [](const json& obj, const ReadContext& ctx) -> Node* {
+                         ui::ImageView* v = ui::ImageView::create();
+                         std::string file;
+                         if (ctx.readString(obj, "image", &file)) v->loadTexture(file, imageType(obj, ctx));
+                         return v;
+                     },
+                     {"image", "imageType"});
 
-    registerNodeKind(
-        "Text",
-        [](const json& obj, const ReadContext& ctx) -> Node* {
-            ui::Text* t = ui::Text::create();
-            std::string s;
-            if (ctx.readString(obj, "font", &s)) t->setFontName(s);
-            float f = 0;
-            if (ctx.readFloat(obj, "fontSize", &f)) t->setFontSize(f);
-            Color4B color;
-            if (ctx.readColor4(obj, "textColor", &color)) t->setTextColor(color);
-            if (ctx.readString(obj, "hAlign", &s)) t->setTextHorizontalAlignment(alignment(s, ctx));
-            if (ctx.readString(obj, "vAlign", &s)) t->setTextVerticalAlignment(alignment(s, ctx));
-            if (ctx.readString(obj, "text", &s)) t->setString(s);
-            return t;
-        },
-        {"text", "font", "fontSize", "textColor", "hAlign", "vAlign"});
+    registerNodeKind("Text",
+                     [](const json& obj, const ReadContext& ctx) -> Node* {
+                         ui::Text* t = ui::Text::create();
+                         std::string s;
+                         if (ctx.readString(obj, "font", &s)) t->setFontName(s);
+                         float f = 0;
+                         if (ctx.readFloat(obj, "fontSize", &f)) t->setFontSize(f);
+                         Color4B color;
+                         if (ctx.readColor4(obj, "textColor", &color)) t->setTextColor(color);
+                         if (ctx.readString(obj, "hAlign", &s))
+                             t->setTextHorizontalAlignment(alignment(s, ctx));
+                         if (ctx.readString(obj, "vAlign", &s))
+                             t->setTextVerticalAlignment(alignment(s, ctx));
+                         if (ctx.readString(obj, "text", &s)) t->setString(s);
+                         return t;
+                     },
+                     {"text", "font", "fontSize", "textColor", "hAlign", "vAlign"});
 
-    registerNodeKind(
-        "TextAtlas",
-        [](const json& obj, const ReadContext& ctx) -> Node* {
-            ui::TextAtlas* t = ui::TextAtlas::create();
-            std::string text, map, start = "0";
-            int w = 0, h = 0;
-            ctx.readString(obj, "text", &text);
-            ctx.readString(obj, "charMap", &map);
-            ctx.readInt(obj, "itemWidth", &w);
-            ctx.readInt(obj, "itemHeight", &h);
-            ctx.readString(obj, "startChar", &start);
-            t->setProperty(text, map, w, h, start);
-            return t;
-        },
-        {"text", "charMap", "itemWidth", "itemHeight", "startChar"});
+    registerNodeKind("TextAtlas",
+                     [](const json& obj, const ReadContext& ctx) -> Node* {
+                         ui::TextAtlas* t = ui::TextAtlas::create();
+                         std::string text, map, start = "0";
+                         int w = 0, h = 0;
+                         ctx.readString(obj, "text", &text);
+                         ctx.readString(obj, "charMap", &map);
+                         ctx.readInt(obj, "itemWidth", &w);
+                         ctx.readInt(obj, "itemHeight", &h);
+                         ctx.readString(obj, "startChar", &start);
+                         t->setProperty(text, map, w, h, start);
+                         return t;
+                     },
+                     {"text", "charMap", "itemWidth", "itemHeight", "startChar"});
 
-    registerNodeKind(
-        "LoadingBar",
-        [](const json& obj, const ReadContext& ctx) -> Node* {
-            ui::LoadingBar* bar = ui::LoadingBar::create();
-            std::string s;
-            if (ctx.readString(obj, "image", &s)) bar->loadTexture(s, imageType(obj, ctx));
-            if (ctx.readString(obj, "direction", &s)) {
-                if (s == "right")
-                    bar->setDirection(ui::LoadingBar::Direction::RIGHT);
-                else if (s != "left")
-                    ctx.warn("unknown direction \"%s\"", s.c_str());
-            }
-            float percent = 0;
-            if (ctx.readFloat(obj, "percent", &percent)) bar->setPercent(percent);
-            return bar;
-        },
-        {"image", "imageType", "direction", "percent"});
+    registerNodeKind("LoadingBar",
+                     [](const json& obj, const ReadContext& ctx) -> Node* {
+                         ui::LoadingBar* bar = ui::LoadingBar::create();
+                         std::string s;
+                         if (ctx.readString(obj, "image", &s)) bar->loadTexture(s, imageType(obj, ctx));
+                         if (ctx.readString(obj, "direction", &s)) {
+                             if (s == "right")
+                                 bar->setDirection(ui::LoadingBar::Direction::RIGHT);
+                             else if (s != "left")
+                                 ctx.warn("unknown direction \"%s\"", s.c_str());
+                         }
+                         float percent = 0;
+                         if (ctx.readFloat(obj, "percent", &percent)) bar->setPercent(percent);
+                         return bar;
+                     },
+                     {"image", "imageType", "direction", "percent"});
 
     registerNodeKind(
         "Slider",

@@ -36,10 +36,10 @@ private:
 
 // Where a node of a layout file is being read, for factories and log lines.
 struct ReadContext {
-    std::string file;    // the layout file as it was asked for
-    std::string key;     // the node's place in the file ("0", "0.2", "0.2.1", ...)
-    std::string name;    // the node's name ("" when it has none)
-    int depth = 0;       // nesting of layout files within layout files
+    std::string file; // the layout file as it was asked for
+    std::string key;  // the node's place in the file ("0", "0.2", "0.2.1", ...)
+    std::string name; // the node's name ("" when it has none)
+    int depth = 0;    // nesting of layout files within layout files
 
     // Typed reads of one property; a value of the wrong type is logged and leaves *out alone.
     bool readFloat(const nlohmann::json& node, const char* property, float* out) const;
@@ -78,7 +78,8 @@ public:
     ui::Widget* createWidget(const std::string& file);
 
     // Adds (or replaces) a node kind; `properties` are the kind's own keys, accepted without a log line.
-    void registerNodeKind(const std::string& kind, NodeFactory factory, std::vector<std::string> properties = {});
+    void registerNodeKind(const std::string& kind, NodeFactory factory,
+                          std::vector<std::string> properties = {});
     void unregisterNodeKind(const std::string& kind);
     bool isNodeKindRegistered(const std::string& kind) const;
 

@@ -133,7 +133,8 @@ void Timeline::bindNodes() {
     std::unordered_map<std::string, Node*> byKey;
     _target->enumerate([&](Node* node) {
         auto* marks = dynamic_cast<FrameKeyComponent*>(node->getComponent(FrameKeyComponent::NAME));
-        if (const std::string* key = marks ? marks->keyFor(_data->source) : nullptr) byKey.emplace(*key, node);
+        if (const std::string* key = marks ? marks->keyFor(_data->source) : nullptr)
+            byKey.emplace(*key, node);
         return false;
     });
     for (size_t i = 0; i < n; ++i) {

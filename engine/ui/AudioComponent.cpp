@@ -1,10 +1,20 @@
 #include "engine/ui/AudioComponent.h"
 
-#include "engine/base/Log.h"
+#include "engine/audio/AudioEngine.h"
 
 namespace engine::ui {
 
 namespace {
+// The engine's audio player; the component's volume is the effect's gain.
+class EnginePlayer : public SoundPlayer {
+public:
+    unsigned playEffect(const std::string& file, bool loop, float volume) override {
+        return AudioEngine::getInstance()->playEffect(file, loop, 1.0f, 0.0f, volume);
+    }
+    void stopEffect(unsigned soundId) override { AudioEngine::getInstance()->stopEffect(soundId); }
+};
+
+EnginePlayer g_enginePlayer;
 SoundPlayer* g_player = nullptr;
 } // namespace
 
@@ -23,23 +33,18 @@ void AudioComponent::setSoundPlayer(SoundPlayer* player) {
 }
 
 SoundPlayer* AudioComponent::getSoundPlayer() {
-    return g_player;
+    return g_player ? g_player : &g_enginePlayer;
 }
 
 unsigned AudioComponent::playEffect() {
     if (_file.empty()) return 0;
-    SoundPlayer* player = getSoundPlayer();
-    if (!player) {
-        logMessage(LogLevel::Warn, "ui", "no sound player for \"%s\"", _file.c_str());
-        return 0;
-    }
-    _soundId = player->playEffect(_file, _loop, _volume);
+    _soundId = getSoundPlayer()->playEffect(_file, _loop, _volume);
     return _soundId;
 }
 
 void AudioComponent::stopEffect() {
     if (_soundId == 0) return;
-    if (SoundPlayer* player = getSoundPlayer()) player->stopEffect(_soundId);
+    getSoundPlayer()->stopEffect(_soundId);
     _soundId = 0;
 }
 

@@ -89,9 +89,8 @@ void CheckBox::setSelected(bool selected) {
 
 void CheckBox::onTouchEnded(Touch* touch, Event* event) {
     retain();
-    bool inside = _highlight;
     Widget::onTouchEnded(touch, event);
-    if (inside) {
+    if (_releasedInside) {
         setSelected(!_selected);
         if (_eventCallback) {
             EventCallback callback = _eventCallback;

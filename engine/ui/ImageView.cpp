@@ -95,7 +95,8 @@ void LoadingBar::adaptRenderers() {
     const Rect& base = _bar.getImageRect();
     float w = base.size.width * _percent / 100.f;
     bool left = _direction == Direction::LEFT;
-    s->setTextureRect(Rect(base.origin.x + (left ? 0 : base.size.width - w), base.origin.y, w, base.size.height));
+    s->setTextureRect(
+        Rect(base.origin.x + (left ? 0 : base.size.width - w), base.origin.y, w, base.size.height));
     s->setAnchorPoint(Vec2(left ? 0.f : 1.f, 0.5f));
     float sx = 1, sy = 1;
     if (!_ignoreSize && img.width > 0 && img.height > 0) {

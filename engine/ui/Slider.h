@@ -11,7 +11,12 @@ namespace engine::ui {
 // cancel SLIDEBALL_CANCEL). setPercent changes the percent without an event. Touches are on by default.
 class Slider : public Widget {
 public:
-    enum class EventType { ON_PERCENTAGE_CHANGED = 0, ON_SLIDEBALL_DOWN = 1, ON_SLIDEBALL_UP = 2, ON_SLIDEBALL_CANCEL = 3 };
+    enum class EventType {
+        ON_PERCENTAGE_CHANGED = 0,
+        ON_SLIDEBALL_DOWN = 1,
+        ON_SLIDEBALL_UP = 2,
+        ON_SLIDEBALL_CANCEL = 3
+    };
     using EventCallback = std::function<void(Ref* sender, EventType type)>;
 
     static Slider* create();

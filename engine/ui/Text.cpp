@@ -135,7 +135,8 @@ void TextAtlas::setProperty(const std::string& text, const std::string& charMapF
     _itemWidth = std::max(0, itemWidth);
     _itemHeight = std::max(0, itemHeight);
     _startChar = startCharMap.empty() ? '0' : static_cast<unsigned char>(startCharMap[0]);
-    _charMap = charMapFile.empty() ? nullptr : Director::getInstance()->getTextureCache()->addImage(charMapFile);
+    _charMap =
+        charMapFile.empty() ? nullptr : Director::getInstance()->getTextureCache()->addImage(charMapFile);
     if (!_charMap && !charMapFile.empty())
         logMessage(LogLevel::Warn, "ui", "character map \"%s\" does not load", charMapFile.c_str());
     _text = text;
@@ -148,7 +149,8 @@ void TextAtlas::setString(const std::string& text) {
 }
 
 Size TextAtlas::getVirtualRendererSize() const {
-    return Size(static_cast<float>(_itemWidth * static_cast<int>(_text.size())), static_cast<float>(_itemHeight));
+    return Size(static_cast<float>(_itemWidth * static_cast<int>(_text.size())),
+                static_cast<float>(_itemHeight));
 }
 
 void TextAtlas::rebuild() {

@@ -25,9 +25,9 @@ struct TextStyle {
     std::string font;
     float size = 20;
     Color4B color = Color4B::WHITE;
-    Size area;        // zero: the text's own size
-    int hAlign = 0;   // 0 left, 1 centre, 2 right
-    int vAlign = 0;   // 0 top, 1 centre, 2 bottom
+    Size area;      // zero: the text's own size
+    int hAlign = 0; // 0 left, 1 centre, 2 right
+    int vAlign = 0; // 0 top, 1 centre, 2 bottom
 };
 
 // A text drawn as a protected part of a widget.

@@ -203,10 +203,10 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
     retain();
     _touchEndPosition = touch->getLocation();
     propagateTouchEvent(TouchEventType::ENDED, touch);
-    bool inside = _highlight;
+    _releasedInside = _highlight && hitTest(_touchEndPosition);
     setHighlighted(false);
     _hit = false;
-    fireTouchEvent(inside ? TouchEventType::ENDED : TouchEventType::CANCELLED);
+    fireTouchEvent(_releasedInside ? TouchEventType::ENDED : TouchEventType::CANCELLED);
     release();
 }
 

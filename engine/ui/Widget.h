@@ -186,6 +186,7 @@ protected:
     bool _propagateTouchEvents = true;
     bool _highlight = false;
     bool _hit = false;
+    bool _releasedInside = false; // the last release counted as ENDED
     bool _ignoreSize = false;
     bool _flippedX = false, _flippedY = false;
     BrightStyle _brightStyle = BrightStyle::NONE;

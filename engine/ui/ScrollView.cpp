@@ -31,7 +31,7 @@ bool ScrollView::init() {
     _innerContainer = Layout::create();
     if (!_innerContainer) return false;
     _innerContainer->setName("__inner_container");
-    Layout::addChild(_innerContainer, 1);
+    Layout::addChild(_innerContainer, 1, _innerContainer->getName());
     setClippingEnabled(true);
     setTouchEnabled(true);
     return true;

@@ -386,7 +386,8 @@ Node* LayoutReader::createNode(const std::string& file) {
     ctx.depth = depth;
     Node* node = build(doc->doc["root"], ctx, doc->fullPath);
     --depth;
-    if (!node) logMessage(LogLevel::Warn, kTag, "layout file \"%s\" gives no node", file.c_str());
+    if (!node && depth == 0)
+        logMessage(LogLevel::Warn, kTag, "layout file \"%s\" gives no node", file.c_str());
     return node;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Scheduler.h"
 #include "engine/events/Event.h"
+#include "engine/scene/Sprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,9 @@ namespace {
 constexpr float kMinFlingSpeed = 50.0f;
 // A finger resting this long before its release does not glide.
 constexpr double kFlingRestSeconds = 0.1;
+constexpr float kBarWidth = 4, kBarMargin = 2;
+const Color3B kBarColor(52, 65, 87);
+constexpr uint8_t kBarOpacity = 120;
 } // namespace
 
 ScrollView* ScrollView::create() {
@@ -32,13 +36,56 @@ bool ScrollView::init() {
     if (!_innerContainer) return false;
     _innerContainer->setName("__inner_container");
     Layout::addChild(_innerContainer, 1, _innerContainer->getName());
+    for (Sprite** bar : {&_barV, &_barH}) {
+        *bar = Sprite::create();
+        if (!*bar) return false;
+        (*bar)->setAnchorPoint(Vec2::ZERO);
+        (*bar)->setColor(kBarColor);
+        (*bar)->setOpacity(kBarOpacity);
+        addProtectedChild(*bar, 100);
+    }
     setClippingEnabled(true);
     setTouchEnabled(true);
+    updateScrollBars();
     return true;
 }
 
 void ScrollView::setDirection(Direction direction) {
     _direction = direction;
+    updateScrollBars();
+}
+
+void ScrollView::setScrollBarEnabled(bool enabled) {
+    _scrollBarEnabled = enabled;
+    updateScrollBars();
+}
+
+void ScrollView::updateScrollBars() {
+    if (!_barV || !_barH) return;
+    const Size& view = _contentSize;
+    const Size& inner = _innerContainer->getContentSize();
+    const Vec2& pos = _innerContainer->getPosition();
+    bool vertical = _direction == Direction::VERTICAL || _direction == Direction::BOTH;
+    bool horizontal = _direction == Direction::HORIZONTAL || _direction == Direction::BOTH;
+    bool showV = _scrollBarEnabled && vertical && inner.height > view.height;
+    bool showH = _scrollBarEnabled && horizontal && inner.width > view.width;
+    _barV->setVisible(showV);
+    _barH->setVisible(showH);
+    if (showV) {
+        float track = view.height - 2 * kBarMargin;
+        float length = std::max(kBarWidth, track * view.height / inner.height);
+        // Shown share from the top: 0 at the top, 1 at the bottom.
+        float done = minY() < 0 ? 1 - clampf(pos.y / minY(), 0, 1) : 0;
+        _barV->setTextureRect(Rect(0, 0, kBarWidth, length));
+        _barV->setPosition(view.width - kBarMargin - kBarWidth, kBarMargin + (track - length) * (1 - done));
+    }
+    if (showH) {
+        float track = view.width - 2 * kBarMargin;
+        float length = std::max(kBarWidth, track * view.width / inner.width);
+        float done = minX() < 0 ? clampf(pos.x / minX(), 0, 1) : 0;
+        _barH->setTextureRect(Rect(0, 0, length, kBarWidth));
+        _barH->setPosition(kBarMargin + (track - length) * done, kBarMargin);
+    }
 }
 
 // ---- sizes and positions ----
@@ -89,6 +136,7 @@ void ScrollView::setInnerContainerSize(const Size& size) {
     _innerContainer->setContentSize(s);
     pos.y = top - s.height;
     _innerContainer->setPosition(clampToRange(pos));
+    updateScrollBars();
 }
 
 void ScrollView::setInnerContainerPosition(const Vec2& position) {
@@ -108,12 +156,14 @@ void ScrollView::onSizeChanged() {
     _innerContainer->setContentSize(s);
     Vec2 pos(_innerContainer->getPosition().x, _contentSize.height - s.height);
     _innerContainer->setPosition(clampToRange(pos));
+    updateScrollBars();
 }
 
 void ScrollView::moveInnerContainer(const Vec2& position) {
     Vec2 old = _innerContainer->getPosition();
     if (position == old) return;
     _innerContainer->setPosition(position);
+    updateScrollBars();
     fire(EventType::SCROLLING);
     fire(EventType::CONTAINER_MOVED);
     float mx = minX(), my = minY();

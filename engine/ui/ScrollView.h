@@ -53,6 +53,8 @@ public:
 
     void setDirection(Direction direction);
     Direction getDirection() const { return _direction; }
+    Sprite* getVerticalScrollBar() const { return _barV; }
+    Sprite* getHorizontalScrollBar() const { return _barH; }
 
     Layout* getInnerContainer() const { return _innerContainer; }
     // Grown to at least the view's size; the content's top edge stays where it was.
@@ -97,7 +99,8 @@ public:
     bool isBounceEnabled() const { return _bounceEnabled; }
     void setInertiaScrollEnabled(bool enabled) { _inertiaEnabled = enabled; }
     bool isInertiaScrollEnabled() const { return _inertiaEnabled; }
-    void setScrollBarEnabled(bool enabled) { _scrollBarEnabled = enabled; }
+    // Thin bars along the right and bottom edges that show which part of the content is in view.
+    void setScrollBarEnabled(bool enabled);
     bool isScrollBarEnabled() const { return _scrollBarEnabled; }
 
     // Replaces the earlier listener; an empty function removes it.
@@ -151,8 +154,11 @@ protected:
     void startAutoScroll(const Vec2& target, float time, bool attenuated);
     void startBounceBack();
     void fire(EventType type);
+    void updateScrollBars();
 
     Layout* _innerContainer = nullptr;
+    Sprite* _barV = nullptr;
+    Sprite* _barH = nullptr;
     Direction _direction = Direction::VERTICAL;
     bool _bounceEnabled = false;
     bool _inertiaEnabled = true;

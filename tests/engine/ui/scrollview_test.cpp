@@ -1,6 +1,7 @@
 #include "UiTest.h"
 
 #include "engine/events/Event.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 
@@ -239,6 +240,25 @@ TEST_F(ScrollViewTest, OverriddenMoveHandlingIsUsed) {
     EXPECT_EQ(t->moves, 2);
     EXPECT_EQ(t->getInnerContainerPosition().x, -100);
     up(100, 60);
+}
+
+TEST_F(ScrollViewTest, ScrollBarFollowsTheContentWhenOn) {
+    ScrollView* s = view();
+    stage(s);
+    Sprite* bar = s->getVerticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    // A fifth of the content is in view: the bar is a fifth of the track, at the top.
+    EXPECT_NEAR(bar->getContentSize().height, 396 * 0.2f, 0.01);
+    EXPECT_NEAR(bar->getPositionY() + bar->getContentSize().height, 398, 0.01);
+    auto lit = [](const Color4B& c) { return c.r + c.g + c.b > 0; };
+    EXPECT_GT(countPixels(Rect(394, 100 + 320, 6, 78), lit), 0);
+    s->jumpToBottom();
+    EXPECT_NEAR(bar->getPositionY(), 2, 0.01);
+    s->setScrollBarEnabled(false);
+    drawFrame();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(countPixels(Rect(390, 100, 10, 400), lit), 0);
+    EXPECT_FALSE(s->getHorizontalScrollBar()->isVisible());
 }
 
 } // namespace

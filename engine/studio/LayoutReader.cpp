@@ -239,7 +239,12 @@ bool ReadContext::readInt(const json& node, const char* property, int* out) cons
         warn("%s must be a number", property);
         return false;
     }
-    *out = v->is_number_integer() ? v->get<int>() : static_cast<int>(v->get<double>());
+    double d = v->get<double>();
+    if (!(d >= -2147483648.0 && d <= 2147483647.0)) {
+        warn("%s is out of range", property);
+        return false;
+    }
+    *out = v->is_number_integer() ? v->get<int>() : static_cast<int>(d);
     return true;
 }
 
@@ -384,7 +389,7 @@ Node* LayoutReader::createNode(const std::string& file) {
     ctx.file = file;
     ctx.key = "0";
     ctx.depth = depth;
-    Node* node = build(doc->doc["root"], ctx, doc->fullPath);
+    Node* node = build(doc->doc["root"], ctx, doc->fullPath, 0);
     --depth;
     if (!node && depth == 0)
         logMessage(LogLevel::Warn, kTag, "layout file \"%s\" gives no node", file.c_str());
@@ -413,9 +418,13 @@ void LayoutReader::checkProperties(const json& obj, const Kind* kind, const Read
     }
 }
 
-Node* LayoutReader::build(const json& obj, ReadContext& ctx, const std::string& source) {
+Node* LayoutReader::build(const json& obj, ReadContext& ctx, const std::string& source, int level) {
     if (!obj.is_object()) {
         ctx.warn("a node must be a JSON object");
+        return nullptr;
+    }
+    if (level >= kMaxNodeDepth) {
+        ctx.warn("nodes nested more than %d deep; skipped", kMaxNodeDepth);
         return nullptr;
     }
     ctx.name.clear();
@@ -440,7 +449,7 @@ Node* LayoutReader::build(const json& obj, ReadContext& ctx, const std::string& 
             for (size_t i = 0; i < children->size(); ++i) {
                 ReadContext childCtx = ctx;
                 childCtx.key = ctx.key + "." + std::to_string(i);
-                if (Node* child = build((*children)[i], childCtx, source)) node->addChild(child);
+                if (Node* child = build((*children)[i], childCtx, source, level + 1)) node->addChild(child);
             }
         }
     }
@@ -574,7 +583,7 @@ Timeline* LayoutReader::createTimeline(const std::string& file) {
     for (auto it = anim->begin(); it != anim->end(); ++it)
         if (it.key() != "duration" && it.key() != "speed" && it.key() != "list")
             ctx.warn("unknown animation property \"%s\"", it.key().c_str());
-    collectTracks(doc->doc["root"], "0", *data, file);
+    collectTracks(doc->doc["root"], "0", *data, file, 0);
     for (const Track& t : data->tracks)
         if (!t.frames.empty()) duration = std::max(duration, t.frames.back().frame);
     data->duration = duration;
@@ -582,8 +591,8 @@ Timeline* LayoutReader::createTimeline(const std::string& file) {
 }
 
 void LayoutReader::collectTracks(const json& obj, const std::string& key, TimelineData& data,
-                                 const std::string& file) const {
-    if (!obj.is_object()) return;
+                                 const std::string& file, int level) const {
+    if (!obj.is_object() || level >= kMaxNodeDepth) return;
     ReadContext ctx;
     ctx.file = file;
     ctx.key = key;
@@ -656,7 +665,7 @@ void LayoutReader::collectTracks(const json& obj, const std::string& key, Timeli
     }
     if (const json* children = member(obj, "children"); children && children->is_array())
         for (size_t i = 0; i < children->size(); ++i)
-            collectTracks((*children)[i], key + "." + std::to_string(i), data, file);
+            collectTracks((*children)[i], key + "." + std::to_string(i), data, file, level + 1);
 }
 
 // ---- built-in kinds ----

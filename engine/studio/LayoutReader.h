@@ -85,6 +85,8 @@ public:
 
     // Nesting limit of layout files inside layout files (a file that includes itself stops there).
     static constexpr int kMaxDepth = 8;
+    // Nesting limit of nodes within one file; deeper nodes are logged and skipped.
+    static constexpr int kMaxNodeDepth = 100;
 
 private:
     LayoutReader();
@@ -94,11 +96,11 @@ private:
     };
     struct Document;
     std::shared_ptr<Document> load(const std::string& file, bool quiet = false);
-    Node* build(const nlohmann::json& obj, ReadContext& ctx, const std::string& source);
+    Node* build(const nlohmann::json& obj, ReadContext& ctx, const std::string& source, int level);
     void applyCommon(Node* node, const nlohmann::json& obj, const ReadContext& ctx);
     void checkProperties(const nlohmann::json& obj, const Kind* kind, const ReadContext& ctx) const;
     void collectTracks(const nlohmann::json& obj, const std::string& key, TimelineData& data,
-                       const std::string& file) const;
+                       const std::string& file, int level) const;
     void registerBuiltins();
     std::map<std::string, Kind> _kinds;
 };

@@ -223,7 +223,7 @@ void Timeline::resume() {
 }
 
 void Timeline::setCurrentFrame(int frameIndex) {
-    _currentFrame = std::clamp(frameIndex, _startFrame, std::max(_startFrame, _endFrame));
+    _currentFrame = std::clamp(frameIndex, 0, std::max(0, getDuration()));
     _frameTime = _currentFrame;
     showFrame(_currentFrame, true);
 }

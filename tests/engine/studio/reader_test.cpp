@@ -133,6 +133,26 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"unknown root kind", "{\"root\": {\"kind\": \"Teapot\"}}",
                               "unknown node kind"}));
 
+TEST_F(ReaderTest, DeepNestingAndHugeNumbersAreRefused) {
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += R"({"name": "n", "children": [)";
+    deep += "{}";
+    for (int i = 0; i < 5000; ++i)
+        deep += "]}";
+    std::string file = layout("deep.csb", deep, R"(, "animation": {"list": []})");
+    Node* root = reader()->createNode(file);
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(logs().contains("nested more than 100 deep"));
+    EXPECT_NE(reader()->createTimeline(file), nullptr);
+
+    std::string huge = layout("huge.csb", R"({"name": "n", "tag": 1e20, "zOrder": -1e300})");
+    Node* n = reader()->createNode(huge);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->getTag(), -1);
+    EXPECT_EQ(logs().count("out of range"), 2u);
+}
+
 TEST_F(ReaderTest, EmptyNameGivesNothingQuietly) {
     EXPECT_EQ(reader()->createNode(""), nullptr);
     EXPECT_EQ(reader()->createTimeline(""), nullptr);

@@ -1,14 +1,8 @@
 #include "engine/ui/Button.h"
 
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/TextPart.h"
-
-#if __has_include("engine/scene/Label.h")
-#include "engine/scene/Label.h"
-#define TITLE_NODE(t) (t)
-#else
-#define TITLE_NODE(t) reinterpret_cast<Node*>(t)
-#endif
 
 namespace engine::ui {
 
@@ -67,7 +61,7 @@ void Button::loadTextureDisabled(const std::string& file, TextureResType type) {
 
 Size Button::getVirtualRendererSize() const {
     if (_normal.isLoaded()) return _normal.getImageSize();
-    if (_title) return TITLE_NODE(_title)->getContentSize();
+    if (_title) return _title->getContentSize();
     return Size::ZERO;
 }
 
@@ -120,8 +114,8 @@ void Button::updateLook() {
     _pressed.fit(_contentSize, stretch, zoom);
     _disabled.fit(_contentSize, stretch);
     if (_title) {
-        TITLE_NODE(_title)->setPosition(_contentSize.width / 2, _contentSize.height / 2);
-        TITLE_NODE(_title)->setScale(zoom);
+        _title->setPosition(_contentSize.width / 2, _contentSize.height / 2);
+        _title->setScale(zoom);
     }
 }
 

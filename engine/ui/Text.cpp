@@ -4,14 +4,8 @@
 #include "engine/base/Log.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
-#include "engine/scene/Sprite.h"
-
-#if __has_include("engine/scene/Label.h")
 #include "engine/scene/Label.h"
-#define LABEL_NODE(t) (t)
-#else
-#define LABEL_NODE(t) reinterpret_cast<Node*>(t)
-#endif
+#include "engine/scene/Sprite.h"
 
 namespace engine::ui {
 
@@ -85,11 +79,11 @@ void Text::updateText() {
 }
 
 Size Text::getVirtualRendererSize() const {
-    return _label ? LABEL_NODE(_label)->getContentSize() : Size::ZERO;
+    return _label ? _label->getContentSize() : Size::ZERO;
 }
 
 Node* Text::getVirtualRenderer() {
-    return _label ? LABEL_NODE(_label) : this;
+    return _label ? static_cast<Node*>(_label) : this;
 }
 
 void Text::adaptRenderers() {
@@ -99,7 +93,7 @@ void Text::adaptRenderers() {
         _style.area = area;
         setTextPart(_label, _text, _style);
     }
-    LABEL_NODE(_label)->setPosition(_contentSize.width / 2, _contentSize.height / 2);
+    _label->setPosition(_contentSize.width / 2, _contentSize.height / 2);
 }
 
 // ---- atlas text ----

@@ -3,10 +3,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Widget.h"
 
-#if __has_include("engine/scene/Label.h")
 #include "engine/scene/Label.h"
-#define ENGINE_UI_HAVE_LABEL 1
-#endif
 
 namespace engine::ui {
 
@@ -38,7 +35,6 @@ std::string resolveFontFile(const std::string& fontName) {
     return defaultFont();
 }
 
-#ifdef ENGINE_UI_HAVE_LABEL
 Label* createTextPart(Widget* owner, int localZOrder) {
     Label* label = Label::create();
     if (label) owner->addProtectedChild(label, localZOrder);
@@ -55,12 +51,5 @@ void setTextPart(Label* label, const std::string& text, const TextStyle& style) 
     label->setAlignment(static_cast<TextHAlignment>(style.hAlign), static_cast<TextVAlignment>(style.vAlign));
     label->setString(text);
 }
-#else
-Label* createTextPart(Widget*, int) {
-    return nullptr;
-}
-
-void setTextPart(Label*, const std::string&, const TextStyle&) {}
-#endif
 
 } // namespace engine::ui

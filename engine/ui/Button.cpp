@@ -81,21 +81,6 @@ void Button::setZoomScale(float scale) {
     updateLook();
 }
 
-void Button::onPressStateChangedToNormal() {
-    _look = Look::Normal;
-    updateLook();
-}
-
-void Button::onPressStateChangedToPressed() {
-    _look = Look::Pressed;
-    updateLook();
-}
-
-void Button::onPressStateChangedToDisabled() {
-    _look = Look::Disabled;
-    updateLook();
-}
-
 void Button::adaptRenderers() {
     updateLook();
 }

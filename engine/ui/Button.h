@@ -55,9 +55,7 @@ public:
 
 protected:
     Button() = default;
-    void onPressStateChangedToNormal() override;
-    void onPressStateChangedToPressed() override;
-    void onPressStateChangedToDisabled() override;
+    void onLookChanged() override { updateLook(); }
     void adaptRenderers() override;
     void updateLook();
     void updateTitle();
@@ -69,7 +67,6 @@ protected:
     Color3B _titleColor = Color3B::WHITE;
     bool _pressedActionEnabled = false;
     float _zoomScale = 0.1f;
-    enum class Look { Normal, Pressed, Disabled } _look = Look::Normal;
 };
 
 } // namespace engine::ui

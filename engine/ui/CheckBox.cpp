@@ -100,21 +100,6 @@ void CheckBox::onTouchEnded(Touch* touch, Event* event) {
     release();
 }
 
-void CheckBox::onPressStateChangedToNormal() {
-    _look = Look::Normal;
-    updateLook();
-}
-
-void CheckBox::onPressStateChangedToPressed() {
-    _look = Look::Pressed;
-    updateLook();
-}
-
-void CheckBox::onPressStateChangedToDisabled() {
-    _look = Look::Disabled;
-    updateLook();
-}
-
 void CheckBox::adaptRenderers() {
     updateLook();
 }

@@ -41,16 +41,13 @@ public:
 
 protected:
     CheckBox() = default;
-    void onPressStateChangedToNormal() override;
-    void onPressStateChangedToPressed() override;
-    void onPressStateChangedToDisabled() override;
+    void onLookChanged() override { updateLook(); }
     void adaptRenderers() override;
     void updateLook();
 
     ImagePart _background, _backgroundSelected, _backgroundDisabled, _cross, _crossDisabled;
     bool _selected = false;
     EventCallback _eventCallback;
-    enum class Look { Normal, Pressed, Disabled } _look = Look::Normal;
 };
 
 } // namespace engine::ui

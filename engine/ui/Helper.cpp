@@ -78,22 +78,24 @@ void Helper::doLayout(Node* node) {
     }
 }
 
-Widget* Helper::seekWidgetByName(Node* root, const std::string& name) {
-    if (!root || name.empty()) return nullptr;
+namespace {
+template <class Pred> Widget* seekWidget(Node* root, const Pred& pred) {
+    if (!root) return nullptr;
     auto* w = dynamic_cast<Widget*>(root);
-    if (w && root->getName() == name) return w;
+    if (w && pred(root)) return w;
     for (Node* child : root->getChildren())
-        if (Widget* found = seekWidgetByName(child, name)) return found;
+        if (Widget* found = seekWidget(child, pred)) return found;
     return nullptr;
+}
+} // namespace
+
+Widget* Helper::seekWidgetByName(Node* root, const std::string& name) {
+    if (name.empty()) return nullptr;
+    return seekWidget(root, [&](Node* n) { return n->getName() == name; });
 }
 
 Widget* Helper::seekWidgetByTag(Node* root, int tag) {
-    if (!root) return nullptr;
-    auto* w = dynamic_cast<Widget*>(root);
-    if (w && root->getTag() == tag) return w;
-    for (Node* child : root->getChildren())
-        if (Widget* found = seekWidgetByTag(child, tag)) return found;
-    return nullptr;
+    return seekWidget(root, [&](Node* n) { return n->getTag() == tag; });
 }
 
 } // namespace engine::ui

@@ -142,21 +142,6 @@ void Slider::onTouchCancelled(Touch* touch, Event* event) {
     release();
 }
 
-void Slider::onPressStateChangedToNormal() {
-    _look = Look::Normal;
-    adaptRenderers();
-}
-
-void Slider::onPressStateChangedToPressed() {
-    _look = Look::Pressed;
-    adaptRenderers();
-}
-
-void Slider::onPressStateChangedToDisabled() {
-    _look = Look::Disabled;
-    adaptRenderers();
-}
-
 void Slider::adaptRenderers() {
     if (!_bar.getSprite()) return;
     const Size& size = _contentSize;

@@ -52,9 +52,7 @@ public:
 
 protected:
     Slider() = default;
-    void onPressStateChangedToNormal() override;
-    void onPressStateChangedToPressed() override;
-    void onPressStateChangedToDisabled() override;
+    void onLookChanged() override { adaptRenderers(); }
     void adaptRenderers() override;
     void setPercentFromTouch(Touch* touch);
     void fire(EventType type);
@@ -63,7 +61,6 @@ protected:
     int _percent = 0;
     int _maxPercent = 100;
     EventCallback _eventCallback;
-    enum class Look { Normal, Pressed, Disabled } _look = Look::Normal;
 };
 
 } // namespace engine::ui

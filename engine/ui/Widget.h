@@ -164,9 +164,16 @@ public:
 
 protected:
     Widget() = default;
-    virtual void onPressStateChangedToNormal() {}
-    virtual void onPressStateChangedToPressed() {}
-    virtual void onPressStateChangedToDisabled() {}
+    // The state the widget shows; each change calls onLookChanged().
+    enum class Look { Normal, Pressed, Disabled };
+    virtual void onPressStateChangedToNormal() { setLook(Look::Normal); }
+    virtual void onPressStateChangedToPressed() { setLook(Look::Pressed); }
+    virtual void onPressStateChangedToDisabled() { setLook(Look::Disabled); }
+    void setLook(Look look) {
+        _look = look;
+        onLookChanged();
+    }
+    virtual void onLookChanged() {}
     virtual void onSizeChanged();
     // Fits the look to the content size.
     virtual void adaptRenderers() {}
@@ -190,6 +197,7 @@ protected:
     bool _ignoreSize = false;
     bool _flippedX = false, _flippedY = false;
     BrightStyle _brightStyle = BrightStyle::NONE;
+    Look _look = Look::Normal;
     Size _customSize;
     Vec2 _touchBeganPosition, _touchMovePosition, _touchEndPosition;
     TouchCallback _touchCallback;

@@ -10,16 +10,6 @@ namespace {
 const Color3B kGrey(128, 128, 128);
 } // namespace
 
-Button* Button::create() {
-    auto* b = new (std::nothrow) Button();
-    if (b && b->init()) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
-}
-
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
                        TextureResType type) {
     Button* b = create();

@@ -15,7 +15,7 @@ namespace engine::ui {
 // Touches are on by default.
 class Button : public Widget {
 public:
-    static Button* create();
+    ENGINE_CREATE_FUNC(Button)
     static Button* create(const std::string& normal, const std::string& pressed = "",
                           const std::string& disabled = "", TextureResType type = TextureResType::LOCAL);
     bool init() override;

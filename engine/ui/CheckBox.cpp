@@ -4,16 +4,6 @@
 
 namespace engine::ui {
 
-CheckBox* CheckBox::create() {
-    auto* c = new (std::nothrow) CheckBox();
-    if (c && c->init()) {
-        c->autorelease();
-        return c;
-    }
-    delete c;
-    return nullptr;
-}
-
 CheckBox* CheckBox::create(const std::string& background, const std::string& cross, TextureResType type) {
     return create(background, "", cross, "", "", type);
 }

@@ -13,7 +13,7 @@ public:
     enum class EventType { SELECTED = 0, UNSELECTED = 1 };
     using EventCallback = std::function<void(Ref* sender, EventType type)>;
 
-    static CheckBox* create();
+    ENGINE_CREATE_FUNC(CheckBox)
     static CheckBox* create(const std::string& background, const std::string& cross,
                             TextureResType type = TextureResType::LOCAL);
     static CheckBox* create(const std::string& background, const std::string& backgroundSelected,

@@ -4,16 +4,6 @@
 
 namespace engine::ui {
 
-ImageView* ImageView::create() {
-    auto* v = new (std::nothrow) ImageView();
-    if (v && v->init()) {
-        v->autorelease();
-        return v;
-    }
-    delete v;
-    return nullptr;
-}
-
 ImageView* ImageView::create(const std::string& file, TextureResType type) {
     ImageView* v = create();
     if (v) v->loadTexture(file, type);
@@ -41,16 +31,6 @@ void ImageView::adaptRenderers() {
 }
 
 // ---- loading bar ----
-
-LoadingBar* LoadingBar::create() {
-    auto* b = new (std::nothrow) LoadingBar();
-    if (b && b->init()) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
-}
 
 LoadingBar* LoadingBar::create(const std::string& file, float percent) {
     LoadingBar* b = create();

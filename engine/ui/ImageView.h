@@ -8,7 +8,7 @@ namespace engine::ui {
 // Shows one image; takes the image's size unless given a size of its own (then stretches the image).
 class ImageView : public Widget {
 public:
-    static ImageView* create();
+    ENGINE_CREATE_FUNC(ImageView)
     static ImageView* create(const std::string& file, TextureResType type = TextureResType::LOCAL);
     bool init() override;
 
@@ -28,7 +28,7 @@ protected:
 class LoadingBar : public Widget {
 public:
     enum class Direction { LEFT, RIGHT };
-    static LoadingBar* create();
+    ENGINE_CREATE_FUNC(LoadingBar)
     static LoadingBar* create(const std::string& file, float percent = 0);
     bool init() override;
 

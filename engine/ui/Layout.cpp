@@ -12,16 +12,6 @@
 
 namespace engine::ui {
 
-Layout* Layout::create() {
-    auto* l = new (std::nothrow) Layout();
-    if (l && l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
-}
-
 Layout::~Layout() = default;
 
 bool Layout::init() {

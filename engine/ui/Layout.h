@@ -15,7 +15,7 @@ public:
     enum class Type { ABSOLUTE, RELATIVE };
     enum class BackGroundColorType { NONE, SOLID };
 
-    static Layout* create();
+    ENGINE_CREATE_FUNC(Layout)
     ~Layout() override;
     bool init() override;
 

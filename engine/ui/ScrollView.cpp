@@ -20,16 +20,6 @@ const Color3B kBarColor(52, 65, 87);
 constexpr uint8_t kBarOpacity = 120;
 } // namespace
 
-ScrollView* ScrollView::create() {
-    auto* s = new (std::nothrow) ScrollView();
-    if (s && s->init()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
-}
-
 bool ScrollView::init() {
     if (!Layout::init()) return false;
     _innerContainer = Layout::create();

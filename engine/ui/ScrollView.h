@@ -48,7 +48,7 @@ public:
     static constexpr float kBounceBackDuration = 0.3f;
     static constexpr float kInertiaDuration = 1.0f;
 
-    static ScrollView* create();
+    ENGINE_CREATE_FUNC(ScrollView)
     bool init() override;
 
     void setDirection(Direction direction);

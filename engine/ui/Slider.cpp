@@ -8,16 +8,6 @@
 
 namespace engine::ui {
 
-Slider* Slider::create() {
-    auto* s = new (std::nothrow) Slider();
-    if (s && s->init()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
-}
-
 Slider* Slider::create(const std::string& bar, const std::string& ball, TextureResType type) {
     Slider* s = create();
     if (s) {

@@ -19,7 +19,7 @@ public:
     };
     using EventCallback = std::function<void(Ref* sender, EventType type)>;
 
-    static Slider* create();
+    ENGINE_CREATE_FUNC(Slider)
     static Slider* create(const std::string& bar, const std::string& ball,
                           TextureResType type = TextureResType::LOCAL);
     bool init() override;

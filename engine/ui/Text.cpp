@@ -9,16 +9,6 @@
 
 namespace engine::ui {
 
-Text* Text::create() {
-    auto* t = new (std::nothrow) Text();
-    if (t && t->init()) {
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
-}
-
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
     Text* t = create();
     if (t) {
@@ -97,16 +87,6 @@ void Text::adaptRenderers() {
 }
 
 // ---- atlas text ----
-
-TextAtlas* TextAtlas::create() {
-    auto* t = new (std::nothrow) TextAtlas();
-    if (t && t->init()) {
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
-}
 
 TextAtlas* TextAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
                              int itemHeight, const std::string& startCharMap) {

@@ -17,7 +17,7 @@ namespace engine::ui {
 // unless given a size of its own, which then is the text area (the text wraps to its width).
 class Text : public Widget {
 public:
-    static Text* create();
+    ENGINE_CREATE_FUNC(Text)
     static Text* create(const std::string& text, const std::string& fontName, float fontSize);
     bool init() override;
 
@@ -55,7 +55,7 @@ protected:
 // each next cell the next character code. Characters outside the map take their room but draw nothing.
 class TextAtlas : public Widget {
 public:
-    static TextAtlas* create();
+    ENGINE_CREATE_FUNC(TextAtlas)
     static TextAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
                              int itemHeight, const std::string& startCharMap);
     bool init() override;

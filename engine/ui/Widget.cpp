@@ -21,16 +21,6 @@ RelativeLayoutParameter* RelativeLayoutParameter::create() {
     return p;
 }
 
-Widget* Widget::create() {
-    auto* w = new (std::nothrow) Widget();
-    if (w && w->init()) {
-        w->autorelease();
-        return w;
-    }
-    delete w;
-    return nullptr;
-}
-
 Widget::~Widget() {
     setTouchEnabled(false);
     for (Node* child : _protectedChildren)

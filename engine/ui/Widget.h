@@ -82,7 +82,7 @@ public:
     using TouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
     using ClickCallback = std::function<void(Ref* sender)>;
 
-    static Widget* create();
+    ENGINE_CREATE_FUNC(Widget)
     ~Widget() override;
     bool init() override;
 

@@ -166,7 +166,8 @@ void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* tou
 }
 
 bool Widget::onTouchBegan(Touch* touch, Event*) {
-    _hit = false;
+    // One finger at a time: a second finger on a pressed widget passes on.
+    if (_hit) return false;
     if (_enabled && _touchEnabled && isAncestorsVisible(this) && isAncestorsEnabled()) {
         _touchBeganPosition = touch->getLocation();
         _hit = hitTest(_touchBeganPosition) && isClippingParentContainsPoint(_touchBeganPosition);

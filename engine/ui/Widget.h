@@ -72,6 +72,7 @@ protected:
 // ancestor are visible and enabled, and no clipping panel above it cuts the point away. It swallows claimed
 // touches unless told otherwise. While pressed it is highlighted when the finger is inside; a release inside
 // reports ENDED (then the click listener), a release outside or a system cancel reports CANCELLED.
+// A widget follows one finger at a time; another finger that lands on it while it is pressed passes on.
 // Each phase is first offered to the enclosing widgets (interceptTouchEvent), so a scroll view can take over
 // a drag that began on a button inside it.
 class Widget : public Node {
@@ -192,7 +193,7 @@ protected:
     bool _swallowTouches = true;
     bool _propagateTouchEvents = true;
     bool _highlight = false;
-    bool _hit = false;
+    bool _hit = false;            // a finger is pressing the widget
     bool _releasedInside = false; // the last release counted as ENDED
     bool _ignoreSize = false;
     bool _flippedX = false, _flippedY = false;

@@ -119,6 +119,20 @@ INSTANTIATE_TEST_SUITE_P(
                                   p->setClippingEnabled(true);
                               }}));
 
+TEST_F(WidgetTest, SecondFingerOnAPressedWidgetPassesOn) {
+    Button* below = button("below", 100, 100, 300, 300);
+    Button* above = button("above", 150, 150);
+    show(below);
+    stage(above);
+    down(170, 170, 1);
+    down(180, 180, 2);
+    up(180, 180, 2);
+    up(170, 170, 1);
+    EXPECT_EQ(seen(),
+              (std::vector<Seen>{
+                  {"above", T::BEGAN}, {"below", T::BEGAN}, {"below", T::ENDED}, {"above", T::ENDED}}));
+}
+
 TEST_F(WidgetTest, NotSwallowingLetsTheWidgetBelowHearTheTouchToo) {
     Button* below = button("below", 100, 100);
     Button* above = button("above", 100, 100);

@@ -139,8 +139,11 @@ TEST_F(TextureCacheTest, AsyncOfACachedOrMissingImageCompletesInsideTheCall) {
 
 TEST_F(TextureCacheTest, ManyAsyncRequestsEachCompleteOnce) {
     std::vector<std::string> files;
-    for (int i = 0; i < 12; ++i)
-        files.push_back(writeImage("f" + std::to_string(i) + ".png", 4 + i, 4, Color4B(0, 0, 255, 255)));
+    for (int i = 0; i < 12; ++i) {
+        std::string name = std::to_string(i);
+        name.insert(0, "f").append(".png"); // built in place: GCC 12 misreads "f" + to_string as overlapping
+        files.push_back(writeImage(name, 4 + i, 4, Color4B(0, 0, 255, 255)));
+    }
     std::vector<int> calls(files.size() * 2, 0);
     for (size_t i = 0; i < calls.size(); ++i)
         cache()->addImageAsync(files[i % files.size()],

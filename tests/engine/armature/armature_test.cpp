@@ -311,8 +311,9 @@ TEST_F(ArmatureTest, DataManagerAddsAndRemovesFilesAndBadInputIsLogged) {
     // Display files are looked up next to the armature file first.
     std::filesystem::create_directories(path("anim/near"));
     ASSERT_TRUE(writeSolidPng(path("anim/near/pic.png"), 40, 40, kGreen));
-    write("anim/near/near.ExportJson",
-          R"({"armatures": [{"name": "near", "bones": [{"name": "b", "displays": [{"name": "pic.png"}]}]}]})");
+    write(
+        "anim/near/near.ExportJson",
+        R"({"armatures": [{"name": "near", "bones": [{"name": "b", "displays": [{"name": "pic.png"}]}]}]})");
     ASSERT_TRUE(manager->addArmatureFileInfo("anim/near/near.ExportJson"));
     Armature* near = Armature::create("near");
     ASSERT_NE(near, nullptr);

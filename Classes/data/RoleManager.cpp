@@ -2,12 +2,16 @@
 
 #include "data/DataText.h"
 
+#include "engine/armature/Armature.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/Image.h"
-#include "engine/scene/Node.h"
+#include "engine/renderer/RenderTypes.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 
 #include <cctype>
@@ -48,6 +52,16 @@ bool isPictureName(const std::string& name, const std::string& infix) {
     size_t at = name.find(infix);
     if (at == std::string::npos) return false;
     return isModelId(name, 0, at) && isDigits(name, at + infix.size(), name.size() - 4);
+}
+
+// "make_render_<ms>_<model>.png" of the given model.
+bool isMakeupName(const std::string& name, int model) {
+    static const std::string prefix = "make_render_";
+    std::string suffix = "_" + std::to_string(model) + ".png";
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    return isDigits(name, prefix.size(), name.size() - suffix.size());
 }
 
 // Pictures are only ever removed from the writable directory, and only under names this store makes.
@@ -225,17 +239,50 @@ bool RoleManager::saveModelsData() {
     return true;
 }
 
-engine::Sprite* RoleManager::saveMakeup(engine::Node* armature, const engine::Size& size,
+engine::Sprite* RoleManager::saveMakeup(engine::Armature* armature, const engine::Size& size,
                                         const std::vector<std::string>& boneNames, float offsetX,
                                         float offsetY) {
-    (void)armature;
-    (void)size;
-    (void)boneNames;
-    (void)offsetX;
-    (void)offsetY;
-    engine::logMessage(engine::LogLevel::Error, kTag,
-                       "saveMakeup: render textures are not available; no make-up picture was saved");
-    return nullptr;
+    int width = static_cast<int>(size.width);
+    int height = static_cast<int>(size.height);
+    engine::RenderTexture* target = engine::RenderTexture::create(
+        width, height, engine::Texture2D::PixelFormat::RGBA8888, engine::gl::DEPTH24_STENCIL8);
+    if (!target) {
+        engine::logMessage(engine::LogLevel::Error, kTag, "saveMakeup: no render texture of %dx%d", width,
+                           height);
+        return nullptr;
+    }
+    target->beginWithClear(0, 0, 0, 0);
+    for (const std::string& boneName : boneNames) {
+        engine::Bone* bone = armature ? armature->getBone(boneName) : nullptr;
+        engine::Node* display = bone ? bone->getDisplayRenderNode() : nullptr;
+        if (!display) continue;
+        engine::Vec2 position = display->getPosition();
+        display->setPosition(position + engine::Vec2(width / 2.0f + offsetX, offsetY));
+        display->visit();
+        display->setPosition(position);
+    }
+    target->end();
+    engine::Director::getInstance()->getRenderer()->render();
+
+    int model = getLatestModel();
+    std::string previous = makeFileName;
+    std::string name = "make_render_" + std::to_string(engine::Clock::getInstance()->nowMillis()) + "_" +
+                       std::to_string(model) + ".png";
+    makeFileName = name;
+    std::weak_ptr<int> alive = aliveToken;
+    target->saveToFile(name, true,
+                       [this, alive, previous, name, model](engine::RenderTexture*, const std::string& path) {
+                           if (alive.expired()) return;
+                           if (path.empty()) {
+                               engine::logMessage(engine::LogLevel::Error, kTag,
+                                                  "make-up picture %s could not be saved", name.c_str());
+                               if (makeFileName == name) makeFileName = previous;
+                               return;
+                           }
+                           if (!previous.empty() && previous != name)
+                               pendingRemovals.emplace_back(previous, isMakeupName(previous, model));
+                       });
+    return target->getSprite();
 }
 
 bool RoleManager::addNailPicture(engine::Image* image) {

@@ -6,13 +6,14 @@
 #include "engine/base/Value.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace engine {
+class Armature;
 class Image;
-class Node;
 class Sprite;
 } // namespace engine
 
@@ -37,8 +38,12 @@ public:
     // Writes the selected model's record into the record file, keeping the other models' records.
     // The file is replaced atomically; false (logged) when it could not be written.
     bool saveModelsData();
-    // Renders the named bones of the make-up armature into a picture file and returns its sprite.
-    engine::Sprite* saveMakeup(engine::Node* armature, const engine::Size& size,
+    // Renders the displays of the named bones into a render texture of that size (each shifted by
+    // (width / 2 + offsetX, offsetY)), saves it as the model's new make-up picture at the next render and
+    // returns its sprite. The previous picture goes once the new one is written and the record no longer
+    // names it; if the new one cannot be written the previous name comes back. None (logged) for a size
+    // that cannot be rendered.
+    engine::Sprite* saveMakeup(engine::Armature* armature, const engine::Size& size,
                                const std::vector<std::string>& boneNames, float offsetX, float offsetY);
     // Saves a new picture beside the record and records it; only the two newest are kept, and older ones
     // are removed once the record no longer names them. False (logged) when the picture could not be
@@ -73,4 +78,6 @@ private:
     // Pictures dropped from the look, with whether the name is one this store makes; removed after the
     // next successful write of the record file.
     std::vector<std::pair<std::string, bool>> pendingRemovals;
+    // Lets a picture write that completes later find out whether this store still exists.
+    std::shared_ptr<int> aliveToken = std::make_shared<int>(0);
 };

@@ -237,11 +237,4 @@ TEST_F(RoleManagerTest, SelectedModelIsReadAsALeadingDecimalNumber) {
     EXPECT_EQ(store.getLatestModelName(), "");
 }
 
-TEST_F(RoleManagerTest, MakeupPictureIsNotSavedWithoutRenderTextures) {
-    RoleManager store;
-    EXPECT_EQ(store.saveMakeup(nullptr, engine::Size(100, 100), {"lip_1"}, 0, 0), nullptr);
-    EXPECT_EQ(store.getMakeFileName(), "");
-    EXPECT_TRUE(logs().contains("saveMakeup"));
-}
-
 } // namespace

@@ -3,12 +3,17 @@
 #include "data/DataText.h"
 #include "utils/CSVParse.h"
 
+#include "engine/armature/Armature.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 
 namespace {
 const char* const kShareResetKey = "delayResetShareStatus";
+const char* const kNoModel = "没有初始化dress界面的模特...";
 constexpr float kShareResetDelay = 30.0f;
 } // namespace
 
@@ -101,4 +106,45 @@ void GameData::delayResetShareStatus() {
     if (scheduler->isScheduled(kShareResetKey, this)) return;
     scheduler->schedule([this](float) { shareReady = true; }, this, 0.0f, 0, kShareResetDelay,
                         director->isPaused(), kShareResetKey);
+}
+
+void GameData::changedByIndexData(engine::Armature* armature, const FolderOf& folderOf) {
+    for (const auto& [type, index] : getCurModelIndexMap()) {
+        engine::log("已经存在的位置信息：%s   -   %ld", type.c_str(), static_cast<long>(index));
+        changeClothes(armature, type, index, folderOf, true);
+    }
+}
+
+void GameData::changeClothes(engine::Armature* armature, const std::string& type, long index,
+                             const FolderOf& folderOf, bool hideMissing) {
+    if (!armature) {
+        ENGINE_ASSERT(false, kNoModel);
+        return;
+    }
+    auto* files = engine::FileUtils::getInstance();
+    std::string folder = folderOf ? folderOf(type) : std::string();
+    std::string stem = folder + "/" + type + "/" + std::to_string(index);
+    for (int n = 1;; ++n) {
+        engine::Bone* bone = armature->getBone(type + "_" + std::to_string(n));
+        if (!bone) break;
+        std::string image = stem + "_" + std::to_string(n) + ".png";
+        if (n == 1 && !files->isFileExist(image)) image = stem + ".png";
+        if (files->isFileExist(image)) {
+            bone->changeDisplayWithIndex(0, true);
+            if (auto* sprite = dynamic_cast<engine::Sprite*>(bone->getDisplayRenderNode()))
+                sprite->setTexture(image);
+        } else if (hideMissing) {
+            bone->changeDisplayWithIndex(-1, true);
+        }
+    }
+    if (auto* cache = engine::Director::getInstance()->getTextureCache()) cache->removeUnusedTextures();
+}
+
+void GameData::setSlotsVisiable(engine::SkeletonAnimation* skeleton, const std::string& slotName,
+                                bool visible) {
+    if (!skeleton) {
+        ENGINE_ASSERT(false, kNoModel);
+        return;
+    }
+    if (auto* slot = skeleton->findSlot(slotName)) slot->color.a = visible ? 1.0f : 0.0f;
 }

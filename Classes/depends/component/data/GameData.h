@@ -7,19 +7,27 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 class CSVParse;
 
+namespace engine {
+class Armature;
+class SkeletonAnimation;
+} // namespace engine
+
 // State of the current run that scenes hand to each other. Nothing of it is stored: every run starts from
-// the defaults. The wardrobe's model is held as a plain node until the skeletal-animation runtime exists.
+// the defaults.
 class GameData : public SingleTon<GameData> {
 public:
     // Module kinds, numbered as the competition's modules.
     enum MType { MTYPE_SPA = 1, MTYPE_MAKEUP = 2, MTYPE_DRESS = 3, MTYPE_NAIL = 4, MTYPE_PRACTICE = 5 };
     using IndexMap = std::map<std::string, int>;
+    // Image folder of an outfit type.
+    using FolderOf = std::function<std::string(const std::string& type)>;
 
     GameData();
     ~GameData() override;
@@ -81,6 +89,16 @@ public:
     void clearMFinishedStar() { _finishedStars.clear(); }
 
     void clearMakeUpSprite();
+
+    // Dresses the armature from the current model's chosen indices (missing images hide their bones).
+    void changedByIndexData(engine::Armature* armature, const FolderOf& folderOf);
+    // Puts the images of one outfit type and index on the bones "<type>_1", "<type>_2", ... : for bone n
+    // "<folder>/<type>/<index>_<n>.png", for n = 1 also "<folder>/<type>/<index>.png". A bone without an
+    // image shows nothing when hideMissing is set and keeps its display otherwise.
+    void changeClothes(engine::Armature* armature, const std::string& type, long index,
+                       const FolderOf& folderOf, bool hideMissing);
+    // Shows (alpha 1) or hides (alpha 0) one slot of the skeleton.
+    void setSlotsVisiable(engine::SkeletonAnimation* skeleton, const std::string& slotName, bool visible);
 
     // Sets shareReady back to true 30 s later; a pending reset is left as it is.
     void delayResetShareStatus();

@@ -6,6 +6,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 
 #include <functional>
 #include <map>
@@ -16,7 +17,6 @@ class CSVParse;
 
 namespace engine {
 class Armature;
-class SkeletonAnimation;
 } // namespace engine
 
 // State of the current run that scenes hand to each other. Nothing of it is stored: every run starts from
@@ -32,8 +32,9 @@ public:
     GameData();
     ~GameData() override;
 
-    virtual engine::Node* getDressModel() const { return _dressModel.get(); }
-    virtual void setDressModel(engine::Node* model) { _dressModel = model; }
+    // The wardrobe's standing model, kept between visits.
+    virtual engine::SkeletonAnimation* getDressModel() const { return _dressModel.get(); }
+    virtual void setDressModel(engine::SkeletonAnimation* model) { _dressModel = model; }
     virtual engine::Sprite* getMakeUpSprite() const { return _makeUpSprite.get(); }
     virtual void setMakeUpSprite(engine::Sprite* sprite) { _makeUpSprite = sprite; }
     virtual engine::Sprite* getMakeUpSpriteBrow() const { return _makeUpSpriteBrow.get(); }
@@ -107,7 +108,7 @@ public:
     bool shareReady = true;
 
 private:
-    engine::RefPtr<engine::Node> _dressModel;
+    engine::RefPtr<engine::SkeletonAnimation> _dressModel;
     engine::RefPtr<engine::Sprite> _makeUpSprite;
     engine::RefPtr<engine::Sprite> _makeUpSpriteBrow;
     int _modeId = 1;

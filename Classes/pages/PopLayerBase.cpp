@@ -1,5 +1,7 @@
 #include "pages/PopLayerBase.h"
 
+#include "data/IRCManager.h"
+#include "depends/component/data/GameData.h"
 #include "shims/ShellServices.h"
 
 int PopLayerBase::s_openCount = 0;
@@ -7,13 +9,13 @@ int PopLayerBase::s_openCount = 0;
 void PopLayerBase::onEnter() {
     StudioLayer::onEnter();
     ++s_openCount;
-    if (GameData::getInstance()->getCurSceneShowNativeIcon())
+    if (SingleTon<GameData>::getInstance()->getCurSceneShowNativeIcon())
         IRCManager::getInstance()->hideNativeIconAdWithContainer();
 }
 
 void PopLayerBase::onExit() {
     --s_openCount;
-    auto* data = GameData::getInstance();
+    auto* data = SingleTon<GameData>::getInstance();
     if (s_openCount == 0 && data->getCurSceneShowNativeIcon()) {
         engine::Vec2 pos = data->getCurSceneShowNativeIconPos();
         if (engine::Node* parent = data->getShowNativeIconParent())

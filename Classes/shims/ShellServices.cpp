@@ -96,24 +96,3 @@ bool XNSystemFunction::checkNetworkAvailable() {
 void XNSystemFunction::popAlertDialog(const std::string& message, const std::string&) {
     engine::logMessage(engine::LogLevel::Info, kTag, "alert: %s", message.c_str());
 }
-
-IRCManager* IRCManager::getInstance() {
-    static IRCManager* instance = new IRCManager();
-    return instance;
-}
-
-void IRCManager::initConfig(const std::string& path) {
-    engine::logMessage(engine::LogLevel::Debug, kTag, "catalogue %s", path.c_str());
-}
-
-void IRCManager::unPurchaseAll(Type kind) {
-    engine::logMessage(engine::LogLevel::Debug, kTag, "relock kind %d", static_cast<int>(kind));
-}
-
-void IRCManager::showNativeIconAdWithContainer(engine::Node*, int x, int y, int w, int h) {
-    engine::logMessage(engine::LogLevel::Debug, kTag, "native icon at %d,%d %dx%d", x, y, w, h);
-}
-
-void IRCManager::hideNativeIconAdWithContainer() {
-    engine::logMessage(engine::LogLevel::Debug, kTag, "native icon hidden");
-}

@@ -1,19 +1,10 @@
 #pragma once
 
-// Stand-ins for the ads, audio, utility-bridge, system-function, catalogue and run-state services that the
-// application shell calls, with the same names and calls as those services. They go away as the real
-// services arrive.
-
-#include "AppFramework/SingleTon.h"
-
-#include "engine/base/Geometry.h"
+// Stand-ins for the ads, audio, utility-bridge and system-function services that the application shell
+// calls, with the same names and calls as those services. They go away as the real services arrive.
 
 #include <functional>
 #include <string>
-
-namespace engine {
-class Node;
-}
 
 using ADS_TYPE = int;
 
@@ -77,32 +68,4 @@ class XNSystemFunction {
 public:
     bool checkNetworkAvailable();
     void popAlertDialog(const std::string& message, const std::string& second);
-};
-
-class IRCManager {
-public:
-    enum Type { FREE = 0, REWARD = 1, COIN = 2, GIFT = 4, GAME = 5, DAILY = 6 };
-    static IRCManager* getInstance();
-    void initConfig(const std::string& path);
-    void unPurchaseAll(Type kind);
-    void showNativeIconAdWithContainer(engine::Node* container, int x, int y, int w, int h);
-    void hideNativeIconAdWithContainer();
-};
-
-class GameData : public SingleTon<GameData> {
-public:
-    virtual int getLaunchTime() const { return _launchTime; }
-    virtual void setLaunchTime(int seconds) { _launchTime = seconds; }
-    virtual bool getCurSceneShowNativeIcon() const { return _showNativeIcon; }
-    virtual void setCurSceneShowNativeIcon(bool show) { _showNativeIcon = show; }
-    virtual engine::Vec2 getCurSceneShowNativeIconPos() const { return _nativeIconPos; }
-    virtual void setCurSceneShowNativeIconPos(const engine::Vec2& pos) { _nativeIconPos = pos; }
-    virtual engine::Node* getShowNativeIconParent() const { return _nativeIconParent; }
-    virtual void setShowNativeIconParent(engine::Node* parent) { _nativeIconParent = parent; }
-
-private:
-    int _launchTime = 0;
-    bool _showNativeIcon = false;
-    engine::Vec2 _nativeIconPos;
-    engine::Node* _nativeIconParent = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "AppFramework/Localization.h"
 #include "AppFramework/ScreenFit.h"
 #include "Component/controller/SceneManager.h"
+#include "data/IRCManager.h"
+#include "depends/component/data/GameData.h"
 #include "pages/PopDialog.h"
 #include "shims/ShellServices.h"
 

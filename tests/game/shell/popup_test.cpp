@@ -188,23 +188,41 @@ public:
 
 TEST_F(PopupTest, TheNativeIconStaysHiddenUntilTheLastPopupCloses) {
     auto* data = GameData::getInstance();
+    auto* icons = IRCManager::getInstance();
+    auto iconOn = [](engine::Node* container) {
+        auto* icon = engine::Node::create();
+        container->addChild(icon, 0, IRCManager::kNativeIconTag);
+        return icon;
+    };
+    auto* shownIn = engine::Node::create();   // where the icon shows now
+    auto* storedIn = engine::Node::create();  // the parent the scene stored for it
+    scene()->addChild(shownIn);
+    scene()->addChild(storedIn);
+    icons->showNativeIconAdWithContainer(shownIn, 0, 0, 90, 90);
+    iconOn(shownIn);
     data->setCurSceneShowNativeIcon(true);
     data->setCurSceneShowNativeIconPos(engine::Vec2(12.7f, -3.9f));
-    data->setShowNativeIconParent(scene());
+    data->setShowNativeIconParent(storedIn);
+
     auto* a = CountedPopup::create();
     auto* b = CountedPopup::create();
     scene()->addChild(a);
+    EXPECT_EQ(shownIn->getChildByTag(IRCManager::kNativeIconTag), nullptr) << "hidden while a pop-up is open";
+    iconOn(shownIn);
     scene()->addChild(b);
     EXPECT_EQ(PopLayerBase::getOpenCount(), 2);
-    EXPECT_EQ(logs().count("native icon hidden"), 2u);
+    EXPECT_EQ(shownIn->getChildByTag(IRCManager::kNativeIconTag), nullptr) << "hidden at every enter";
     a->removeFromParent();
     EXPECT_EQ(PopLayerBase::getOpenCount(), 1);
-    EXPECT_FALSE(logs().contains("native icon at"));
     b->removeFromParent();
     EXPECT_EQ(PopLayerBase::getOpenCount(), 0);
-    EXPECT_EQ(logs().count("native icon at 12,-3 90x90"), 1u);
+    // Shown again in the stored parent: that is now the container the next hide acts on.
+    iconOn(storedIn);
+    icons->hideNativeIconAdWithContainer();
+    EXPECT_EQ(storedIn->getChildByTag(IRCManager::kNativeIconTag), nullptr);
     data->setCurSceneShowNativeIcon(false);
     data->setShowNativeIconParent(nullptr);
+    icons->showNativeIconAdWithContainer(nullptr, 0, 0, 0, 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "AppDelegate.h"
 #include "AppFramework/SingleTon.h"
 #include "Component/controller/InterimScenes.h"
+#include "data/CSVItem.h"
 #include "pages/DefaultScene.h"
 
 #include "engine/base/Clock.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -202,6 +204,42 @@ TEST_F(StartupTest, ASplashWithoutItsLogoStillEnds) {
     seconds(0.1);
     EXPECT_EQ(continued, 1);
     EXPECT_TRUE(logs().contains("no splash logo bg/default/logo.png"));
+}
+
+
+TEST_F(StartupTest, VideoGameAndActUnlocksLastOneRun) {
+    writeText("configs/act_config.csv", "id,act_color,difficult,score,act_lock,coin,act_image,action_name\r\n"
+                                        "9001,1,1,10,2,,1,spin\r\n"
+                                        "9002,2,2,20,1,50,2,jump\r\n");
+    MatchActManager::getInstance()->loadConfig();
+    MainDelegate delegate;
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+    auto* items = IRCManager::getInstance();
+    // The first item of each lock kind, as (sort, number within the sort).
+    std::map<std::string, std::pair<std::string, int>> firstOfKind;
+    std::map<std::string, int> numberInSort;
+    for (CSVItem* item : items->getItemCollector()) {
+        int n = ++numberInSort[item->getSort()];
+        firstOfKind.emplace(item->getType(), std::make_pair(item->getSort(), n));
+    }
+    for (const char* kind : {"1", "2", "5"}) ASSERT_EQ(firstOfKind.count(kind), 1u) << kind;
+    auto* store = engine::UserDefault::getInstance();
+    for (const char* kind : {"1", "2", "5"}) {
+        auto [sort, n] = firstOfKind[kind];
+        EXPECT_NE(items->isFree(sort, n), 0) << kind;
+        items->purchase(sort, n);
+        EXPECT_EQ(items->isFree(sort, n), 0) << kind;
+    }
+    store->setBoolForKey("9001", true);
+    store->flush();
+
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching()); // the next run
+    EXPECT_EQ(items->isFree(firstOfKind["1"].first, firstOfKind["1"].second), IRCManager::REWARD);
+    EXPECT_EQ(items->isFree(firstOfKind["5"].first, firstOfKind["5"].second), IRCManager::GAME);
+    EXPECT_EQ(items->isFree(firstOfKind["2"].first, firstOfKind["2"].second), 0) << "a coin buy stays";
+    EXPECT_TRUE(store->hasKey("9002"));
+    EXPECT_FALSE(store->getBoolForKey("9001", true));
+    EXPECT_FALSE(store->getBoolForKey("9002", true));
 }
 
 } // namespace

@@ -26,10 +26,8 @@ enum class TextVAlignment;
 namespace studio {
 class Timeline;
 }
-namespace armature {
 class Armature;
 class Bone;
-} // namespace armature
 } // namespace engine
 
 // The framework's general helper: widget lookup, layout files, touch binding, screen lock, bones and skins,
@@ -113,20 +111,20 @@ public:
     static void setLayerColorCenterOfScreen(engine::LayerColor* layer);
 
     // Bones and skins
-    static void showBone(engine::armature::Armature* armature, const std::string& boneName);
-    static void hideBone(engine::armature::Armature* armature, const std::string& boneName);
-    static void changeBoneSkin(engine::armature::Armature* armature, const std::string& boneName,
+    static void showBone(engine::Armature* armature, const std::string& boneName);
+    static void hideBone(engine::Armature* armature, const std::string& boneName);
+    static void changeBoneSkin(engine::Armature* armature, const std::string& boneName,
                                engine::Sprite* sprite);
-    static void changeBoneSkin(engine::armature::Armature* armature, const std::string& boneName,
+    static void changeBoneSkin(engine::Armature* armature, const std::string& boneName,
                                const std::string& imageFile);
-    static void changeSkinWithScale(engine::armature::Armature* armature, const std::string& boneName,
+    static void changeSkinWithScale(engine::Armature* armature, const std::string& boneName,
                                     engine::Node* node, float scale);
-    static void setBonesBlendFuncAlpha(engine::armature::Armature* armature);
-    static void addBoneEvent(engine::Node* parent, engine::armature::Armature* armature,
+    static void setBonesBlendFuncAlpha(engine::Armature* armature);
+    static void addBoneEvent(engine::Node* parent, engine::Armature* armature,
                              const std::string& boneName, const NodeEventCallback& callback);
-    static bool isTouchInBone(engine::armature::Bone* bone, const engine::Vec2& point);
+    static bool isTouchInBone(engine::Bone* bone, const engine::Vec2& point);
     // Plays the movements one after another; the list ends with "SequenceEnd".
-    static void sequenceAniamtions(engine::armature::Armature* armature, const char* firstName, ...);
+    static void sequenceAniamtions(engine::Armature* armature, const char* firstName, ...);
 
     // Captures (drawn at once)
     static engine::RenderTexture* captureNodeImage(engine::Node* node, const engine::Vec2& offset,

@@ -4,9 +4,9 @@
 #include "AppFramework/ScreenFit.h"
 #include "Component/controller/InterimScenes.h"
 #include "Component/helper/AppHelper.h"
-#include "pages/DefaultScene.h"
 #include "data/IRCManager.h"
 #include "depends/component/data/GameData.h"
+#include "pages/DefaultScene.h"
 #include "shims/ShellServices.h"
 
 #include "engine/base/Clock.h"
@@ -67,7 +67,8 @@ bool LaunchDelegate::applicationDidFinishLaunching() {
         store->setStringForKey(kFirstInstallTimeKey, AppHelper::currentTimeMillisString());
         store->flush();
     }
-    SingleTon<GameData>::getInstance()->setLaunchTime(static_cast<int>(AppHelper::currentTimeMillis() / 1000));
+    SingleTon<GameData>::getInstance()->setLaunchTime(
+        static_cast<int>(AppHelper::currentTimeMillis() / 1000));
     XNAdsManager::getInstance()->setEnginePrepared(true);
     return true;
 }

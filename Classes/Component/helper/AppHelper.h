@@ -120,8 +120,8 @@ public:
     static void changeSkinWithScale(engine::Armature* armature, const std::string& boneName,
                                     engine::Node* node, float scale);
     static void setBonesBlendFuncAlpha(engine::Armature* armature);
-    static void addBoneEvent(engine::Node* parent, engine::Armature* armature,
-                             const std::string& boneName, const NodeEventCallback& callback);
+    static void addBoneEvent(engine::Node* parent, engine::Armature* armature, const std::string& boneName,
+                             const NodeEventCallback& callback);
     static bool isTouchInBone(engine::Bone* bone, const engine::Vec2& point);
     // Plays the movements one after another; the list ends with "SequenceEnd".
     static void sequenceAniamtions(engine::Armature* armature, const char* firstName, ...);

@@ -18,9 +18,10 @@ constexpr const char* kSequenceEnd = "SequenceEnd";
 std::deque<std::string> s_sequence;
 std::string s_sequenceCurrent;
 
-void onSequenceEvent(engine::Armature* armature, engine::MovementEventType type, const std::string& movement) {
-    engine::log("%s = %s, t = %d, size = %d", movement.c_str(), s_sequenceCurrent.c_str(), static_cast<int>(type),
-                static_cast<int>(s_sequence.size()));
+void onSequenceEvent(engine::Armature* armature, engine::MovementEventType type,
+                     const std::string& movement) {
+    engine::log("%s = %s, t = %d, size = %d", movement.c_str(), s_sequenceCurrent.c_str(),
+                static_cast<int>(type), static_cast<int>(s_sequence.size()));
     if (movement == s_sequenceCurrent && type == engine::MovementEventType::COMPLETE && !s_sequence.empty()) {
         s_sequenceCurrent = s_sequence.front();
         s_sequence.pop_front();
@@ -56,7 +57,8 @@ void AppHelper::hideBone(engine::Armature* armature, const std::string& boneName
     bone->changeDisplayWithIndex(-1, true);
 }
 
-void AppHelper::changeBoneSkin(engine::Armature* armature, const std::string& boneName, engine::Sprite* sprite) {
+void AppHelper::changeBoneSkin(engine::Armature* armature, const std::string& boneName,
+                               engine::Sprite* sprite) {
     if (!armature) {
         engine::assertFailed("The Armature is nullptr", __FILE__, __func__, __LINE__);
         return;
@@ -77,8 +79,8 @@ void AppHelper::changeBoneSkin(engine::Armature* armature, const std::string& bo
     changeBoneSkin(armature, boneName, engine::Sprite::create(imageFile));
 }
 
-void AppHelper::changeSkinWithScale(engine::Armature* armature, const std::string& boneName, engine::Node* node,
-                                    float scale) {
+void AppHelper::changeSkinWithScale(engine::Armature* armature, const std::string& boneName,
+                                    engine::Node* node, float scale) {
     if (!armature || !node) return;
     engine::Bone* bone = armature->getBone(boneName);
     if (!bone || !bone->getBoneData()) return;
@@ -90,7 +92,8 @@ void AppHelper::changeSkinWithScale(engine::Armature* armature, const std::strin
 
 void AppHelper::setBonesBlendFuncAlpha(engine::Armature* armature) {
     if (!armature) return;
-    for (engine::Bone* bone : armature->getBones()) bone->setBlendFunc(engine::BlendFunc::ALPHA_PREMULTIPLIED);
+    for (engine::Bone* bone : armature->getBones())
+        bone->setBlendFunc(engine::BlendFunc::ALPHA_PREMULTIPLIED);
 }
 
 void AppHelper::addBoneEvent(engine::Node* parent, engine::Armature* armature, const std::string& boneName,
@@ -108,7 +111,8 @@ void AppHelper::addBoneEvent(engine::Node* parent, engine::Armature* armature, c
     if (engine::Node* display = bone->getDisplayRenderNode()) {
         const engine::Size& size = display->getContentSize();
         target->setContentSize(size);
-        target->setPosition(display->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f)));
+        target->setPosition(
+            display->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f)));
     }
     if (const engine::BoneData* data = bone->getBoneData()) target->setScale(data->scaleX, data->scaleY);
     parent->addChild(target);

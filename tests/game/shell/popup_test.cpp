@@ -194,8 +194,8 @@ TEST_F(PopupTest, TheNativeIconStaysHiddenUntilTheLastPopupCloses) {
         container->addChild(icon, 0, IRCManager::kNativeIconTag);
         return icon;
     };
-    auto* shownIn = engine::Node::create();   // where the icon shows now
-    auto* storedIn = engine::Node::create();  // the parent the scene stored for it
+    auto* shownIn = engine::Node::create();  // where the icon shows now
+    auto* storedIn = engine::Node::create(); // the parent the scene stored for it
     scene()->addChild(shownIn);
     scene()->addChild(storedIn);
     icons->showNativeIconAdWithContainer(shownIn, 0, 0, 90, 90);

@@ -284,4 +284,15 @@ TEST_F(SceneFlowTest, TheFigureRunsAlongTheBarAfterTheFade) {
     EXPECT_FALSE(manager()->isInloading());
 }
 
+TEST_F(SceneFlowTest, AClockSetBackDuringLoadingDoesNotHoldTheLoadingScene) {
+    engine::Clock::getInstance()->setWallTime(kStartTime + 7200, 0);
+    table()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
+    seconds(1.5);
+    engine::Clock::getInstance()->setWallTime(kStartTime, 0); // two hours back
+    double took = runPhase();
+    EXPECT_GT(took, 2.5);
+    EXPECT_LT(took, 3.6);
+    EXPECT_TRUE(logs().contains("clock went back"));
+}
+
 } // namespace

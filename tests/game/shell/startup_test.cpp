@@ -206,7 +206,6 @@ TEST_F(StartupTest, ASplashWithoutItsLogoStillEnds) {
     EXPECT_TRUE(logs().contains("no splash logo bg/default/logo.png"));
 }
 
-
 TEST_F(StartupTest, VideoGameAndActUnlocksLastOneRun) {
     writeText("configs/act_config.csv", "id,act_color,difficult,score,act_lock,coin,act_image,action_name\r\n"
                                         "9001,1,1,10,2,,1,spin\r\n"
@@ -222,7 +221,8 @@ TEST_F(StartupTest, VideoGameAndActUnlocksLastOneRun) {
         int n = ++numberInSort[item->getSort()];
         firstOfKind.emplace(item->getType(), std::make_pair(item->getSort(), n));
     }
-    for (const char* kind : {"1", "2", "5"}) ASSERT_EQ(firstOfKind.count(kind), 1u) << kind;
+    for (const char* kind : {"1", "2", "5"})
+        ASSERT_EQ(firstOfKind.count(kind), 1u) << kind;
     auto* store = engine::UserDefault::getInstance();
     for (const char* kind : {"1", "2", "5"}) {
         auto [sort, n] = firstOfKind[kind];

@@ -1,0 +1,92 @@
+// The shell's part of the asset pack: layouts that read cleanly and name only files the pack has.
+#include "ShellTest.h"
+
+#include "engine/scene/Node.h"
+#include "engine/studio/LayoutReader.h"
+#include "engine/studio/Timeline.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using shelltest::ShellTest;
+
+struct LayoutCase {
+    const char* file;
+    std::vector<const char*> names;
+    std::vector<const char*> animations;
+};
+
+// Every string property that names a picture or a sound.
+void collectFiles(const nlohmann::json& node, std::vector<std::string>* files) {
+    static const char* const kFileKeys[] = {"image",      "normal", "pressed", "disabled",
+                                            "background", "cross",  "file"};
+    if (node.is_object()) {
+        for (const char* key : kFileKeys)
+            if (node.contains(key) && node[key].is_string()) files->push_back(node[key].get<std::string>());
+        for (const auto& [key, value] : node.items())
+            collectFiles(value, files);
+    } else if (node.is_array()) {
+        for (const auto& value : node)
+            collectFiles(value, files);
+    }
+}
+
+TEST_F(ShellTest, ShellLayoutsReadCleanlyAndNameOnlyFilesOfThePack) {
+    const LayoutCase cases[] = {
+        {"loading.csb", {"LoadingBar_1", "model"}, {"loading_in"}},
+        {"rateus.csb", {"rate_abs", "btn_rateit", "btn_rateit_0", "btn_cloes"}, {"rateus_in", "exit"}},
+        {"Tomzel.csb", {"logo"}, {"in"}},
+        {"scene_home.csb", {"btn_play"}, {}},
+        {"scene_map.csb",
+         {"btn_home", "btn_makeup", "btn_competition", "btn_dress", "btn_practice", "btn_spa", "btn_nail"},
+         {}},
+        {"scene_theme.csb", {"btn_map", "btn_next"}, {}},
+        {"scene_spa.csb", {"btn_map"}, {}},
+        {"scene_nail.csb", {"btn_map"}, {}},
+        {"scene_makeup.csb", {"btn_map"}, {}},
+        {"scene_dressup.csb", {"btn_map"}, {}},
+        {"scene_train.csb", {"btn_map"}, {}},
+        {"scene_match.csb", {"btn_map"}, {}},
+    };
+    auto* files = engine::FileUtils::getInstance();
+    auto* reader = engine::studio::LayoutReader::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        logs().clear();
+        engine::Node* root = reader->createNode(c.file);
+        ASSERT_NE(root, nullptr);
+        for (const char* name : c.names)
+            EXPECT_NE(root->findNodeByName(name), nullptr) << name;
+        engine::studio::Timeline* timeline = reader->createTimeline(c.file);
+        EXPECT_EQ(timeline != nullptr, !c.animations.empty());
+        for (const char* animation : c.animations)
+            EXPECT_TRUE(timeline && timeline->hasAnimation(animation));
+        for (const auto& line : logs().lines())
+            EXPECT_LT(line.level, engine::LogLevel::Warn) << line.tag << ": " << line.message;
+
+        std::string text = files->getStringFromFile(files->fullPathForFilename(c.file));
+        std::vector<std::string> named;
+        collectFiles(nlohmann::json::parse(text, nullptr, false, true), &named);
+        EXPECT_FALSE(named.empty());
+        for (const auto& file : named)
+            EXPECT_TRUE(files->isFileExist(file)) << file;
+    }
+}
+
+TEST_F(ShellTest, StringTablesHaveCrLfLineEnds) {
+    auto* files = engine::FileUtils::getInstance();
+    for (const char* root : {"res-normal-en", "res-normal-zh"}) {
+        std::string text =
+            files->getStringFromFile(std::string(RINK_ASSET_DIR) + "/" + root + "/configs/strings.csv");
+        ASSERT_FALSE(text.empty()) << root;
+        EXPECT_EQ(text.rfind("id,content\r\n", 0), 0u) << root;
+        size_t lf = std::count(text.begin(), text.end(), '\n');
+        EXPECT_EQ(lf, static_cast<size_t>(std::count(text.begin(), text.end(), '\r'))) << root;
+    }
+}
+
+} // namespace

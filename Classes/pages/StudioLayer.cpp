@@ -96,30 +96,26 @@ void StudioLayer::setBackground(const std::string& imageFile) {
     }
 }
 
-void StudioLayer::setClickForBtns(engine::Node* node, const ButtonCallback& callback) {
+namespace {
+// Depth-first over the tree, the node included: every widget of kind W gets its listener installed.
+template <class W> void bindTree(engine::Node* node, const std::function<void(W*)>& install) {
     if (!node) return;
-    if (auto* button = dynamic_cast<engine::ui::Button*>(node)) {
-        if (callback)
-            button->addTouchEventListener(callback);
-        else
-            button->addTouchEventListener(
-                [this](engine::Ref* sender, TouchType type) { onClick(sender, type); });
-    }
+    if (auto* widget = dynamic_cast<W*>(node)) install(widget);
     for (engine::Node* child : node->getChildren())
-        setClickForBtns(child, callback);
+        bindTree<W>(child, install);
+}
+} // namespace
+
+void StudioLayer::setClickForBtns(engine::Node* node, const ButtonCallback& callback) {
+    ButtonCallback bound =
+        callback ? callback : [this](engine::Ref* sender, TouchType type) { onClick(sender, type); };
+    bindTree<engine::ui::Button>(node, [&bound](engine::ui::Button* b) { b->addTouchEventListener(bound); });
 }
 
 void StudioLayer::setClickForCheckBoxs(engine::Node* node, const CheckBoxCallback& callback) {
-    if (!node) return;
-    if (auto* box = dynamic_cast<engine::ui::CheckBox*>(node)) {
-        if (callback)
-            box->addEventListener(callback);
-        else
-            box->addEventListener(
-                [this](engine::Ref* sender, CheckBoxType type) { onCBClick(sender, type); });
-    }
-    for (engine::Node* child : node->getChildren())
-        setClickForCheckBoxs(child, callback);
+    CheckBoxCallback bound =
+        callback ? callback : [this](engine::Ref* sender, CheckBoxType type) { onCBClick(sender, type); };
+    bindTree<engine::ui::CheckBox>(node, [&bound](engine::ui::CheckBox* b) { b->addEventListener(bound); });
 }
 
 void StudioLayer::setBtnClickCall(engine::Node* node, const ButtonCallback& callback) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Component/helper/AppHelper.h"
 #include "pages/CFLayer.h"
 
 #include "engine/ui/CheckBox.h"
@@ -63,13 +64,7 @@ public:
     // non-empty callback replaces a found widget's touch listener (and so the page's binding).
     template <class T>
     T* findViewByName(engine::Node* root, const std::string& name, const ButtonCallback& callback = nullptr) {
-        if (!root) return nullptr;
-        engine::Node* match = root->findNodeByName(name);
-        T* result = dynamic_cast<T*>(match);
-        if (result && callback)
-            if (auto* widget = dynamic_cast<engine::ui::Widget*>(match))
-                widget->addTouchEventListener(callback);
-        return result;
+        return AppHelper::findViewByName<T>(root, name, callback);
     }
 
     static constexpr const char* kAudioSuffix = "_Audio";

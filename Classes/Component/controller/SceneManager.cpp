@@ -181,21 +181,22 @@ void SceneManager::pushWithDefaultTransition(engine::Scene* scene) {
 }
 
 void SceneManager::replaceWithTransition(engine::TransitionScene* transition) {
-    if (!transition) return;
-    auto* director = engine::Director::getInstance();
-    if (director->getRunningScene())
-        director->replaceScene(transition);
-    else
-        director->runWithScene(transition);
+    showTransition(transition, false);
 }
 
 void SceneManager::pushWithTransition(engine::TransitionScene* transition) {
+    showTransition(transition, true);
+}
+
+void SceneManager::showTransition(engine::TransitionScene* transition, bool push) {
     if (!transition) return;
     auto* director = engine::Director::getInstance();
-    if (director->getRunningScene())
+    if (!director->getRunningScene())
+        director->runWithScene(transition);
+    else if (push)
         director->pushScene(transition);
     else
-        director->runWithScene(transition);
+        director->replaceScene(transition);
 }
 
 void SceneManager::popScene() {

@@ -86,6 +86,8 @@ public:
 private:
     SceneManager() = default;
     void startTick();
+    // Runs, pushes or replaces the running scene with the transition.
+    void showTransition(engine::TransitionScene* transition, bool push);
     void stopTick();
     void onPreloadCompleted(unsigned generation, const std::function<void()>& callback);
 

@@ -33,25 +33,26 @@ void onSequenceEvent(engine::Armature* armature, engine::MovementEventType type,
     }
 }
 
+// The named bone; none (logged when the armature is missing) otherwise.
+engine::Bone* boneOf(engine::Armature* armature, const std::string& boneName) {
+    if (!armature) {
+        engine::logMessage(engine::LogLevel::Warn, kTag, "Armature can not be nullptr!");
+        return nullptr;
+    }
+    return armature->getBone(boneName);
+}
+
 } // namespace
 
 void AppHelper::showBone(engine::Armature* armature, const std::string& boneName) {
-    if (!armature) {
-        engine::logMessage(engine::LogLevel::Warn, kTag, "Armature can not be nullptr!");
-        return;
-    }
-    engine::Bone* bone = armature->getBone(boneName);
+    engine::Bone* bone = boneOf(armature, boneName);
     if (!bone) return;
     if (bone->getDisplayManager()->getCurrentDisplayIndex() < 0) bone->changeDisplayWithIndex(0, true);
     if (engine::Node* display = bone->getDisplayRenderNode()) display->setOpacity(255);
 }
 
 void AppHelper::hideBone(engine::Armature* armature, const std::string& boneName) {
-    if (!armature) {
-        engine::logMessage(engine::LogLevel::Warn, kTag, "Armature can not be nullptr!");
-        return;
-    }
-    engine::Bone* bone = armature->getBone(boneName);
+    engine::Bone* bone = boneOf(armature, boneName);
     if (!bone) return;
     if (engine::Node* display = bone->getDisplayRenderNode()) display->setOpacity(0);
     bone->changeDisplayWithIndex(-1, true);

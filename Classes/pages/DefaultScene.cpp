@@ -1,5 +1,6 @@
 #include "pages/DefaultScene.h"
 
+#include "AppFramework/Create.h"
 #include "AppFramework/ScreenFit.h"
 #include "shims/ShellServices.h"
 
@@ -27,13 +28,9 @@ engine::Scene* DefaultScene::sceneWithDelegate(const std::function<void()>& cont
 }
 
 DefaultScene* DefaultScene::createWithDelegate(const std::function<void()>& continuation) {
-    auto* layer = new (std::nothrow) DefaultScene();
-    if (layer && layer->initWithDelegate(continuation)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return appFramework::autoreleased(new (std::nothrow) DefaultScene(), [&](DefaultScene* layer) {
+        return layer->initWithDelegate(continuation);
+    });
 }
 
 DefaultScene::DefaultScene() {

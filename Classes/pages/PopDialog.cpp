@@ -1,5 +1,6 @@
 #include "pages/PopDialog.h"
 
+#include "AppFramework/Create.h"
 #include "AppFramework/ScreenFit.h"
 #include "shims/ShellServices.h"
 
@@ -31,13 +32,9 @@ void PopDialog::showInNode(engine::Node* parent, const std::string& animationNam
 }
 
 PopDialog* PopDialog::create(const std::string& layoutFile, engine::Node* originNode) {
-    auto* dialog = new (std::nothrow) PopDialog();
-    if (dialog && dialog->init(layoutFile, originNode)) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return appFramework::autoreleased(new (std::nothrow) PopDialog(), [&](PopDialog* dialog) {
+        return dialog->init(layoutFile, originNode);
+    });
 }
 
 void PopDialog::clearDialog() {

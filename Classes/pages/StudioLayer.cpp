@@ -1,5 +1,6 @@
 #include "pages/StudioLayer.h"
 
+#include "AppFramework/Create.h"
 #include "AppFramework/ScreenFit.h"
 #include "shims/ShellServices.h"
 
@@ -21,23 +22,13 @@ constexpr const char* kTag = "StudioLayer";
 }
 
 StudioLayer* StudioLayer::createWithCSB(const std::string& file) {
-    auto* page = new (std::nothrow) StudioLayer();
-    if (page && page->initWithCSBFile(file)) {
-        page->autorelease();
-        return page;
-    }
-    delete page;
-    return nullptr;
+    return appFramework::autoreleased(new (std::nothrow) StudioLayer(),
+                                      [&](StudioLayer* page) { return page->initWithCSBFile(file); });
 }
 
 StudioLayer* StudioLayer::create(const std::string& file) {
-    auto* page = new (std::nothrow) StudioLayer();
-    if (page && page->initWithFile(file)) {
-        page->autorelease();
-        return page;
-    }
-    delete page;
-    return nullptr;
+    return appFramework::autoreleased(new (std::nothrow) StudioLayer(),
+                                      [&](StudioLayer* page) { return page->initWithFile(file); });
 }
 
 StudioLayer::~StudioLayer() {

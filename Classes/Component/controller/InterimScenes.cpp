@@ -1,5 +1,6 @@
 #include "Component/controller/InterimScenes.h"
 
+#include "AppFramework/Create.h"
 #include "Component/controller/SceneEnter.h"
 #include "utils/CSVParse.h"
 
@@ -38,13 +39,9 @@ engine::Scene* sceneWith(const char* layout, const std::map<std::string, int>& t
 InterimScenePage* InterimScenePage::create(const std::string& layoutFile,
                                            const std::map<std::string, int>& targets, int number,
                                            const std::function<void()>& exitCallback) {
-    auto* page = new (std::nothrow) InterimScenePage();
-    if (page && page->init(layoutFile, targets, number, exitCallback)) {
-        page->autorelease();
-        return page;
-    }
-    delete page;
-    return nullptr;
+    return appFramework::autoreleased(new (std::nothrow) InterimScenePage(), [&](InterimScenePage* page) {
+        return page->init(layoutFile, targets, number, exitCallback);
+    });
 }
 
 bool InterimScenePage::init(const std::string& layoutFile, const std::map<std::string, int>& targets,

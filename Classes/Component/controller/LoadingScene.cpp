@@ -1,5 +1,6 @@
 #include "Component/controller/LoadingScene.h"
 
+#include "AppFramework/Create.h"
 #include "Component/controller/SceneManager.h"
 #include "Component/helper/AppHelper.h"
 #include "pages/StudioLayer.h"
@@ -22,13 +23,8 @@ constexpr const char* kNoNetwork = "Sorry, the network connection failed.Please 
 // --- LoadingScene
 
 LoadingScene* LoadingScene::create() {
-    auto* scene = new (std::nothrow) LoadingScene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return appFramework::autoreleased(new (std::nothrow) LoadingScene(),
+                                      [](LoadingScene* scene) { return scene->init(); });
 }
 
 bool LoadingScene::init() {
@@ -70,13 +66,8 @@ void LoadingScene::loadCallback(engine::Texture2D*) {
 LoadingLayerBase* LoadingLayerBase::s_adInstance = nullptr;
 
 LoadingLayerBase* LoadingLayerBase::create() {
-    auto* layer = new (std::nothrow) LoadingLayerBase();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return appFramework::autoreleased(new (std::nothrow) LoadingLayerBase(),
+                                      [](LoadingLayerBase* layer) { return layer->init(); });
 }
 
 LoadingLayerBase::~LoadingLayerBase() = default;
@@ -228,13 +219,8 @@ void LoadingLayerBase::onAdsRewarded(const std::string& key, int result, bool sk
 // --- LoadingLayer
 
 LoadingLayer* LoadingLayer::createWithName(int name) {
-    auto* layer = new (std::nothrow) LoadingLayer();
-    if (layer && layer->initWithName(name)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return appFramework::autoreleased(new (std::nothrow) LoadingLayer(),
+                                      [&](LoadingLayer* layer) { return layer->initWithName(name); });
 }
 
 bool LoadingLayer::init() {

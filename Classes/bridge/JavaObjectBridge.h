@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -42,17 +43,24 @@ public:
     std::recursive_mutex& mutex() const { return _mutex; }
 
     template <class... A> void callVoid(size_t index, const A&... args) { call<void>(index, args...); }
-    // True only for a Java result of exactly 1.
+    // True only for a Java result of exactly 1; false when no call was made or Java threw.
     template <class... A> bool callBoolean(size_t index, const A&... args) {
-        return call<jboolean>(index, args...) == 1;
+        return call<jboolean>(index, args...).value_or(JNI_FALSE) == 1;
     }
-    template <class... A> int callInt(size_t index, const A&... args) { return call<jint>(index, args...); }
+    // The same with another answer when no call was made or Java threw.
+    template <class... A> bool callBooleanOr(bool fallback, size_t index, const A&... args) {
+        std::optional<jboolean> z = call<jboolean>(index, args...);
+        return z ? *z == 1 : fallback;
+    }
+    template <class... A> int callInt(size_t index, const A&... args) {
+        return call<jint>(index, args...).value_or(0);
+    }
     template <class... A> float callFloat(size_t index, const A&... args) {
-        return call<jfloat>(index, args...);
+        return call<jfloat>(index, args...).value_or(0.0f);
     }
     // A null Java string gives "".
     template <class... A> std::string callString(size_t index, const A&... args) {
-        return call<std::string>(index, args...);
+        return call<std::string>(index, args...).value_or(std::string());
     }
 
 private:
@@ -93,29 +101,31 @@ private:
     // Calls the method with the prepared arguments; false when no call was made or Java threw.
     bool invoke(JNIEnv* env, size_t index, Kind kind, const jvalue* args, Result& out);
 
-    template <class R, class... A> R call(size_t index, const A&... args) {
+    // Nothing (or no value) when no call was made or Java threw.
+    template <class R, class... A> auto call(size_t index, const A&... args) {
+        using Out = std::conditional_t<std::is_void_v<R>, bool, std::optional<R>>;
         std::lock_guard<std::recursive_mutex> lock(_mutex);
-        if (!_object || index >= _methods.size() || !_methods[index]) return R();
+        if (!_object || index >= _methods.size() || !_methods[index]) return Out();
         JNIEnv* env = JNIHelper::getJNIEnv();
-        if (!env) return R();
+        if (!env) return Out();
         Locals locals{env, {}};
         jvalue values[sizeof...(A) + 1] = {};
         size_t n = 0;
         ((values[n++] = value(locals, args)), ...);
         (void)n;
         Result out;
-        if constexpr (std::is_same_v<R, void>) {
-            invoke(env, index, Kind::Void, values, out);
+        if constexpr (std::is_void_v<R>) {
+            return Out(invoke(env, index, Kind::Void, values, out));
         } else if constexpr (std::is_same_v<R, jboolean>) {
-            return invoke(env, index, Kind::Boolean, values, out) ? out.z : R();
+            return invoke(env, index, Kind::Boolean, values, out) ? Out(out.z) : Out();
         } else if constexpr (std::is_same_v<R, jint>) {
-            return invoke(env, index, Kind::Int, values, out) ? out.i : R();
+            return invoke(env, index, Kind::Int, values, out) ? Out(out.i) : Out();
         } else if constexpr (std::is_same_v<R, jfloat>) {
-            return invoke(env, index, Kind::Float, values, out) ? out.f : R();
+            return invoke(env, index, Kind::Float, values, out) ? Out(out.f) : Out();
         } else {
-            if (!invoke(env, index, Kind::Object, values, out)) return R();
-            locals.refs.push_back(out.l);
-            return JNIHelper::toString(env, static_cast<jstring>(out.l));
+            if (!invoke(env, index, Kind::Object, values, out)) return Out();
+            if (out.l) locals.refs.push_back(out.l);
+            return Out(JNIHelper::toString(env, static_cast<jstring>(out.l)));
         }
     }
 

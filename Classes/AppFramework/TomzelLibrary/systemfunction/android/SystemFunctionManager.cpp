@@ -161,12 +161,12 @@ std::string SystemFunctionManager::getSdCardPath() {
 
 bool SystemFunctionManager::checkNetworkAvailable() {
     if (!ready("SystemFunctionManager::checkNetworkAvailable() failed!")) return true;
-    return _java.callBoolean(kCheckNetworkAvailable);
+    return _java.callBooleanOr(true, kCheckNetworkAvailable);
 }
 
 bool SystemFunctionManager::isTabletAvailable() {
     if (!ready("SystemFunctionManager::isTabletAvailable() failed!")) return true;
-    return _java.callBoolean(kIsTabletAvailable);
+    return _java.callBooleanOr(true, kIsTabletAvailable);
 }
 
 float SystemFunctionManager::densityScale() {

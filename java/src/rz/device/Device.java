@@ -225,6 +225,12 @@ public final class Device {
         }
     }
 
+    static void clearCalls() {
+        synchronized (LOCK) {
+            calls.clear();
+        }
+    }
+
     static void setDelayScale(double scale) {
         synchronized (LOCK) {
             delayScale = scale < 0 ? 0 : scale;

@@ -14,6 +14,11 @@ public final class TestControl {
         Device.reset();
     }
 
+    /** Forgets the calls received so far; scripts, answers and failures stay. */
+    public static void clearCalls() {
+        Device.clearCalls();
+    }
+
     /** Multiplies every answer delay (0: answers come as soon as the answer thread gets to them). */
     public static void setDelayScale(double scale) {
         Device.setDelayScale(scale);

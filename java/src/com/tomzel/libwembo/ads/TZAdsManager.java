@@ -1,10 +1,9 @@
 package com.tomzel.libwembo.ads;
 
-import rz.device.AdsCallbacks;
-import rz.device.AdsDevice;
+import rz.device.AdsManagerBase;
 
 /** An ads manager of the second ads path: banners, interstitials, native and rewarded ads. */
-public class TZAdsManager implements AdsCallbacks {
+public class TZAdsManager extends AdsManagerBase {
     private static TZAdsManager instance;
 
     public static synchronized TZAdsManager getInstance() {
@@ -12,7 +11,9 @@ public class TZAdsManager implements AdsCallbacks {
         return instance;
     }
 
-    private final AdsDevice device = new AdsDevice("TZAdsManager", this);
+    private TZAdsManager() {
+        super("TZAdsManager");
+    }
 
     public native void navtiveInit();
 
@@ -29,8 +30,6 @@ public class TZAdsManager implements AdsCallbacks {
     public native void onAdsRewarded(String key, int result, boolean skipped);
 
     public native void onExitCallback(boolean value);
-
-    // ---- the native callbacks, as the shared behaviour and the tests call them ----
 
     @Override
     public void loaded(int type) {
@@ -65,77 +64,5 @@ public class TZAdsManager implements AdsCallbacks {
     @Override
     public void exit(boolean value) {
         onExitCallback(value);
-    }
-
-    // ---- what the native side calls ----
-
-    public void preloadAllAds() {
-        device.call("preloadAllAds");
-    }
-
-    public void show(int kind) {
-        device.call("show", Integer.toString(kind));
-    }
-
-    public void showBannerAds() {
-        device.call("showBannerAds");
-    }
-
-    public void showNative(int a, int b, int c, int d, String text) {
-        device.call("showNative", Integer.toString(a), Integer.toString(b), Integer.toString(c),
-                Integer.toString(d), text);
-    }
-
-    public void showNativeCustom(int a, int b, int c, int d, String text) {
-        device.call("showNativeCustom", Integer.toString(a), Integer.toString(b), Integer.toString(c),
-                Integer.toString(d), text);
-    }
-
-    public boolean needShowAdsTips() {
-        return device.ask("needShowAdsTips", true);
-    }
-
-    public void hideNative() {
-        device.call("hideNative");
-    }
-
-    public void showInterstitialAds(String placement) {
-        device.showInterstitial(placement);
-    }
-
-    public void showCrosspromoAds() {
-        device.call("showCrosspromoAds");
-    }
-
-    public boolean showRewardedAds() {
-        return device.showRewarded();
-    }
-
-    public void setBannerAdsVisibility(boolean visible) {
-        device.call("setBannerAdsVisibility", Boolean.toString(visible));
-    }
-
-    public void removeBannerAds() {
-        device.call("removeBannerAds");
-    }
-
-    public void setLayout(int layout) {
-        device.call("setLayout", Integer.toString(layout));
-    }
-
-    public void setDebugMode(boolean on) {
-        device.call("setDebugMode", Boolean.toString(on));
-    }
-
-    public void setAdsActive(boolean on) {
-        device.call("setAdsActive", Boolean.toString(on));
-    }
-
-    public boolean isRewardAdsAvailable() {
-        return device.ask("isRewardAdsAvailable", true);
-    }
-
-    public boolean isInterstitialShowing() {
-        return device.isInterstitialShowing();
     }
 }

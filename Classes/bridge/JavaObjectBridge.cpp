@@ -1,9 +1,5 @@
 #include "bridge/JavaObjectBridge.h"
 
-JavaObjectBridge::~JavaObjectBridge() {
-    // Global references outlive the bridge objects of a run; only an explicit reset() deletes them.
-}
-
 jvalue JavaObjectBridge::value(Locals& locals, const std::string& v) {
     jvalue j;
     j.l = JNIHelper::newString(locals.env, v);

@@ -30,7 +30,6 @@ public:
     JavaObjectBridge() = default;
     JavaObjectBridge(const JavaObjectBridge&) = delete;
     JavaObjectBridge& operator=(const JavaObjectBridge&) = delete;
-    ~JavaObjectBridge();
 
     // Stores the VM, forgets what an earlier hand-over cached, then caches class, object and methods in the
     // given order. Stops at the first failure (logged); true when everything was cached.

@@ -6,6 +6,7 @@
 #include "AppFramework/TomzelLibrary/systemfunction/android/SystemFunctionManager.h"
 #include "AppFramework/TomzelLibrary/systemfunction/android/XNSystemFunction.h"
 #include "analytics/XNAnalysis.h"
+#include "bridge/JNIHelper.h"
 #include "moregame/TZMoreGameWemboJNI.h"
 #include "moregame/XNMGManager.h"
 #include "social/XNSocialNetwork.h"
@@ -49,6 +50,17 @@ TEST_F(Defaults, EveryJavaExportIsThereUnderItsName) {
         EXPECT_NE(dlsym(game, name.c_str()), nullptr) << name;
     EXPECT_EQ(dlsym(game, "Java_com_tomzel_library_ulko_ads_TZAdsManager_onExitCallback"), nullptr);
     dlclose(game);
+}
+
+TEST_F(Defaults, JniAccessWithoutAVirtualMachine) {
+    EXPECT_EQ(JNIHelper::getJNIEnv(), nullptr);
+    EXPECT_EQ(JNIHelper::makeGlobalRef(nullptr), nullptr);
+    JNIHelper::deleteGlobalRef(nullptr);
+    EXPECT_EQ(JNIHelper::getJClass("rz/utils/RZUtils"), nullptr);
+    EXPECT_EQ(JNIHelper::getJObject(std::string("rz/utils/RZUtils")), nullptr);
+    JNIHelper::getInstance()->init(nullptr);
+    EXPECT_TRUE(logs().contains("get JavaVM Failed!"));
+    EXPECT_EQ(JNIHelper::stJavaVM.load(), nullptr);
 }
 
 TEST_F(Defaults, SystemFunctionsAnswerDefaultsAndLogWithoutTheJavaObject) {

@@ -1,7 +1,8 @@
 #include "AppDelegate.h"
 
 #include "Component/helper/AppHelper.h"
-#include "shims/ShellServices.h"
+#include "ads/XNAdsManager.h"
+#include "bridge/RZUtils.h"
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"

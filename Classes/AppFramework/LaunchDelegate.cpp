@@ -4,10 +4,10 @@
 #include "AppFramework/ScreenFit.h"
 #include "Component/controller/InterimScenes.h"
 #include "Component/helper/AppHelper.h"
+#include "ads/XNAdsManager.h"
 #include "data/IRCManager.h"
 #include "depends/component/data/GameData.h"
 #include "pages/DefaultScene.h"
-#include "shims/ShellServices.h"
 
 #include "engine/base/Clock.h"
 #include "engine/base/Director.h"

@@ -2,7 +2,8 @@
 
 #include "AppFramework/Create.h"
 #include "AppFramework/ScreenFit.h"
-#include "shims/ShellServices.h"
+#include "ads/XNAdsManager.h"
+#include "audio/XNAudioUtil.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"

@@ -2,7 +2,7 @@
 
 #include "AppFramework/Create.h"
 #include "AppFramework/ScreenFit.h"
-#include "shims/ShellServices.h"
+#include "audio/XNAudioUtil.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"

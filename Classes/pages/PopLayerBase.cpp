@@ -2,7 +2,6 @@
 
 #include "data/IRCManager.h"
 #include "depends/component/data/GameData.h"
-#include "shims/ShellServices.h"
 
 int PopLayerBase::s_openCount = 0;
 

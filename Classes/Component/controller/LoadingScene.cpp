@@ -1,13 +1,16 @@
 #include "Component/controller/LoadingScene.h"
 
 #include "AppFramework/Create.h"
+#include "AppFramework/TomzelLibrary/systemfunction/android/XNSystemFunction.h"
 #include "Component/controller/SceneManager.h"
 #include "Component/helper/AppHelper.h"
+#include "ads/XNAdsManager.h"
 #include "pages/StudioLayer.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/LayerColor.h"
@@ -103,7 +106,7 @@ void LoadingLayerBase::onExit() {
 
 void LoadingLayerBase::onRewardAdsPlayed(const std::string& key, int result, bool skipped, const std::string&,
                                          int, int) {
-    closeRewardAds(key, result, skipped, SceneManager::REWARD_PLAYED);
+    closeRewardAds(key, result, skipped, SceneManager::kRewardCodePlayed);
 }
 
 void LoadingLayerBase::showAd(ADS_TYPE type, bool) {
@@ -146,7 +149,7 @@ void LoadingLayerBase::showRewardAd(const std::string& name, int index) {
     _rewardName = name;
     _rewardIdx = index;
     if (!XNAdsManager::getInstance()->showRewardAds("main"))
-        closeRewardAds("", 0, false, SceneManager::REWARD_UNAVAILABLE);
+        closeRewardAds("", 0, false, SceneManager::kRewardCodeUnavailable);
 }
 
 void LoadingLayerBase::closeRewardAds(const std::string& key, int, bool skipped, int code) {
@@ -213,7 +216,7 @@ void LoadingLayerBase::onAdsCollapsed(int type) {
 }
 
 void LoadingLayerBase::onAdsRewarded(const std::string& key, int result, bool skipped) {
-    closeRewardAds(key, result, skipped, SceneManager::REWARD_PLAYED);
+    closeRewardAds(key, result, skipped, SceneManager::kRewardCodePlayed);
 }
 
 // --- LoadingLayer

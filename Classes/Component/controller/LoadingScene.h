@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shims/ShellServices.h"
+#include "ads/TZAdsDelegate.h"
+#include "ads/TZRewardAdsDelegate.h"
 
-#include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 
 #include <string>

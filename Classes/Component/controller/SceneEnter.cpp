@@ -3,8 +3,8 @@
 #include "Component/controller/InterimScenes.h"
 #include "Component/controller/LoadingScene.h"
 #include "Component/controller/SceneManager.h"
+#include "ads/XNAdsManager.h"
 #include "pages/PopDialog.h"
-#include "shims/ShellServices.h"
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"

@@ -23,7 +23,11 @@ class LoadingScene;
 class SceneManager : public engine::Ref {
 public:
     // Outcome of a reward video.
-    enum RewardCode { REWARD_PLAYED = 1, REWARD_UNAVAILABLE = 2, REWARD_NO_NETWORK = 3 };
+    enum RewardCode {
+        kRewardCodePlayed = 1,      // a video was played and closed
+        kRewardCodeUnavailable = 2, // no video available, or the play request was refused
+        kRewardCodeNoNetwork = 3,
+    };
     using SceneCreator = std::function<engine::Scene*()>;
     // Starts loading one image and calls done once when it has completed, loaded or not.
     using ImageLoader = std::function<void(const std::string& file, const std::function<void()>& done)>;

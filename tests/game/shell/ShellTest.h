@@ -5,10 +5,13 @@
 #include "AppFramework/Localization.h"
 #include "AppFramework/ScreenFit.h"
 #include "Component/controller/SceneManager.h"
+#include "ads/XNAdsManager.h"
+#include "ads/XNRewardManager.h"
+#include "audio/XNAudioUtil.h"
+#include "bridge/RZUtils.h"
 #include "data/IRCManager.h"
 #include "depends/component/data/GameData.h"
 #include "pages/PopDialog.h"
-#include "shims/ShellServices.h"
 
 #include "engine/base/Director.h"
 #include "engine/events/Event.h"
@@ -56,7 +59,7 @@ protected:
         localization->setSearchPaths({"/csb", "/content"});
         files->addSearchPath(tempDir(), true);
         SceneManager::getInstance()->reset();
-        XNAdsManager::getInstance()->resetForTest();
+        resetBridges();
         PopDialog::clearDialog();
         engine::ui::AudioComponent::setSoundPlayer(&_sounds);
     }
@@ -64,10 +67,18 @@ protected:
         PopDialog::clearDialog();
         engine::ui::AudioComponent::setSoundPlayer(nullptr);
         SceneManager::getInstance()->reset();
+        resetBridges();
         GLTest::TearDown();
         engine::FileUtils::getInstance()->setSearchPaths({});
     }
 
+    // The bridges start afresh with each test (the director reset drops their schedules and listeners).
+    static void resetBridges() {
+        XNRewardManager::destroyInstance();
+        XNAdsManager::destroyInstance();
+        XNAudioUtil::destroyInstance();
+        RZUtils::resetState();
+    }
     engine::GLView* glView() const { return engine::Director::getInstance()->getOpenGLView(); }
     void steps(int frames) { engine::Director::getInstance()->step(frames); }
     void seconds(double s) { steps(static_cast<int>(s * 60.0 + 0.5)); }

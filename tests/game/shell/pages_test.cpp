@@ -129,6 +129,7 @@ TEST_F(PagesTest, ACheckBoxPlaysItsSoundAfterTheHandlerOnEveryChange) {
 
 TEST_F(PagesTest, WithSoundOffTheHandlersRunSilently) {
     engine::UserDefault::getInstance()->setBoolForKey("AllAudio", false);
+    XNAudioUtil::destroyInstance(); // reads the switch again
     stagePage();
     tap(300, 500);
     tap(500, 800);
@@ -224,6 +225,19 @@ TEST_F(PagesTest, APageWithoutAHandlerPassesTheKeyOnAndHandlersMayRemovePages) {
     backKey();
     EXPECT_EQ(events(), (Events{"back:top", "back:bottom"}));
     (void)bottom;
+}
+
+TEST_F(PagesTest, APageRaisesTheBannerRequestWhileOnTheStage) {
+    auto* ads = XNAdsManager::getInstance();
+    TestPage* first = stagePage();
+    TestPage* second = stagePage();
+    EXPECT_EQ(ads->getBannerRequestCount(), 2);
+    EXPECT_EQ(KeypadDispatchCenter::getInstance()->getDelegateCount(), 2u);
+    first->removeFromParent();
+    EXPECT_EQ(ads->getBannerRequestCount(), 1);
+    second->removeFromParent();
+    EXPECT_EQ(ads->getBannerRequestCount(), 0);
+    EXPECT_EQ(KeypadDispatchCenter::getInstance()->getDelegateCount(), 0u);
 }
 
 } // namespace

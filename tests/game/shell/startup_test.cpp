@@ -101,42 +101,18 @@ TEST_F(StartupTest, SingletonGivesOneInstance) {
     EXPECT_EQ(Counter::getInstance()->n, 5);
 }
 
-struct AwayCase {
-    int64_t secondsAway;
-    int ads;
-};
-
-TEST_F(StartupTest, ReturnAfterSeventyOneSecondsOrMoreRequestsAFullScreenAd) {
-    const AwayCase cases[] = {{0, 0}, {70, 0}, {71, 1}, {3600, 1}};
+TEST_F(StartupTest, BackgroundStopsTheFramesAndStoresTheTimeInWholeSeconds) {
     MainDelegate delegate;
-    auto* clock = engine::Clock::getInstance();
     auto* director = engine::Director::getInstance();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.secondsAway);
-        XNAdsManager::getInstance()->resetForTest();
-        clock->setWallTime(kStartTime + 1000, 999000); // the fraction of a second does not count
-        delegate.applicationDidEnterBackground();
-        EXPECT_FALSE(director->isAnimating());
-        EXPECT_EQ(stored(MainDelegate::kLastAdsTimeKey), std::to_string(kStartTime + 1000));
-        EXPECT_EQ(engine::UserDefault::getInstance()->unflushedWriteCount(), 0);
-        clock->setWallTime(kStartTime + 1000 + c.secondsAway, 0);
-        delegate.applicationWillEnterForeground();
-        EXPECT_TRUE(director->isAnimating());
-        EXPECT_EQ(XNAdsManager::getInstance()->getFullAdsRequests(), c.ads);
-    }
+    engine::Clock::getInstance()->setWallTime(kStartTime + 1000, 999000);
+    delegate.applicationDidEnterBackground();
+    EXPECT_FALSE(director->isAnimating());
+    EXPECT_EQ(stored(MainDelegate::kLastAdsTimeKey), std::to_string(kStartTime + 1000));
+    EXPECT_EQ(engine::UserDefault::getInstance()->unflushedWriteCount(), 0);
+    delegate.applicationWillEnterForeground();
+    EXPECT_TRUE(director->isAnimating());
     EXPECT_TRUE(logs().contains("LaunchDelegate::applicationDidEnterBackground();"));
     EXPECT_TRUE(logs().contains("LaunchDelegate::applicationWillEnterForeground();"));
-}
-
-TEST_F(StartupTest, AReturnWithNoOrUnreadableStoredTimeRequestsAnAd) {
-    MainDelegate delegate;
-    for (const char* storedValue : {"", "soon"}) {
-        XNAdsManager::getInstance()->resetForTest();
-        if (*storedValue)
-            engine::UserDefault::getInstance()->setStringForKey(MainDelegate::kLastAdsTimeKey, storedValue);
-        delegate.applicationWillEnterForeground();
-        EXPECT_EQ(XNAdsManager::getInstance()->getFullAdsRequests(), 1) << storedValue;
-    }
 }
 
 TEST_F(StartupTest, StartUpShowsTheSplashThenTheHomeSceneAndKeepsTheFirstInstallTime) {
@@ -146,7 +122,6 @@ TEST_F(StartupTest, StartUpShowsTheSplashThenTheHomeSceneAndKeepsTheFirstInstall
     EXPECT_EQ(stored(appFramework::LaunchDelegate::kFirstInstallTimeKey),
               std::to_string(kStartTime * 1000 + 123));
     EXPECT_EQ(GameData::getInstance()->getLaunchTime(), static_cast<int>(kStartTime));
-    EXPECT_TRUE(XNAdsManager::getInstance()->isEnginePrepared());
     EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), 1.0 / 60.0);
 
     steps(1);

@@ -12,7 +12,9 @@
 #include "engine/scene/Transition.h"
 #include "engine/ui/ImageView.h"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -37,6 +39,16 @@ protected:
         return nullptr;
     }
     static bool onLoadingScene() { return dynamic_cast<LoadingScene*>(running()) != nullptr; }
+    // Steps frames until the preload's images have completed; they decode on a worker thread, so this
+    // waits in real time too (up to ten seconds).
+    void awaitPreload() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!manager()->isResLoaded() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            steps(1);
+        }
+        ASSERT_TRUE(manager()->isResLoaded());
+    }
     // Steps frames until the loading phase hands over (its tick stops); the seconds that took, or -1.
     double runPhase(double limit = 10) {
         for (int frame = 1; frame <= static_cast<int>(limit * 60); ++frame) {
@@ -95,6 +107,7 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
         seconds(1.1);
         EXPECT_TRUE(onLoadingScene());
         EXPECT_TRUE(manager()->getResList().empty()) << "handed to the preload";
+        awaitPreload();
         ASSERT_GT(runPhase(), 0);
         EXPECT_TRUE(engine::Director::getInstance()->isRunningSceneTransition()) << "fades into the target";
         // The target is created once its images are in the cache.
@@ -112,6 +125,8 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
 TEST_F(SceneFlowTest, SwitchByClassNameAndUnknownNames) {
     table()->enterScene("ThemeScene", SceneEnter::ADS_3572);
     EXPECT_EQ(manager()->getResList().size(), 3u);
+    seconds(1.1);
+    awaitPreload();
     ASSERT_GT(runPhase(), 0);
     seconds(1.1);
     ASSERT_NE(page(), nullptr);

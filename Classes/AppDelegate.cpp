@@ -37,7 +37,10 @@ void MainDelegate::applicationWillEnterForeground() {
     std::string stored = engine::UserDefault::getInstance()->getStringForKey(kLastAdsTimeKey, "0");
     int64_t last = std::strtoll(stored.c_str(), nullptr, 10);
     int64_t now = AppHelper::currentTimeMillis() / 1000;
-    if (now - last >= kAdsAfterBackgroundSeconds) XNAdsManager::getInstance()->showFullAds();
+    int64_t away = 0;
+    // A stored value so far back that the difference does not fit counts as long away.
+    bool overflow = __builtin_sub_overflow(now, last, &away);
+    if (overflow || away >= kAdsAfterBackgroundSeconds) XNAdsManager::getInstance()->showFullAds();
 }
 
 extern "C" __attribute__((visibility("default"))) void engineApplicationInit() {

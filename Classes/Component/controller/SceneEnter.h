@@ -17,7 +17,7 @@ class Scene;
 // switch but the very first after install also requests a full-screen ad.
 class SceneEnter : public SingleTon<SceneEnter> {
 public:
-    enum SceneType {
+    enum SceneType : int {
         SCENE_HOME = 1,
         SCENE_MAP = 2,
         SCENE_SPA = 3,
@@ -29,7 +29,13 @@ public:
         SCENE_MATCH = 9,
     };
     // The ad kind of a switch; it does not change the switch.
-    enum AdsType { ADS_3568 = 3568, ADS_3569 = 3569, ADS_3570 = 3570, ADS_3571 = 3571, ADS_3572 = 3572 };
+    enum AdsType : int {
+        ADS_3568 = 3568,
+        ADS_3569 = 3569,
+        ADS_3570 = 3570,
+        ADS_3571 = 3571,
+        ADS_3572 = 3572
+    };
     using SceneCreator = std::function<engine::Scene*()>;
     using SceneCollector = std::map<SceneType, SceneCreator>;
 

@@ -9,6 +9,7 @@
 #include "pages/StudioLayer.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/LayerColor.h"
@@ -31,12 +32,12 @@ TEST_F(ExtrasTest, TheGifEndingRunsTheContinuationFiveSecondsAfterTheLastFrame) 
     int continued = 0;
     DefaultScene* splash = DefaultScene::createWithDelegate([&] { ++continued; });
     show(splash);
-    auto* gif = engine::Node::create();
-    splash->addChild(gif);
+    engine::RefPtr<engine::Node> gif(engine::Node::create());
+    splash->addChild(gif.get());
     seconds(2.5); // the logo's own ending has run once by now
     EXPECT_EQ(continued, 1);
     engine::AudioEngine::getInstance()->clearRecords();
-    splash->gifLastFrameCallBack(gif);
+    splash->gifLastFrameCallBack(gif.get());
     seconds(0.95);
     EXPECT_EQ(played(DefaultScene::kTitleSound), 0u);
     seconds(0.1);
@@ -73,9 +74,9 @@ TEST_F(ExtrasTest, TheLoadingLayersAdPathAnnouncesTheOutcome) {
     EXPECT_TRUE(manager->isAdClosed()) << "no ad was asked for";
 
     std::vector<RewardAdsInfo> seen;
-    layer->getEventDispatcher()->addCustomEventListener(LoadingLayerBase::kRewardEvent, [&](engine::EventCustom* e) {
-        seen.push_back(*static_cast<RewardAdsInfo*>(e->getUserData()));
-    });
+    layer->getEventDispatcher()->addCustomEventListener(
+        LoadingLayerBase::kRewardEvent,
+        [&](engine::EventCustom* e) { seen.push_back(*static_cast<RewardAdsInfo*>(e->getUserData())); });
     layer->registerAdsCallback();
     auto* ads = XNAdsManager::getInstance();
     ASSERT_TRUE(ads->adsExpandedCallback);
@@ -115,7 +116,8 @@ TEST_F(ExtrasTest, TheLoadingLayersAdPathAnnouncesTheOutcome) {
 }
 
 TEST_F(ExtrasTest, OlderWidgetFilesLoadWithoutBinding) {
-    writeText("tool_page.json", R"({"root": {"kind": "Panel", "name": "tools", "size": [640, 960], "children": [
+    writeText("tool_page.json",
+              R"({"root": {"kind": "Panel", "name": "tools", "size": [640, 960], "children": [
         {"kind": "Button", "name": "btn_tool", "position": [100, 100], "size": [80, 80]}]}})");
     StudioLayer* page = StudioLayer::create("tool_page.json");
     ASSERT_NE(page, nullptr);
@@ -158,7 +160,8 @@ TEST_F(ExtrasTest, WidgetBindingHelpersBindTheOutermostWidgets) {
     AppHelper::setWidgetsEvent(nullptr, nullptr);
     outer->setName("btn_outer");
     int calls = 0;
-    AppHelper::addWidgetEvent(root, "btn_outer", [&](engine::Ref*, engine::ui::Widget::TouchEventType) { ++calls; });
+    AppHelper::addWidgetEvent(root, "btn_outer",
+                              [&](engine::Ref*, engine::ui::Widget::TouchEventType) { ++calls; });
     outer->getTouchEventListener()(outer, engine::ui::Widget::TouchEventType::ENDED);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(AppHelper::addCSBEvent(root, "missing", nullptr), nullptr);

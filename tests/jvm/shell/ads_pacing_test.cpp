@@ -96,8 +96,8 @@ TEST_F(ShellJava, AReturnAfterSeventyOneSecondsOrMoreRequestsAFullScreenAd) {
         delegate.applicationWillEnterForeground();
         EXPECT_EQ(fullAds(), c.ads);
     }
-    // Nothing stored, or text that is no number: the whole epoch time has passed.
-    for (const char* value : {"", "soon"}) {
+    // Nothing stored, text that is no number, or a time too far back: long away.
+    for (const char* value : {"", "soon", "-9223372036854775808"}) {
         resetCalls();
         auto* store = engine::UserDefault::getInstance();
         store->deleteValueForKey(MainDelegate::kLastAdsTimeKey);

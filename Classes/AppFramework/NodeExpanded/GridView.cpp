@@ -1,5 +1,6 @@
 #include "AppFramework/NodeExpanded/GridView.h"
 
+#include "AppFramework/NodeExpanded/NodeViewRect.h"
 #include "widgets/Adapter.h"
 
 #include "engine/base/Director.h"
@@ -184,21 +185,7 @@ float GridView::getMaxOffset() const {
 }
 
 Rect GridView::getViewRect() const {
-    Vec2 origin = convertToWorldSpace(Vec2::ZERO);
-    float sx = 1, sy = 1;
-    for (const Node* n = this; n; n = n->getParent()) {
-        sx *= n->getScaleX();
-        sy *= n->getScaleY();
-    }
-    if (sx < 0) {
-        origin.x += _viewSize.width * sx;
-        sx = -sx;
-    }
-    if (sy < 0) {
-        origin.y += _viewSize.height * sy;
-        sy = -sy;
-    }
-    return Rect(origin, Size(_viewSize.width * sx, _viewSize.height * sy));
+    return nodeViewRect(this, _viewSize);
 }
 
 float GridView::axisPosition() const {

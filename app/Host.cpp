@@ -213,8 +213,8 @@ bool Host::start() {
             return false;
         }
     } else {
-        engine::logMessage(engine::LogLevel::Info, kTag, "no game library (%s): running an empty scene",
-                           _gameLibrary.empty() ? "none given" : _gameLibrary.c_str());
+        engine::logMessage(engine::LogLevel::Info, kTag, "no game (%s): running an empty scene",
+                           _gameLibrary.empty() ? "no library given" : _gameLibrary.c_str());
         director->runWithScene(_emptyScene ? _emptyScene() : engine::Scene::create());
     }
 

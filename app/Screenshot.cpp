@@ -1,9 +1,9 @@
 #include "Screenshot.h"
 
 #include "engine/base/Log.h"
+#include "engine/renderer/Image.h"
 
 #include <GLES2/gl2.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,16 +51,11 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), width * 4, nullptr)) {
-        engine::logMessage(engine::LogLevel::Error, kTag, "cannot write %s: %s", path.c_str(), image.message);
-        return false;
-    }
-    return true;
+    auto* image = new engine::Image();
+    bool ok = image->initWithRawData(rgba.data(), rgba.size(), width, height) &&
+              image->saveToFile(path, true); // opaque: RGB
+    image->release();
+    return ok;
 }
 
 } // namespace host

@@ -6,6 +6,8 @@
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
@@ -215,6 +217,8 @@ void Director::reset() {
     _renderer->clear();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     if (_textureCache) _textureCache->purge();
+    GLProgramState::purgeSharedStates();
+    GLProgramCache::getInstance()->removeCustomPrograms();
     AutoreleasePool::getInstance()->clear();
 }
 

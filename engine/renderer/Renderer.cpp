@@ -335,6 +335,11 @@ void Renderer::execute() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
+    // What is bound now (others may have bound something since the last render).
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    _boundFramebuffer = static_cast<unsigned>(bound);
+    glGetIntegerv(GL_VIEWPORT, _viewport);
 
     const Rect& vp = view->getViewPortRect();
     TargetState screen;
@@ -346,6 +351,7 @@ void Renderer::execute() {
     screen.projection = Director::getInstance()->getMatrix(MatrixStackType::Projection);
     screen.version = ++g_projectionVersion;
     screen.scissorWasEnabled = false;
+    screen.stencilWasEnabled = false;
     _targetStack.assign(1, screen);
 
     for (size_t i = 0; i < _ops.size(); ++i) {
@@ -408,6 +414,8 @@ void Renderer::execute() {
             s.version = ++g_projectionVersion;
             s.scissorWasEnabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
             if (s.scissorWasEnabled) glDisable(GL_SCISSOR_TEST);
+            s.stencilWasEnabled = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
+            if (s.stencilWasEnabled) glDisable(GL_STENCIL_TEST);
             _targetStack.push_back(s);
             view->pushScissorMapping(1, 1, 0, 0);
             break;
@@ -415,6 +423,7 @@ void Renderer::execute() {
         case Kind::PopTarget:
             if (_targetStack.size() > 1) {
                 if (_targetStack.back().scissorWasEnabled) glEnable(GL_SCISSOR_TEST);
+                if (_targetStack.back().stencilWasEnabled) glEnable(GL_STENCIL_TEST);
                 _targetStack.pop_back();
                 view->popScissorMapping();
             }
@@ -427,7 +436,8 @@ void Renderer::execute() {
         _targetStack.pop_back();
         view->popScissorMapping();
     }
-    ensureTarget();
+    // The screen is bound again lazily: by the next draw to it, the next frame or whoever binds it.
+    // Consecutive passes into one render texture thus never switch framebuffers.
     _targetStack.clear();
 }
 

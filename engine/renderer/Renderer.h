@@ -85,7 +85,9 @@ public:
     void pushProgramOverride(GLProgramState* state);
     void popProgramOverride();
 
-    // Executes everything queued so far, at once ("render now").
+    // Executes everything queued so far, at once ("render now"). Afterwards the bound framebuffer may still
+    // be the last render texture drawn; code that draws to the screen itself binds the view's
+    // defaultFramebuffer() (beginFrame() does).
     void render();
     // Drops everything queued.
     void clear();
@@ -138,6 +140,7 @@ private:
         Mat4 projection;
         unsigned long long version;
         bool scissorWasEnabled;
+        bool stencilWasEnabled;
     };
 
     void add(Kind kind, uint32_t index, RenderCommand* command, float z);

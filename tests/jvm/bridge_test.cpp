@@ -2,6 +2,8 @@
 // engine thread, text both ways, exceptions, attaching native threads.
 #include "support/EngineTest.h"
 
+#if RINK_HAVE_JNI
+
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/jni/EmbeddedJavaVM.h"
@@ -202,3 +204,5 @@ TEST_F(JvmBridge, NativeThreadIsAttachedAsNativeThread) {
 }
 
 } // namespace
+
+#endif // RINK_HAVE_JNI

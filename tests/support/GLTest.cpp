@@ -77,6 +77,15 @@ std::string GLTest::writeImage(const std::string& name, int w, int h, const engi
     return path;
 }
 
+engine::Color4B GLTest::imagePixelFromTop(const engine::Image* img, int x, int y) {
+    const unsigned char* p = img->getData() + (static_cast<size_t>(y) * img->getWidth() + x) * 4;
+    return engine::Color4B(p[0], p[1], p[2], p[3]);
+}
+
+engine::Color4B GLTest::imagePixel(const engine::Image* img, int x, int y) {
+    return imagePixelFromTop(img, x, img->getHeight() - 1 - y);
+}
+
 engine::Texture2D* GLTest::solidTexture(const engine::Color4B& c, int w, int h) {
     std::vector<uint8_t> px;
     px.reserve(static_cast<size_t>(w) * h * 4);

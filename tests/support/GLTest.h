@@ -10,6 +10,7 @@
 
 namespace engine {
 class HeadlessGLView;
+class Image;
 class Node;
 class Scene;
 class Texture2D;
@@ -52,6 +53,9 @@ protected:
     // the test's directory; returns its full path.
     std::string writeImage(const std::string& name, int w, int h, const engine::Color4B& color,
                            bool withAlpha = true) const;
+    // A pixel of an image whose rows are top first, at (x, y) from its top left / from its bottom left.
+    static engine::Color4B imagePixelFromTop(const engine::Image* image, int x, int y);
+    static engine::Color4B imagePixel(const engine::Image* image, int x, int y);
     // An autoreleased texture of one straight colour (from raw data, so not premultiplied).
     static engine::Texture2D* solidTexture(const engine::Color4B& color, int w, int h);
 

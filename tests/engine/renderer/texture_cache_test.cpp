@@ -1,5 +1,7 @@
 #include "support/GLTest.h"
 
+#include <cstdio>
+
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/renderer/Image.h"
@@ -139,8 +141,11 @@ TEST_F(TextureCacheTest, AsyncOfACachedOrMissingImageCompletesInsideTheCall) {
 
 TEST_F(TextureCacheTest, ManyAsyncRequestsEachCompleteOnce) {
     std::vector<std::string> files;
-    for (int i = 0; i < 12; ++i)
-        files.push_back(writeImage("f" + std::to_string(i) + ".png", 4 + i, 4, Color4B(0, 0, 255, 255)));
+    for (int i = 0; i < 12; ++i) {
+        char name[32]; // formatted: GCC 12 reports a false overlap for string concatenation here
+        std::snprintf(name, sizeof name, "f%d.png", i);
+        files.push_back(writeImage(name, 4 + i, 4, Color4B(0, 0, 255, 255)));
+    }
     std::vector<int> calls(files.size() * 2, 0);
     for (size_t i = 0; i < calls.size(); ++i)
         cache()->addImageAsync(files[i % files.size()],

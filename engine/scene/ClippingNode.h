@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class GLProgramState;
+
+// Draws its children only where its stencil node draws (or, inverted, only where it does not), through the
+// stencil buffer. With an alpha threshold below 1, stencil pixels whose alpha is not above the threshold do
+// not count. Up to 8 clipping nodes nest. Inside a render texture without a stencil buffer one is attached.
+class ClippingNode : public Node {
+public:
+    static ClippingNode* create();
+    static ClippingNode* create(Node* stencil);
+    ~ClippingNode() override;
+    bool init() override;
+    virtual bool init(Node* stencil);
+
+    Node* getStencil() const { return _stencil; }
+    // The stencil may move or change after creation; it runs (actions, schedules) with the clipping node.
+    void setStencil(Node* stencil);
+    float getAlphaThreshold() const { return _alphaThreshold; }
+    void setAlphaThreshold(float threshold) { _alphaThreshold = threshold; }
+    bool isInverted() const { return _inverted; }
+    void setInverted(bool inverted) { _inverted = inverted; }
+    bool hasContent() const { return !_children.empty(); }
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
+    void onExit() override;
+    using Node::visit;
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+
+protected:
+    ClippingNode() = default;
+    Node* _stencil = nullptr;
+    float _alphaThreshold = 1.0f;
+    bool _inverted = false;
+    GLProgramState* _alphaTestState = nullptr;
+};
+
+} // namespace engine

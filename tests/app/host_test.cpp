@@ -1,0 +1,311 @@
+// The host run in-process, headless: scripted input reaches listeners at design coordinates, lifecycle
+// events reach the app, screenshots show the frame the right way up.
+#include "support/GLTest.h"
+
+#include "Host.h"
+#include "HostOptions.h"
+#include "InputScript.h"
+
+#include "engine/base/Director.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/platform/GLView.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/Scene.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using engine::Director;
+
+struct Seen {
+    std::string what;
+    int id;
+    engine::Vec2 point;
+    unsigned frame;
+};
+
+// Fills the bottom half of the frame red and the top half blue, with GL alone.
+class HalvesNode : public engine::Node {
+public:
+    static HalvesNode* create() {
+        auto* n = new HalvesNode();
+        n->init();
+        n->autorelease();
+        return n;
+    }
+    void draw(engine::Renderer* renderer, const engine::Mat4&, uint32_t) override {
+        _command.init(0);
+        _command.func = [] {
+            auto size = Director::getInstance()->getOpenGLView()->getFrameSize();
+            int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, w, h / 2);
+            glClearColor(1, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glScissor(0, h / 2, w, h - h / 2);
+            glClearColor(0, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        };
+        renderer->addCommand(&_command);
+    }
+
+private:
+    engine::CustomCommand _command;
+};
+
+bool readPng(const std::string& path, std::vector<uint8_t>& rgba, int& w, int& h) {
+    auto* image = new engine::Image();
+    bool ok = image->initWithImageFile(path);
+    if (ok) {
+        rgba.assign(image->getData(), image->getData() + image->getDataLen());
+        w = image->getWidth();
+        h = image->getHeight();
+    }
+    image->release();
+    return ok;
+}
+
+class HostTest : public enginetest::EngineTest {
+protected:
+    host::HostOptions headless(int frames) {
+        host::HostOptions o;
+        o.headless = true;
+        o.frames = frames;
+        o.java = false;
+        o.writableDir = tempDir() + "/writable";
+        return o;
+    }
+    std::string writeFile(const std::string& name, const std::string& text) {
+        std::string path = tempDir() + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    // A host without a game whose scene records touches and keys.
+    int runRecording(host::HostOptions options, std::vector<Seen>& seen) {
+        host::Host h(options);
+        h.setGameLibrary("");
+        h.setEmptySceneFactory([&seen] {
+            auto* scene = engine::Scene::create();
+            auto* touches = engine::EventListenerTouchOneByOne::create();
+            auto note = [&seen](const char* what) {
+                return [&seen, what](engine::Touch* t, engine::Event*) {
+                    seen.push_back(
+                        {what, t->getID(), t->getLocation(), Director::getInstance()->getTotalFrames()});
+                };
+            };
+            touches->onTouchBegan = [note](engine::Touch* t, engine::Event* e) {
+                note("down")(t, e);
+                return true;
+            };
+            touches->onTouchMoved = note("move");
+            touches->onTouchEnded = note("up");
+            touches->onTouchCancelled = note("cancel");
+            auto* keys = engine::EventListenerKeyboard::create();
+            keys->onKeyPressed = [&seen](int code, engine::Event*) {
+                seen.push_back({"key down", code, {}, Director::getInstance()->getTotalFrames()});
+            };
+            keys->onKeyReleased = [&seen](int code, engine::Event*) {
+                seen.push_back({"key up", code, {}, Director::getInstance()->getTotalFrames()});
+            };
+            auto* dispatcher = Director::getInstance()->getEventDispatcher();
+            dispatcher->addEventListenerWithSceneGraphPriority(touches, scene);
+            dispatcher->addEventListenerWithSceneGraphPriority(keys, scene);
+            return scene;
+        });
+        return h.run();
+    }
+};
+
+TEST_F(HostTest, ScriptedTouchesAndKeysReachListenersAtDesignCoordinates) {
+    auto options = headless(8);
+    options.width = 320; // half the design size: frame pixels and design points differ
+    options.height = 480;
+    options.scriptFile = writeFile("input.txt", "# a drag, a second finger and the back key\n"
+                                                "1 down 0 100 200\n"
+                                                "3 move 0 150.5 250\n"
+                                                "4 down 1 600 900   # top right\n"
+                                                "4 up 1 600 900\n"
+                                                "5 up 0 150.5 250\n"
+                                                "6 key back\n"
+                                                "6 fly away\n");
+    std::vector<Seen> seen;
+    ASSERT_EQ(runRecording(options, seen), 0);
+    const std::vector<Seen> expected = {
+        {"down", 0, {100, 200}, 1}, {"move", 0, {150.5f, 250}, 3}, {"down", 1, {600, 900}, 4},
+        {"up", 1, {600, 900}, 4},   {"up", 0, {150.5f, 250}, 5},   {"key down", 6, {}, 6},
+        {"key up", 6, {}, 6},
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].what, expected[i].what) << i;
+        EXPECT_EQ(seen[i].id, expected[i].id) << i;
+        EXPECT_NEAR(seen[i].point.x, expected[i].point.x, 1.0) << i; // one frame pixel is two points here
+        EXPECT_NEAR(seen[i].point.y, expected[i].point.y, 1.0) << i;
+        EXPECT_EQ(seen[i].frame, expected[i].frame) << i;
+    }
+    EXPECT_TRUE(logs().contains("input.txt:8: unknown event"));
+}
+
+TEST_F(HostTest, BackgroundStopsFramesUntilForeground) {
+    auto options = headless(10);
+    options.scriptFile = writeFile("life.txt", "2 background\n6 foreground\n");
+    std::vector<Seen> seen;
+    ASSERT_EQ(runRecording(options, seen), 0);
+    // Ten loop turns, four of them in the background without a frame.
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), 6u);
+}
+
+TEST_F(HostTest, ScreenshotsShowTheFrameTheRightWayUp) {
+    auto options = headless(4);
+    options.width = 64;
+    options.height = 96;
+    options.screenshotFile = tempDir() + "/last.png";
+    options.screenshotEvery = 2;
+    options.screenshotDir = tempDir() + "/every";
+    host::Host h(options);
+    h.setGameLibrary("");
+    h.setEmptySceneFactory([] {
+        auto* scene = engine::Scene::create();
+        scene->addChild(HalvesNode::create());
+        return scene;
+    });
+    ASSERT_EQ(h.run(), 0);
+    ASSERT_GE(h.firstFrameSeconds(), 0.0);
+
+    for (const std::string& file : {tempDir() + "/last.png", tempDir() + "/every/frame-000002.png",
+                                    tempDir() + "/every/frame-000004.png"}) {
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(readPng(file, px, w, h)) << file;
+        ASSERT_EQ(w, 64);
+        ASSERT_EQ(h, 96);
+        auto at = [&](int x, int y) {
+            return engine::Color4B(px[(y * w + x) * 4], px[(y * w + x) * 4 + 1], px[(y * w + x) * 4 + 2],
+                                   px[(y * w + x) * 4 + 3]);
+        };
+        EXPECT_TRUE(enginetest::colorNear(at(10, 5), engine::Color4B(0, 0, 255, 255))) << file << " top";
+        EXPECT_TRUE(enginetest::colorNear(at(50, 90), engine::Color4B(255, 0, 0, 255))) << file << " bottom";
+    }
+    EXPECT_FALSE(std::filesystem::exists(tempDir() + "/every/frame-000001.png"));
+    EXPECT_FALSE(std::filesystem::exists(tempDir() + "/every/frame-000003.png"));
+}
+
+TEST_F(HostTest, MissingScriptFailsTheRun) {
+    auto options = headless(2);
+    options.scriptFile = tempDir() + "/nope.txt";
+    std::vector<Seen> seen;
+    EXPECT_EQ(runRecording(options, seen), 1);
+    EXPECT_TRUE(logs().contains("cannot read script"));
+}
+
+TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
+    const char* good[] = {
+        "rink-salon",   "--headless", "--frames",           "30",     "--size",   "1080x1920",
+        "--language",   "zh",         "--writable-dir",     "/tmp/w", "--script", "s.txt",
+        "--screenshot", "a.png",      "--screenshot-every", "10",     "shots",    "--no-java"};
+    host::HostOptions o;
+    std::string error;
+    ASSERT_TRUE(host::parseHostOptions(static_cast<int>(std::size(good)), good, o, error)) << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 30);
+    EXPECT_EQ(o.width, 1080);
+    EXPECT_EQ(o.height, 1920);
+    EXPECT_TRUE(o.sizeGiven);
+    EXPECT_EQ(o.language, "zh");
+    EXPECT_EQ(o.writableDir, "/tmp/w");
+    EXPECT_EQ(o.scriptFile, "s.txt");
+    EXPECT_EQ(o.screenshotFile, "a.png");
+    EXPECT_EQ(o.screenshotEvery, 10);
+    EXPECT_EQ(o.screenshotDir, "shots");
+    EXPECT_FALSE(o.java);
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"--frames"},
+        {"--frames", "-1"},
+        {"--frames", "12x"},
+        {"--size", "640"},
+        {"--size", "0x960"},
+        {"--size", "640x960x2"},
+        {"--language", "fr"},
+        {"--screenshot-every", "0", "d"},
+        {"--screenshot-every", "5"},
+        {"--script"},
+        {"--bogus"},
+    };
+    for (const auto& args : bad) {
+        std::vector<const char*> argv = {"rink-salon"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        host::HostOptions options;
+        EXPECT_FALSE(host::parseHostOptions(static_cast<int>(argv.size()), argv.data(), options, error))
+            << args[0];
+    }
+}
+
+TEST(InputScript, KeepsFrameOrderAndSkipsBadLines) {
+    host::InputScript script;
+    script.parse("5 up 0 1 2\n"
+                 "  \n"
+                 "2 down 0 1 2\n"
+                 "2 move 0 3 4 # same frame, file order\n"
+                 "x down 0 1 2\n"
+                 "3 down -1 1 2\n"
+                 "3 down 0 nan 2\n"
+                 "3 key menu\n"
+                 "3 background now\n"
+                 "4 foreground\n",
+                 "test");
+    ASSERT_EQ(script.events().size(), 4u);
+    EXPECT_EQ(script.badLines(), 5u);
+    EXPECT_EQ(script.events()[0].kind, host::ScriptEvent::Kind::Down);
+    EXPECT_EQ(script.events()[1].kind, host::ScriptEvent::Kind::Move);
+    EXPECT_EQ(script.events()[1].point, engine::Vec2(3, 4));
+    EXPECT_EQ(script.events()[2].kind, host::ScriptEvent::Kind::Foreground);
+    EXPECT_EQ(script.lastFrame(), 5);
+    std::vector<int> lines;
+    script.play(2, [&](const host::ScriptEvent& e) { lines.push_back(e.line); });
+    script.play(2, [&](const host::ScriptEvent& e) { lines.push_back(e.line); });
+    EXPECT_EQ(lines, (std::vector<int>{3, 4}));
+    script.play(100, [&](const host::ScriptEvent& e) { lines.push_back(e.line); });
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(lines.size(), 4u);
+}
+
+// The real program, as a player starts it.
+TEST(HostProgram, HeadlessRunWritesANonBlankScreenshotWithTheGame) {
+    std::string lib = RINK_BINARY_DIR "/lib/libgame.so";
+    if (!std::filesystem::exists(lib)) GTEST_SKIP() << "no game library built yet";
+    std::string pattern = (std::filesystem::temp_directory_path() / "rink-host-program-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::string dir = pattern;
+    std::string cmd = std::string(RINK_BINARY_DIR "/bin/rink-salon --headless --no-java --frames 30 ") +
+                      "--writable-dir " + dir + "/w --screenshot " + dir + "/shot.png 2>" + dir + "/run.log";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream logFile(dir + "/run.log");
+    std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    if (log.find("running an empty scene") != std::string::npos) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "the game library has no application yet";
+    }
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(readPng(dir + "/shot.png", px, w, h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 960);
+    size_t differing = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4)
+        if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2]) ++differing;
+    EXPECT_GT(differing, px.size() / 4 / 100) << "at least 1% of the pixels differ from the first one";
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "support/GLTest.h"
+
+#include "engine/base/Director.h"
+#include "engine/scene/Label.h"
+
+#include <climits>
+
+using namespace engine;
+
+namespace {
+
+const char* kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+bool lit(const Color4B& c) {
+    return c.r > 60 || c.g > 60 || c.b > 60;
+}
+
+class LabelTest : public enginetest::GLTest {
+protected:
+    // Bounds (design points) of the lit pixels in a rectangle; false when none.
+    bool litBounds(const Rect& area, Rect* out) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> px = region(area, &w, &h);
+        int minX = INT_MAX, minY = INT_MAX, maxX = -1, maxY = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+                if (!lit(Color4B(p[0], p[1], p[2], p[3]))) continue;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        if (maxX < 0) return false;
+        // Frame 640x960 at scale 1: one pixel per point; rows from the top of the area.
+        *out = Rect(area.getMinX() + minX, area.getMaxY() - 1 - maxY, float(maxX - minX + 1),
+                    float(maxY - minY + 1));
+        return true;
+    }
+};
+
+TEST_F(LabelTest, GlyphPixelsLandInsideTheLabelsBox) {
+    Label* label = Label::createWithTTF("Hello", kLatin, 40);
+    ASSERT_NE(label, nullptr);
+    Size size = label->getContentSize();
+    EXPECT_GT(size.width, 60);
+    EXPECT_NEAR(size.height, label->getLineHeight(), 1.0);
+    EXPECT_EQ(label->getDrawnGlyphCount(), 5);
+    label->setPosition(320, 480);
+    show(label);
+    drawFrame();
+    Rect box = label->getBoundingBox();
+    Rect bounds;
+    ASSERT_TRUE(litBounds(
+        Rect(box.getMinX() - 20, box.getMinY() - 20, box.size.width + 40, box.size.height + 40), &bounds));
+    EXPECT_GE(bounds.getMinX(), box.getMinX() - 1);
+    EXPECT_LE(bounds.getMaxX(), box.getMaxX() + 1);
+    EXPECT_GE(bounds.getMinY(), box.getMinY() - 1);
+    EXPECT_LE(bounds.getMaxY(), box.getMaxY() + 1);
+    EXPECT_GT(bounds.size.width, size.width * 0.7f);
+    EXPECT_GT(countPixels(box, lit), 100);
+}
+
+TEST_F(LabelTest, ChineseTextDrawsWithACjkFontAndNothingWithoutOne) {
+    Label* zh = Label::createWithTTF("再次点击购买", kCjk, 30);
+    ASSERT_NE(zh, nullptr);
+    EXPECT_EQ(zh->getDrawnGlyphCount(), 6);
+    EXPECT_NEAR(zh->getContentSize().width, 180, 4); // six square glyphs of 30
+    zh->setPosition(320, 600);
+    show(zh);
+    Label* none = Label::createWithTTF("再次点击购买", kLatin, 30);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->getDrawnGlyphCount(), 0);
+    EXPECT_EQ(none->getContentSize().width, 0);
+    none->setPosition(320, 300);
+    show(none);
+    drawFrame();
+    EXPECT_GT(countPixels(zh->getBoundingBox(), lit), 200);
+    EXPECT_EQ(countPixels(Rect(220, 260, 200, 80), lit), 0);
+}
+
+TEST_F(LabelTest, MissingGlyphsTakeNoRoom) {
+    Label* ab = Label::createWithTTF("AB", kLatin, 32);
+    Label* mixed = Label::createWithTTF("A再B", kLatin, 32);
+    ASSERT_TRUE(ab && mixed);
+    EXPECT_EQ(mixed->getDrawnGlyphCount(), 2);
+    EXPECT_FLOAT_EQ(mixed->getContentSize().width, ab->getContentSize().width);
+}
+
+TEST_F(LabelTest, AlignmentWithinDimensionsAndColour) {
+    Label* label =
+        Label::createWithTTF("Hi", kLatin, 30, Size(300, 120), TextHAlignment::RIGHT, TextVAlignment::BOTTOM);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize(), Size(300, 120));
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(100, 100); // box (100..400, 100..220)
+    show(label);
+    drawFrame();
+    Rect bounds;
+    ASSERT_TRUE(litBounds(Rect(100, 100, 300, 120), &bounds));
+    EXPECT_GT(bounds.getMinX(), 300);      // right aligned
+    EXPECT_LT(bounds.getMinY(), 100 + 40); // bottom aligned
+    EXPECT_EQ(countPixels(Rect(100, 100, 300, 120), [](const Color4B& c) { return c.g > 60 || c.b > 60; }),
+              0);
+
+    label->setAlignment(TextHAlignment::LEFT, TextVAlignment::TOP);
+    drawFrame();
+    ASSERT_TRUE(litBounds(Rect(100, 100, 300, 120), &bounds));
+    EXPECT_LT(bounds.getMinX(), 100 + 30);
+    EXPECT_GT(bounds.getMaxY(), 220 - 30);
+}
+
+TEST_F(LabelTest, WrapsToTheWidthAndSetStringUpdatesTheSize) {
+    Label* label = Label::createWithTTF("one two three four five", kLatin, 24, Size(100, 0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(label->getStringNumLines(), 2);
+    EXPECT_EQ(label->getContentSize().width, 100);
+    EXPECT_NEAR(label->getContentSize().height, label->getLineHeight() * label->getStringNumLines(), 1.0);
+    Label* two = Label::createWithTTF("a\nb", kLatin, 24);
+    EXPECT_EQ(two->getStringNumLines(), 2);
+    float w = two->getContentSize().width;
+    two->setString("a much longer line");
+    EXPECT_GT(two->getContentSize().width, w * 3);
+    two->setString("");
+    EXPECT_EQ(two->getContentSize(), Size::ZERO);
+    EXPECT_EQ(two->getTexture(), nullptr);
+}
+
+TEST_F(LabelTest, OutlineGrowsTheBox) {
+    Label* plain = Label::createWithTTF("+5", kLatin, 40);
+    Label* outlined = Label::createWithTTF("+5", kLatin, 40);
+    outlined->enableOutline(Color4B(255, 255, 0, 255), 1);
+    EXPECT_EQ(outlined->getContentSize().width, plain->getContentSize().width + 2);
+    outlined->setPosition(320, 480);
+    show(outlined);
+    drawFrame();
+    EXPECT_GT(countPixels(outlined->getBoundingBox(),
+                          [](const Color4B& c) { return c.r > 200 && c.g > 200 && c.b < 60; }),
+              10);
+}
+
+TEST_F(LabelTest, MissingFontGivesNoLabel) {
+    EXPECT_EQ(Label::createWithTTF("x", tempDir() + "/none.ttf", 20), nullptr);
+    EXPECT_TRUE(logs().contains("none.ttf"));
+    Label* label = Label::create();
+    ASSERT_NE(label, nullptr);
+    label->setString("text");
+    EXPECT_EQ(label->getContentSize(), Size::ZERO);
+    EXPECT_FALSE(label->setFontFile(tempDir() + "/none.ttf"));
+    EXPECT_TRUE(label->setFontFile(kLatin));
+    EXPECT_GT(label->getContentSize().width, 0);
+}
+
+} // namespace

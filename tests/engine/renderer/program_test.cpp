@@ -1,0 +1,151 @@
+#include "support/GLTest.h"
+
+#include "engine/base/Director.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Shaders.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/scene/Sprite.h"
+
+#include <GLES2/gl2.h>
+
+using namespace engine;
+using enginetest::colorNear;
+
+namespace {
+
+// A fragment shader written the way game code writes them: its own precision header, its own uniforms.
+const char* kTintFrag = R"(
+#ifdef GL_ES
+precision highp float;
+#endif
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform vec4 u_tint;
+uniform float f_gain;
+uniform int b_enable;
+uniform vec2 v_shift;
+uniform sampler2D s_other;
+void main() {
+    vec4 c = texture2D(s_other, v_texCoord + v_shift) * u_tint * f_gain;
+    gl_FragColor = b_enable != 0 ? c : vec4(0.0, 0.0, 0.0, 1.0);
+}
+)";
+
+class ProgramTest : public enginetest::GLTest {};
+
+TEST_F(ProgramTest, ABrokenShaderIsLoggedWithItsInfoLogAndGivesNoProgram) {
+    EXPECT_EQ(
+        GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, "void main() { oops }"),
+        nullptr);
+    EXPECT_TRUE(logs().contains("fragment shader does not compile"));
+    bool infoLogged = false;
+    for (auto& l : logs().lines())
+        if (l.message.find("does not compile") != std::string::npos && l.message.size() > 40)
+            infoLogged = true;
+    EXPECT_TRUE(infoLogged);
+    logs().clear();
+    // Links fail when a used varying is not written with the same type.
+    const char* frag = "precision mediump float; varying vec3 v_texCoord; void main() { gl_FragColor = "
+                       "vec4(v_texCoord, 1.0); }";
+    EXPECT_EQ(GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, frag), nullptr);
+    EXPECT_TRUE(logs().contains("does not link"));
+    EXPECT_EQ(GLProgram::createWithByteArrays(nullptr, frag), nullptr);
+}
+
+TEST_F(ProgramTest, BuiltInProgramsHaveTheSpriteLayout) {
+    auto* cache = GLProgramCache::getInstance();
+    for (const char* name :
+         {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR, GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP,
+          GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV}) {
+        SCOPED_TRACE(name);
+        GLProgram* p = cache->getGLProgram(name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->getAttribLocation("a_position"), 0);
+        EXPECT_EQ(p->getAttribLocation("a_color"), 1);
+        EXPECT_EQ(p->getAttribLocation("a_texCoord"), 2);
+        EXPECT_GE(p->builtInSampler0(), 0);
+    }
+    EXPECT_GE(cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR)->builtInMVPMatrix(), 0);
+    EXPECT_GE(cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP)->builtInPMatrix(), 0);
+}
+
+TEST_F(ProgramTest, CacheAddsReplacesAndRemovesByKey) {
+    auto* cache = GLProgramCache::getInstance();
+    GLProgram* a = GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, kTintFrag);
+    GLProgram* b = GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, kTintFrag);
+    ASSERT_TRUE(a && b);
+    a->retain();
+    cache->addGLProgram(a, "SmearShaderName0x1");
+    EXPECT_EQ(cache->getGLProgram("SmearShaderName0x1"), a);
+    EXPECT_EQ(a->getReferenceCount(), 3u); // ours, the pool's, the cache's
+    cache->addGLProgram(b, "SmearShaderName0x1");
+    EXPECT_EQ(cache->getGLProgram("SmearShaderName0x1"), b);
+    EXPECT_EQ(a->getReferenceCount(), 2u);
+    cache->removeGLProgram("SmearShaderName0x1");
+    EXPECT_EQ(cache->getGLProgram("SmearShaderName0x1"), nullptr);
+    EXPECT_EQ(cache->getGLProgram("no such program"), nullptr);
+    a->release();
+}
+
+TEST_F(ProgramTest, UniformsReachTheShaderAndUnknownNamesAreIgnored) {
+    GLProgram* p = GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, kTintFrag);
+    ASSERT_NE(p, nullptr);
+    Sprite* s = Sprite::createWithTexture(solidTexture(Color4B(255, 255, 255, 255), 40, 40));
+    s->setPosition(100, 100);
+    setGLProgramStateRecursive(s, GLProgramState::getOrCreateWithGLProgram(p));
+    GLProgramState* state = s->getGLProgramState();
+    ASSERT_EQ(state->getGLProgram(), p);
+    EXPECT_EQ(GLProgramState::getOrCreateWithGLProgram(p), state); // one shared state per program
+    state->setUniformVec4("u_tint", Vec4(1, 0.5f, 0, 1));
+    state->setUniformFloat("f_gain", 1.0f);
+    state->setUniformInt("b_enable", 1);
+    state->setUniformVec2("v_shift", Vec2(0, 0));
+    state->setUniformTexture("s_other", solidTexture(Color4B(200, 200, 200, 255), 4, 4));
+    state->setUniformFloat("f_no_such_uniform", 3);
+    state->setUniformTexture("s_missing", 0u);
+    EXPECT_EQ(state->uniformCount(), 5u);
+    show(s);
+    drawFrame();
+    EXPECT_EQ(ENGINE_CHECK_GL_ERROR(), 0u);
+    EXPECT_TRUE(colorNear(pixelAt(100, 100), Color4B(200, 100, 0, 255), 3));
+    state->setUniformInt("b_enable", 0);
+    drawFrame();
+    EXPECT_TRUE(colorNear(pixelAt(100, 100), Color4B(0, 0, 0, 255), 3));
+}
+
+// Each queued draw keeps the uniform values set before it was queued.
+TEST_F(ProgramTest, UniformValuesAreCapturedPerDraw) {
+    drawFrame(); // an empty frame to draw over
+    GLProgram* p = GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, kTintFrag);
+    ASSERT_NE(p, nullptr);
+    GLProgramState* state = GLProgramState::create(p);
+    state->setUniformFloat("f_gain", 1.0f);
+    state->setUniformInt("b_enable", 1);
+    state->setUniformTexture("s_other", solidTexture(Color4B(255, 255, 255, 255), 4, 4));
+    Sprite* brush = Sprite::createWithTexture(solidTexture(Color4B(255, 255, 255, 255), 20, 20));
+    brush->setGLProgramState(state);
+    Renderer* r = Director::getInstance()->getRenderer();
+    const Vec4 tints[3] = {Vec4(1, 0, 0, 1), Vec4(0, 1, 0, 1), Vec4(0, 0, 1, 1)};
+    for (int i = 0; i < 3; ++i) {
+        state->setUniformVec4("u_tint", tints[i]);
+        brush->setPosition(100.0f + 50 * i, 100);
+        brush->visit();
+    }
+    r->render();
+    EXPECT_TRUE(colorNear(pixelAt(100, 100), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(colorNear(pixelAt(150, 100), Color4B(0, 255, 0, 255)));
+    EXPECT_TRUE(colorNear(pixelAt(200, 100), Color4B(0, 0, 255, 255)));
+}
+
+TEST_F(ProgramTest, GLErrorsAreLoggedWithPlace) {
+    EXPECT_EQ(ENGINE_CHECK_GL_ERROR(), 0u);
+    glEnable(0x1234);
+    EXPECT_EQ(checkGLError("GLProgramUtility.cpp", "loadGLProgram", 42),
+              static_cast<unsigned>(GL_INVALID_ENUM));
+    EXPECT_TRUE(logs().contains("OpenGL error 0x0500 in GLProgramUtility.cpp loadGLProgram 42"));
+}
+
+} // namespace

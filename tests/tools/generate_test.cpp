@@ -1,0 +1,170 @@
+#include "Decode.h"
+#include "Manifest.h"
+#include "Pack.h"
+#include "Pictures.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace assetgen;
+
+namespace {
+
+class Generate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = tooltest::makeTempDir();
+        ASSERT_FALSE(dir.empty());
+        options.outDir = dir + "/pack";
+        options.labelFont = RINK_FONT_LATIN;
+        options.cjkFont = RINK_FONT_CJK;
+        options.latinFont = RINK_FONT_LATIN;
+        options.toolId = "test-build-1";
+        options.jobs = 2;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    PackReport run(const std::string& text) {
+        Manifest m;
+        parseManifest(text, "t.txt", m);
+        EXPECT_TRUE(m.diagnostics.empty());
+        return generatePack(m, options);
+    }
+    static void write(const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    std::string dir;
+    PackOptions options;
+};
+
+const char* kThree = "res-normal/content/a/star.png star 40 40\n"
+                     "res-normal/content/a/bg.jpg background 64 96\n"
+                     "res-normal/content/a/tick.wav click 80\n";
+
+TEST_F(Generate, RegeneratesOnlyWhatChanged) {
+    PackReport r = run(kThree);
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_EQ(r.written, 3);
+
+    r = run(kThree);
+    EXPECT_EQ(r.written, 0);
+    EXPECT_EQ(r.unchanged, 3);
+
+    // One line changed, one file deleted by hand: those two are written again.
+    fs::remove(options.outDir + "/res-normal/content/a/bg.jpg");
+    r = run("res-normal/content/a/star.png star 48 40\n"
+            "res-normal/content/a/bg.jpg background 64 96\n"
+            "res-normal/content/a/tick.wav click 80\n");
+    EXPECT_EQ(r.written, 2);
+    EXPECT_EQ(r.unchanged, 1);
+    tooltest::Picture pic;
+    ASSERT_TRUE(tooltest::decodePng(options.outDir + "/res-normal/content/a/star.png", pic));
+    EXPECT_EQ(pic.width, 48);
+
+    // A new generator build rewrites everything.
+    options.toolId = "test-build-2";
+    r = run("res-normal/content/a/star.png star 48 40\n"
+            "res-normal/content/a/bg.jpg background 64 96\n"
+            "res-normal/content/a/tick.wav click 80\n");
+    EXPECT_EQ(r.written, 3);
+}
+
+TEST_F(Generate, RemovesFilesOfLinesNoLongerListed) {
+    run(kThree);
+    const PackReport r = run("res-normal/content/a/star.png star 40 40\n");
+    EXPECT_EQ(r.removed, 2);
+    EXPECT_FALSE(fs::exists(options.outDir + "/res-normal/content/a/bg.jpg"));
+    EXPECT_TRUE(fs::exists(options.outDir + "/res-normal/content/a/star.png"));
+    for (const char* root : kPackRoots)
+        EXPECT_TRUE(fs::is_directory(options.outDir + "/" + root));
+}
+
+TEST_F(Generate, IndexEntriesOutsideThePackAreNeverRemoved) {
+    run(kThree);
+    write(dir + "/victim.txt", "keep");
+    std::ofstream(options.outDir + "/.assetgen-index", std::ios::app) << "0000000000000000\t../victim.txt\n";
+    run(kThree);
+    EXPECT_TRUE(fs::exists(dir + "/victim.txt"));
+}
+
+TEST_F(Generate, SoundContainersDecode) {
+    const PackReport r = run("res-normal/content/s/a.wav tone 300 440\n"
+                             "res-normal/content/s/b.mp3 voice 800\n"
+                             "res-normal/content/s/c.ogg chime 600\n"
+                             "res-normal/content/s/loop.mp3 music 3000 262\n");
+    ASSERT_TRUE(r.errors.empty());
+    tooltest::Mixer mixer;
+    ASSERT_TRUE(mixer.ok());
+    for (const char* f : {"a.wav", "b.mp3", "c.ogg", "loop.mp3"}) {
+        const std::string p = options.outDir + "/res-normal/content/s/" + f;
+        Mix_Chunk* chunk = Mix_LoadWAV(p.c_str());
+        ASSERT_NE(chunk, nullptr) << f << ": " << Mix_GetError();
+        EXPECT_GT(mixer.seconds(chunk), 0.2) << f;
+        Mix_FreeChunk(chunk);
+    }
+    Mix_Music* ogg = Mix_LoadMUS((options.outDir + "/res-normal/content/s/c.ogg").c_str());
+    ASSERT_NE(ogg, nullptr);
+    EXPECT_EQ(Mix_GetMusicType(ogg), MUS_OGG);
+    Mix_FreeMusic(ogg);
+}
+
+TEST_F(Generate, PicturesCarryTheirNameLabel) {
+    Manifest m;
+    parseManifest("res-normal/content/bg/plain.png background 200 120\n", "t.txt", m);
+    Canvas with(200, 120), without(200, 120);
+    LabelFont font;
+    ASSERT_TRUE(font.load(RINK_FONT_LATIN));
+    drawPicture(with, m.entries[0], &font);
+    drawPicture(without, m.entries[0], nullptr);
+    const auto a = with.rgba8(), b = without.rgba8();
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        differing += a[i] != b[i];
+    EXPECT_GT(differing, 100u);
+    // The label sits along the bottom edge.
+    for (size_t i = 0; i < size_t(200 * 80 * 4); ++i)
+        ASSERT_EQ(a[i], b[i]);
+    EXPECT_EQ(labelFor("res-normal/content/Nail/color/3.png"), "Nail/color/3.png");
+}
+
+TEST_F(Generate, MissingFontSourceFailsTheRun) {
+    options.cjkFont = dir + "/no-such-font.ttc";
+    const PackReport r = run("fonts/ui_public/cuyuanjianti.ttf font cjk\n");
+    EXPECT_EQ(r.written, 0);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_NE(r.errors[0].find("t.txt:1"), std::string::npos) << r.errors[0];
+}
+
+TEST_F(Generate, CopiesTextFilesOnlyWhenTheyDiffer) {
+    const std::string src = dir + "/assets";
+    write(src + "/res-normal/configs/strings.csv", "id,content\r\n1,a\r\n");
+    write(src + "/res-normal-zh/configs/strings.csv", "id,content\r\n1,b\r\n");
+    write(src + "/manifest/area.txt", "not part of the pack");
+    const std::vector<std::string> roots = {"res-normal", "res-normal-en", "res-normal-zh", "fonts"};
+    PackReport r = copyTextFiles(src, roots, options.outDir);
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_EQ(r.written, 2);
+    EXPECT_EQ(read(options.outDir + "/res-normal/configs/strings.csv"), "id,content\r\n1,a\r\n");
+    EXPECT_FALSE(fs::exists(options.outDir + "/manifest"));
+    EXPECT_TRUE(fs::is_directory(options.outDir + "/res-normal-en"));
+
+    r = copyTextFiles(src, roots, options.outDir);
+    EXPECT_EQ(r.written, 0);
+    EXPECT_EQ(r.unchanged, 2);
+
+    write(src + "/res-normal/configs/strings.csv", "id,content\r\n1,c\r\n");
+    fs::remove(src + "/res-normal-zh/configs/strings.csv");
+    r = copyTextFiles(src, roots, options.outDir);
+    EXPECT_EQ(r.written, 1);
+    EXPECT_EQ(r.removed, 1);
+    EXPECT_EQ(read(options.outDir + "/res-normal/configs/strings.csv"), "id,content\r\n1,c\r\n");
+    EXPECT_FALSE(fs::exists(options.outDir + "/res-normal-zh/configs/strings.csv"));
+}
+
+} // namespace

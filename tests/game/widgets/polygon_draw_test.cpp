@@ -49,7 +49,7 @@ TEST_F(PolygonDrawTest, OutlineIsClosedFromTheLastVertexBackToTheFirst) {
     EXPECT_GT(green(Rect(297, 110, 6, 180)), 170); // right edge
     EXPECT_GT(green(Rect(110, 297, 180, 6)), 170); // top edge
     EXPECT_GT(green(Rect(97, 110, 6, 180)), 170);  // the closing edge
-    EXPECT_EQ(green(Rect(110, 110, 180, 180)), 0);  // outline only
+    EXPECT_EQ(green(Rect(110, 110, 180, 180)), 0); // outline only
 }
 
 TEST_F(PolygonDrawTest, FewerThanTwoVerticesDrawNothing) {

@@ -1,6 +1,7 @@
 #include "widgets/DecoSpriteBase.h"
 
 #include "AppFramework/NodeExpanded/NodeViewRect.h"
+#include "AppFramework/NodeExpanded/TouchListening.h"
 
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
@@ -61,15 +62,8 @@ void DecoSpriteBase::setTouchEnable(bool enable) {
         releaseHold();
         return;
     }
-    if (!_eventDispatcher) return;
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return touchBegan(t, e); };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { touchMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { touchEnded(t, e); };
-    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { touchcancel(t, e); };
-    listener->setSwallowTouches(true);
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
-    _touchListener = listener;
+    _touchListener = listenTouches(this, true, &DecoSpriteBase::touchBegan, &DecoSpriteBase::touchMoved,
+                                   &DecoSpriteBase::touchEnded, &DecoSpriteBase::touchcancel);
 }
 
 void DecoSpriteBase::onExit() {

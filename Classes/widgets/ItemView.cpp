@@ -1,5 +1,7 @@
 #include "widgets/ItemView.h"
 
+#include "AppFramework/NodeExpanded/TouchListening.h"
+
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
@@ -122,15 +124,9 @@ void ItemView::setTouchEnabled(bool enabled) {
         if (_eventDispatcher) _eventDispatcher->removeEventListener(_touchListener);
         _touchListener = nullptr;
     }
-    if (!enabled || !_eventDispatcher) return;
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return touchBegin(t, e); };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { touchMove(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { touchEnd(t, e); };
-    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { touchCancel(t, e); };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
-    _touchListener = listener;
+    if (!enabled) return;
+    _touchListener = listenTouches(this, false, &ItemView::touchBegin, &ItemView::touchMove,
+                                   &ItemView::touchEnd, &ItemView::touchCancel);
 }
 
 bool ItemView::touchBegin(engine::Touch* touch, engine::Event*) {

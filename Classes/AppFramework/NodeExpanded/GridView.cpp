@@ -1,6 +1,7 @@
 #include "AppFramework/NodeExpanded/GridView.h"
 
 #include "AppFramework/NodeExpanded/NodeViewRect.h"
+#include "AppFramework/NodeExpanded/TouchListening.h"
 #include "widgets/Adapter.h"
 
 #include "engine/base/Director.h"
@@ -154,15 +155,9 @@ void GridView::setTouchEnabled(bool enabled) {
         if (_eventDispatcher) _eventDispatcher->removeEventListener(_touchListener);
         _touchListener = nullptr;
     }
-    if (!enabled || !_eventDispatcher) return;
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return touchBegin(t, e); };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { touchMove(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { touchEnd(t, e); };
-    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { touchCancel(t, e); };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
-    _touchListener = listener;
+    if (!enabled) return;
+    _touchListener = listenTouches(this, true, &GridView::touchBegin, &GridView::touchMove,
+                                   &GridView::touchEnd, &GridView::touchCancel);
 }
 
 // ---- offsets and geometry ----

@@ -31,7 +31,6 @@ public:
     };
 
     using ItemClickCallback = std::function<void(GridView*, long)>;
-    using CellCallback = std::function<void(engine::Node*, long)>;
     using ScrollCallback = std::function<void(ScrollState, float)>;
 
     static GridView* create(const engine::Size& viewSize);
@@ -117,7 +116,6 @@ private:
     float _movedDistance = 0;
     engine::Node* _touchedCell = nullptr;
     ItemClickCallback _itemClickCallback;
-    CellCallback _cellCallback;
     engine::CustomCommand _beforeDrawCommand;
     engine::CustomCommand _afterDrawCommand;
     engine::Rect _parentScissorRect;

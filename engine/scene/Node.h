@@ -128,11 +128,12 @@ public:
     AffineTransform getNodeToParentAffineTransform() const;
     virtual void setNodeToParentTransform(const Mat4& transform);
     Mat4 getParentToNodeTransform() const;
-    Mat4 getNodeToWorldTransform() const;
+    // Virtual so that nodes drawn outside the tree (armature displays, bones) report their true placement.
+    virtual Mat4 getNodeToWorldTransform() const;
     AffineTransform getNodeToWorldAffineTransform() const;
     Mat4 getWorldToNodeTransform() const;
-    // Extra transform applied after the node's own.
-    void setAdditionalTransform(const Mat4* additional);
+    // Extra transform applied after the node's own (armatures hand custom displays their bone's transform).
+    virtual void setAdditionalTransform(const Mat4* additional);
     void setAdditionalTransform(const AffineTransform& additional);
 
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;

@@ -335,8 +335,11 @@ LayoutReader* LayoutReader::getInstance() {
     return instance;
 }
 
+void registerAnimationNodeKinds(LayoutReader& reader); // AnimationKinds.cpp
+
 LayoutReader::LayoutReader() {
     registerBuiltins();
+    registerAnimationNodeKinds(*this);
 }
 
 void LayoutReader::registerNodeKind(const std::string& kind, NodeFactory factory,

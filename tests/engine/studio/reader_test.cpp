@@ -1,5 +1,6 @@
 #include "../ui/UiTest.h"
 
+#include "engine/particles/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/LayoutReader.h"
@@ -180,11 +181,11 @@ TEST_F(ReaderTest, UnknownKindsAndPropertiesAreLoggedAndSkipped) {
 
 TEST_F(ReaderTest, RegisteredKindsPlugIn) {
     std::string file = layout("hand.csb", R"({"name": "root", "children": [
-        {"kind": "Armature", "name": "hand", "file": "animation/hand/hand.ExportJson", "position": [5, 6]}]})");
+        {"kind": "Puppet", "name": "hand", "file": "animation/hand/hand.ExportJson", "position": [5, 6]}]})");
     // Before registration the kind is unknown.
     EXPECT_EQ(reader()->createNode(file)->findNodeByName("hand"), nullptr);
     std::string seenFile;
-    reader()->registerNodeKind("Armature",
+    reader()->registerNodeKind("Puppet",
                                [&](const nlohmann::json& obj, const studio::ReadContext& ctx) -> Node* {
                                    ctx.readString(obj, "file", &seenFile);
                                    return Node::create();
@@ -192,11 +193,33 @@ TEST_F(ReaderTest, RegisteredKindsPlugIn) {
                                {"file"});
     logs().clear();
     Node* hand = reader()->createNode(file)->findNodeByName("hand");
-    reader()->unregisterNodeKind("Armature");
+    reader()->unregisterNodeKind("Puppet");
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(seenFile, "animation/hand/hand.ExportJson");
     EXPECT_EQ(hand->getPosition(), Vec2(5, 6));
     EXPECT_FALSE(logs().contains("unknown"));
+}
+
+TEST_F(ReaderTest, AnimationKindsAreBuiltIn) {
+    std::string plist =
+        writeText("spark.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                 "<key>maxParticles</key><integer>10</integer></dict></plist>\n");
+    std::string file = layout("anim.csb", R"({"name": "root", "children": [
+        {"kind": "Particle", "name": "spark", "file": ")" +
+                                              plist + R"(", "position": [1, 2]},
+        {"kind": "Armature", "name": "noarm"},
+        {"kind": "Skeleton", "name": "noskel", "file": "missing.json"}]})");
+    Node* root = reader()->createNode(file);
+    ASSERT_NE(root, nullptr);
+    auto* spark = dynamic_cast<ParticleSystemQuad*>(root->findNodeByName("spark"));
+    ASSERT_NE(spark, nullptr);
+    EXPECT_EQ(spark->getPosition(), Vec2(1, 2));
+    // Nodes missing what they need are skipped with a line each, not treated as unknown kinds.
+    EXPECT_EQ(root->findNodeByName("noarm"), nullptr);
+    EXPECT_EQ(root->findNodeByName("noskel"), nullptr);
+    EXPECT_TRUE(logs().contains("an Armature node needs"));
+    EXPECT_TRUE(logs().contains("a Skeleton node needs"));
+    EXPECT_FALSE(logs().contains("unknown node kind"));
 }
 
 TEST_F(ReaderTest, WidgetPropertiesOfEachKind) {

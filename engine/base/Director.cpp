@@ -142,7 +142,8 @@ void Director::end() {
 // ---- frames ----
 
 void Director::startAnimation() {
-    _lastFrameTime = -1;
+    // May run on another thread: the frame loop restarts its clock when it sees the flag.
+    _restartFrameClock.store(true);
     _animating.store(true);
 }
 
@@ -158,6 +159,7 @@ void Director::resume() {
 void Director::mainLoop() {
     if (!_animating.load()) return;
     double now = Clock::getInstance()->monotonic();
+    if (_restartFrameClock.exchange(false)) _lastFrameTime = -1;
     float dt = _lastFrameTime < 0 ? static_cast<float>(_animationInterval)
                                   : static_cast<float>(now - _lastFrameTime);
     if (dt < 0) dt = 0;

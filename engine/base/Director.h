@@ -123,6 +123,7 @@ private:
     bool _ended = false;
 
     std::atomic<bool> _animating{true};
+    std::atomic<bool> _restartFrameClock{false};
     bool _paused = false;
     double _animationInterval = kFixedFrame;
     double _lastFrameTime = -1;

@@ -1,6 +1,7 @@
 package rz.app;
 
 import rz.device.Device;
+import rz.device.Services;
 
 /** The app's entry as the host starts it: loads the game library the way a phone does. */
 public final class AppActivity {
@@ -10,13 +11,15 @@ public final class AppActivity {
 
     /**
      * Loads `library` from java.library.path (System.loadLibrary, so the native methods of every class resolve
-     * to its exports) and notes the writable directory. False, logged, when the library cannot be loaded.
+     * to its exports), notes the writable directory and hands the service objects over to the library (their
+     * nativeInit). False, logged, when the library cannot be loaded.
      */
     public static boolean onCreate(String library, String writableDir) {
         Device.setWritableDir(writableDir);
         try {
             System.loadLibrary(library);
             libraryLoaded = true;
+            Services.handOverAll();
         } catch (UnsatisfiedLinkError | SecurityException e) {
             Device.log("AppActivity", "cannot load lib" + library + ".so: " + e.getMessage());
             libraryLoaded = false;

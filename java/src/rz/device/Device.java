@@ -1,9 +1,13 @@
 package rz.device;
 
 import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.Collections;
 import java.util.HashMap;
+import java.util.HashSet;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 import java.util.concurrent.ScheduledThreadPoolExecutor;
 import java.util.concurrent.TimeUnit;
 
@@ -17,18 +21,33 @@ import java.util.concurrent.TimeUnit;
 public final class Device {
     private Device() {}
 
-    /** One received call: the Java method, its action number, its int argument (0 when none) and its text. */
+    /**
+     * One received call: the Java method, its action number (-1 for the service objects' methods), its int
+     * argument (0 when none), its text (the arguments joined by "|" for the service objects) and its arguments.
+     */
     public static final class Call {
         public final String method;
         public final int action;
         public final int value;
         public final String text;
+        public final List<String> args;
 
         Call(String method, int action, int value, String text) {
             this.method = method;
             this.action = action;
             this.value = value;
             this.text = text == null ? "" : text;
+            this.args = Collections.singletonList(this.text);
+        }
+
+        Call(String method, String[] args) {
+            this.method = method;
+            this.action = -1;
+            this.value = 0;
+            List<String> list = new ArrayList<>();
+            for (String a : args) list.add(a == null ? "" : a);
+            this.args = Collections.unmodifiableList(list);
+            this.text = String.join("|", this.args);
         }
 
         @Override
@@ -63,6 +82,11 @@ public final class Device {
     private static final Map<Integer, List<Answer>> scripts = new HashMap<>();
     private static final Map<Integer, String> textAnswers = new HashMap<>();
     private static final Map<Integer, String> failures = new HashMap<>();
+    private static final Map<String, String> methodFailures = new HashMap<>();
+    private static final Map<String, String> methodAnswers = new HashMap<>();
+    private static final Set<String> withheld = new HashSet<>(Arrays.asList(
+            System.getProperty("rink.withholdNativeInit", "").split(",")));
+    private static String assetRoot = System.getProperty("rink.assetRoot", "");
     private static int pending = 0;
     private static int delivered = 0;
     private static double delayScale = 1.0;
@@ -82,6 +106,56 @@ public final class Device {
             failure = failures.remove(action);
         }
         if (failure != null) throw new IllegalStateException(failure);
+    }
+
+    /**
+     * Records a call of a service object's method ("Class.method") with its arguments as text. When a test
+     * asked for this method to fail, throws the exception it named (once).
+     */
+    public static void recordCall(String method, String... args) {
+        String failure;
+        synchronized (LOCK) {
+            calls.add(new Call(method, args));
+            failure = methodFailures.remove(method);
+        }
+        if (failure != null) throw new IllegalStateException(failure);
+    }
+
+    /** The answer a test set for a service method ("Class.method"), or `fallback`. */
+    public static String methodAnswer(String method, String fallback) {
+        synchronized (LOCK) {
+            String s = methodAnswers.get(method);
+            return s == null ? fallback : s;
+        }
+    }
+
+    public static boolean methodAnswer(String method, boolean fallback) {
+        String s = methodAnswer(method, (String) null);
+        return s == null ? fallback : Boolean.parseBoolean(s) || "1".equals(s);
+    }
+
+    public static int methodAnswer(String method, int fallback) {
+        String s = methodAnswer(method, (String) null);
+        if (s == null) return fallback;
+        try {
+            return Integer.parseInt(s.trim());
+        } catch (NumberFormatException e) {
+            return fallback;
+        }
+    }
+
+    /** Whether the hand-over (nativeInit) of a service class (its simple name) is held back. */
+    public static boolean isWithheld(String service) {
+        synchronized (LOCK) {
+            return withheld.contains(service) || withheld.contains("all");
+        }
+    }
+
+    /** The folder the packaged assets are read from ("" when unknown). */
+    public static String getAssetRoot() {
+        synchronized (LOCK) {
+            return assetRoot;
+        }
     }
 
     /** Runs `task` on the answer thread after `delayMs` (scaled by the test's delay scale). */
@@ -145,7 +219,15 @@ public final class Device {
             scripts.clear();
             textAnswers.clear();
             failures.clear();
+            methodFailures.clear();
+            methodAnswers.clear();
             delayScale = 1.0;
+        }
+    }
+
+    static void clearCalls() {
+        synchronized (LOCK) {
+            calls.clear();
         }
     }
 
@@ -177,6 +259,32 @@ public final class Device {
     static void failNext(int action, String message) {
         synchronized (LOCK) {
             failures.put(action, message == null ? "failure" : message);
+        }
+    }
+
+    static void failNextMethod(String method, String message) {
+        synchronized (LOCK) {
+            methodFailures.put(method, message == null ? "failure" : message);
+        }
+    }
+
+    static void setMethodAnswer(String method, String answer) {
+        synchronized (LOCK) {
+            if (answer == null) methodAnswers.remove(method);
+            else methodAnswers.put(method, answer);
+        }
+    }
+
+    static void setWithheld(String service, boolean hold) {
+        synchronized (LOCK) {
+            if (hold) withheld.add(service);
+            else withheld.remove(service);
+        }
+    }
+
+    static void setAssetRoot(String root) {
+        synchronized (LOCK) {
+            assetRoot = root == null ? "" : root;
         }
     }
 

@@ -1,0 +1,91 @@
+#include "ads/XNRewardManager.h"
+
+#include "AppFramework/TomzelLibrary/systemfunction/android/XNSystemFunction.h"
+#include "ads/XNAdsManager.h"
+#include "analytics/XNAnalysis.h"
+
+#include "engine/base/Director.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Scheduler.h"
+
+XNRewardManager* XNRewardManager::s_instance = nullptr;
+
+XNRewardManager* XNRewardManager::getInstance() {
+    if (!s_instance) s_instance = new XNRewardManager();
+    return s_instance;
+}
+
+void XNRewardManager::destroyInstance() {
+    if (!s_instance) return;
+    XNRewardManager* instance = s_instance;
+    s_instance = nullptr;
+    // Unregisters now; an outcome still queued keeps its own reference until it has run.
+    XNAdsManager::getInstance()->removeDelegate(instance);
+    instance->clearDelegates();
+    instance->release();
+}
+
+XNRewardManager::XNRewardManager() {
+    _rewardAvailable = XNAdsManager::getInstance()->isRewardAvailable(kLockKey);
+    XNAdsManager::getInstance()->addDelegate(this);
+}
+
+XNRewardManager::~XNRewardManager() = default;
+
+void XNRewardManager::showRewardAd(const std::string& rewardName, long rewardIndex) {
+    XNSystemFunction system;
+    if (!system.checkNetworkAvailable()) {
+        system.popAlertDialog("对不起，网络连接失败，请检查你的网络设置！", "");
+        exitRewardAD("", 0, true, SceneManager::kRewardCodeNoNetwork);
+        return;
+    }
+    auto* ads = XNAdsManager::getInstance();
+    if (!ads->isRewardAvailable(kLockKey)) {
+        system.popAlertDialog("视频暂时无法播放，请稍后再试！", "");
+        exitRewardAD("", 0, true, SceneManager::kRewardCodeUnavailable);
+        return;
+    }
+    setRewardName(rewardName);
+    setRewardIndex(rewardIndex);
+    if (!ads->showRewardAds(kLockKey)) exitRewardAD("", 0, true, SceneManager::kRewardCodeUnavailable);
+    XNAnalysis::getInstance()->sendEvent("Click_Video", "");
+}
+
+void XNRewardManager::exitRewardAD(const std::string& key, int result, bool skipped,
+                                   SceneManager::RewardCode code) {
+    engine::RefPtr<XNRewardManager> self(this);
+    engine::Director::getInstance()->getScheduler()->performFunctionInEngineThread(
+        [self, key, result, skipped, code] {
+            self->dispatchDelegateEvent(&TZRewardAdsDelegate::onRewardAdsPlayed, key, result, skipped,
+                                        self->getRewardName(), static_cast<int>(self->getRewardIndex()),
+                                        static_cast<int>(code));
+            if (!skipped) XNAnalysis::getInstance()->sendEvent("Video_Sucess", "");
+        });
+}
+
+void XNRewardManager::availabilityMayHaveChanged(int type) {
+    if (type != kAdsTypeRewardVideo) return;
+    auto* ads = XNAdsManager::getInstance();
+    if (_rewardAvailable == ads->isRewardAvailable(kLockKey)) return;
+    setRewardAvailable(ads->isRewardAvailable(kLockKey));
+    dispatchDelegateEvent(&TZRewardAdsDelegate::onRewardAdsStateChanged);
+}
+
+void XNRewardManager::onAdsLoaded(int type) {
+    availabilityMayHaveChanged(type);
+}
+
+void XNRewardManager::onAdsLoadFailed(int type, std::string) {
+    availabilityMayHaveChanged(type);
+}
+
+void XNRewardManager::onAdsRewarded(int type, std::string key, int result, bool skipped) {
+    if (type != kAdsTypeRewardVideo) return;
+    exitRewardAD(key, result, skipped, SceneManager::kRewardCodePlayed);
+}
+
+RewardData* RewardData::create() {
+    auto* data = new RewardData();
+    data->autorelease();
+    return data;
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "bridge/JNIHelper.h"
+
+#include <initializer_list>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// The Java object behind one object bridge: its class and the object as global references and the ids of the
+// methods the bridge calls, looked up by name and signature. A call without object, method or environment
+// makes no Java call and gives the default; a Java exception is described, cleared and logged and also gives
+// the default. Every use holds the bridge's lock, so a hand-over or release on a Java thread never meets a
+// call on the engine thread half-way.
+class JavaObjectBridge {
+public:
+    struct Method {
+        const char* name;
+        const char* signature;
+        const char* missing; // logged when the lookup fails
+    };
+    struct Setup {
+        const char* noClass;  // logged when the object has no class
+        const char* noObject; // logged when the object cannot be cached
+        bool objectFirst;     // cache the object before the method lookups (else after them)
+    };
+
+    JavaObjectBridge() = default;
+    JavaObjectBridge(const JavaObjectBridge&) = delete;
+    JavaObjectBridge& operator=(const JavaObjectBridge&) = delete;
+
+    // Stores the VM, forgets what an earlier hand-over cached, then caches class, object and methods in the
+    // given order. Stops at the first failure (logged); true when everything was cached.
+    bool init(JNIEnv* env, jobject object, const Setup& setup, std::initializer_list<Method> methods);
+    // Deletes the global references and forgets every id.
+    void reset();
+
+    bool hasObject() const;
+    bool hasMethod(size_t index) const;
+    std::recursive_mutex& mutex() const { return _mutex; }
+
+    template <class... A> void callVoid(size_t index, const A&... args) { call<void>(index, args...); }
+    // True only for a Java result of exactly 1; false when no call was made or Java threw.
+    template <class... A> bool callBoolean(size_t index, const A&... args) {
+        return call<jboolean>(index, args...).value_or(JNI_FALSE) == 1;
+    }
+    // The same with another answer when no call was made or Java threw.
+    template <class... A> bool callBooleanOr(bool fallback, size_t index, const A&... args) {
+        std::optional<jboolean> z = call<jboolean>(index, args...);
+        return z ? *z == 1 : fallback;
+    }
+    template <class... A> int callInt(size_t index, const A&... args) {
+        return call<jint>(index, args...).value_or(0);
+    }
+    template <class... A> float callFloat(size_t index, const A&... args) {
+        return call<jfloat>(index, args...).value_or(0.0f);
+    }
+    // A null Java string gives "".
+    template <class... A> std::string callString(size_t index, const A&... args) {
+        return call<std::string>(index, args...).value_or(std::string());
+    }
+
+private:
+    // Local references made for one call, deleted when it ends.
+    struct Locals {
+        JNIEnv* env;
+        std::vector<jobject> refs;
+        ~Locals() {
+            for (jobject r : refs)
+                env->DeleteLocalRef(r);
+        }
+    };
+    static jvalue value(Locals&, bool v) {
+        jvalue j;
+        j.z = v ? JNI_TRUE : JNI_FALSE;
+        return j;
+    }
+    static jvalue value(Locals&, int v) {
+        jvalue j;
+        j.i = v;
+        return j;
+    }
+    static jvalue value(Locals&, jobject v) {
+        jvalue j;
+        j.l = v;
+        return j;
+    }
+    static jvalue value(Locals& locals, const std::string& v);
+    static jvalue value(Locals& locals, const char* v) { return value(locals, std::string(v ? v : "")); }
+
+    enum class Kind { Void, Boolean, Int, Float, Object };
+    struct Result {
+        jboolean z = JNI_FALSE;
+        jint i = 0;
+        jfloat f = 0;
+        jobject l = nullptr;
+    };
+    // Calls the method with the prepared arguments; false when no call was made or Java threw.
+    bool invoke(JNIEnv* env, size_t index, Kind kind, const jvalue* args, Result& out);
+
+    // Nothing (or no value) when no call was made or Java threw.
+    template <class R, class... A> auto call(size_t index, const A&... args) {
+        using Out = std::conditional_t<std::is_void_v<R>, bool, std::optional<R>>;
+        std::lock_guard<std::recursive_mutex> lock(_mutex);
+        if (!_object || index >= _methods.size() || !_methods[index]) return Out();
+        JNIEnv* env = JNIHelper::getJNIEnv();
+        if (!env) return Out();
+        Locals locals{env, {}};
+        jvalue values[sizeof...(A) + 1] = {};
+        size_t n = 0;
+        ((values[n++] = value(locals, args)), ...);
+        (void)n;
+        Result out;
+        if constexpr (std::is_void_v<R>) {
+            return Out(invoke(env, index, Kind::Void, values, out));
+        } else if constexpr (std::is_same_v<R, jboolean>) {
+            return invoke(env, index, Kind::Boolean, values, out) ? Out(out.z) : Out();
+        } else if constexpr (std::is_same_v<R, jint>) {
+            return invoke(env, index, Kind::Int, values, out) ? Out(out.i) : Out();
+        } else if constexpr (std::is_same_v<R, jfloat>) {
+            return invoke(env, index, Kind::Float, values, out) ? Out(out.f) : Out();
+        } else {
+            if (!invoke(env, index, Kind::Object, values, out)) return Out();
+            if (out.l) locals.refs.push_back(out.l);
+            return Out(JNIHelper::toString(env, static_cast<jstring>(out.l)));
+        }
+    }
+
+    void forget(JNIEnv* env);
+
+    mutable std::recursive_mutex _mutex;
+    jclass _class = nullptr;
+    jobject _object = nullptr;
+    std::vector<jmethodID> _methods;
+    std::vector<std::string> _names;
+};

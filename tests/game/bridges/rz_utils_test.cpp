@@ -1,0 +1,299 @@
+// The utility bridge without a Java part: helpers, coordinates, folders, time, the answer pipeline from a
+// foreign thread onto the engine thread, the callback slot, named events, the tap guard and first-run keys.
+#include "game/bridges/BridgeFixture.h"
+
+#include "engine/base/Clock.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/UserDefault.h"
+
+#include <filesystem>
+
+namespace {
+
+using bridgetest::BridgeTest;
+using bridgetest::EventLog;
+
+// Delivers answers the way the Java part does: from a thread of its own, in order.
+void deliverFromJavaThread(std::vector<std::tuple<int, std::string, int>> answers) {
+    std::thread java([&] {
+        for (auto& [code, text, action] : answers)
+            RZUtils::receiveAnswer(code, text, action);
+    });
+    java.join();
+}
+
+class UtilityBridge : public BridgeTest {};
+
+TEST_F(UtilityBridge, TextAndNumberHelpers) {
+    EXPECT_EQ(RZUtils::stringAddInt("_utilsTimer", 12, 1), "_utilsTimer12");
+    EXPECT_EQ(RZUtils::stringAddInt("", 7, 3), "007");
+    EXPECT_EQ(RZUtils::stringAddInt("n", 1234, 2), "n1234");
+    std::string inPlace = "x";
+    RZUtils::stringAddInt(inPlace, 5, 2);
+    EXPECT_EQ(inPlace, "x05");
+
+    EXPECT_TRUE(RZUtils::endWith("abc", "bc"));
+    EXPECT_FALSE(RZUtils::endWith("abc", "abcd"));
+    EXPECT_TRUE(RZUtils::endWith(std::string("abc"), std::string("")));
+    EXPECT_TRUE(RZUtils::startWith("abc", ""));
+    EXPECT_FALSE(RZUtils::startWith(std::string("ab"), std::string("abc")));
+    EXPECT_TRUE(RZUtils::equals("same", "same"));
+    EXPECT_FALSE(RZUtils::equals("same", "Same"));
+    EXPECT_TRUE(RZUtils::equals(std::string("t"), "t"));
+
+    struct Case {
+        const char* text;
+        float x, y;
+    } cases[] = {{"{320,50}", 320, 50}, {"{1.5,-2}", 1.5f, -2}, {"no comma", 9, 9}, {"{,}", 0, 0}};
+    for (const Case& c : cases) {
+        float x = 9, y = 9;
+        RZUtils::parsePositionCString(c.text, x, y);
+        EXPECT_FLOAT_EQ(x, c.x) << c.text;
+        EXPECT_FLOAT_EQ(y, c.y) << c.text;
+    }
+
+    EXPECT_EQ(RZUtils::randomInt(0), 0);
+    srand48(7);
+    for (int i = 0; i < 50; ++i) {
+        int r = RZUtils::randomInt(6);
+        EXPECT_GE(r, 0);
+        EXPECT_LT(r, 6);
+    }
+    EXPECT_EQ(RZUtils::getDeviceOSVersion(), 0);
+}
+
+TEST_F(UtilityBridge, DesignToScreenFollowsScaleAndViewportOrigin) {
+    // 1300 x 1920 showing all of 640 x 960: scale 2, the viewport starts 10 pixels in.
+    auto* view = engine::GLView::createWithoutContext(engine::Size(1300, 1920));
+    view->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
+    engine::Director::getInstance()->setOpenGLView(view);
+    ASSERT_FLOAT_EQ(view->getScaleX(), 2.0f);
+    ASSERT_FLOAT_EQ(view->getViewPortRect().origin.x, 10.0f);
+
+    EXPECT_EQ(RZUtils::design2RuntimeX(100, kRZAlignmentDefault), 210);
+    EXPECT_EQ(RZUtils::design2RuntimeX(100, kRZAlignmentNoOffset), 200);
+    EXPECT_EQ(RZUtils::design2RuntimeX(100, kRZAlignmentDoubleOffset), 220);
+    EXPECT_EQ(RZUtils::design2RuntimeX(100, static_cast<RZAlignment>(7)), 210);
+    EXPECT_EQ(RZUtils::design2RuntimeY(100, kRZAlignmentDefault), 200);
+    EXPECT_EQ(RZUtils::design2RuntimeW(33), 66);
+    EXPECT_EQ(RZUtils::design2RuntimeH(-5), -10);
+    EXPECT_FLOAT_EQ(RZUtils::runtime2DesignW(101), 50.5f);
+    EXPECT_FLOAT_EQ(RZUtils::runtime2DesignH(200), 100.0f);
+    // No answer to the size query: both stay 0.
+    engine::Size size = RZUtils::getAdsSize('5');
+    EXPECT_FLOAT_EQ(size.width, 0);
+    EXPECT_FLOAT_EQ(size.height, 0);
+}
+
+TEST_F(UtilityBridge, WritableFolderPathCreatesEachFolderAndRefusesEscapes) {
+    namespace fs = std::filesystem;
+    const std::string root = engine::FileUtils::getInstance()->getWritablePath();
+    EXPECT_EQ(RZUtils::getWritableFolderPath(""), root);
+    EXPECT_EQ(RZUtils::getWritableFolderPath(nullptr), root);
+    EXPECT_EQ(RZUtils::getCachesFolderPath(nullptr), root);
+
+    EXPECT_EQ(RZUtils::getWritableFolderPath("photos/2020"), root + "photos/2020/");
+    EXPECT_TRUE(fs::is_directory(root + "photos"));
+    EXPECT_TRUE(fs::is_directory(root + "photos/2020"));
+    EXPECT_EQ(RZUtils::getWritableFolderPath("photos/2020/"), root + "photos/2020/");
+
+    for (const char* escape : {"../outside", "a/../../b", "/etc/rink"}) {
+        EXPECT_EQ(RZUtils::getWritableFolderPath(escape), root) << escape;
+        EXPECT_TRUE(logs().contains("folder outside the writable path refused"));
+    }
+    EXPECT_FALSE(fs::exists(fs::path(root).parent_path().parent_path() / "outside"));
+    EXPECT_FALSE(fs::exists(root + "a"));
+}
+
+TEST_F(UtilityBridge, TimeComesFromTheEngineClock) {
+    EXPECT_EQ(RZUtils::millisecond(), kStartTime * 1000);
+    engine::Clock::getInstance()->advance(1.2345);
+    EXPECT_EQ(RZUtils::millisecond(), kStartTime * 1000 + 1234);
+    EXPECT_EQ(RZUtils::getSystemYMDHMS(), "20260101000001");
+    EXPECT_EQ(RZUtils::getSystemYMD(), "20260101");
+}
+
+TEST_F(UtilityBridge, VideoAnswersSwitchFramesAtOnceAndPostEventsOneTenthLaterInOrder) {
+    EventLog events;
+    events.listenToBridgeEvents();
+    auto* director = engine::Director::getInstance();
+    ASSERT_TRUE(RZUtils::playGetFreeRewardVideo("main"));
+
+    deliverFromJavaThread({{0, "", 54}});
+    EXPECT_FALSE(director->isAnimating()) << "the video covers the game at once";
+    step(10);
+    EXPECT_TRUE(events.seen.empty()) << "no frame and no queued work while the video plays";
+
+    deliverFromJavaThread({{1, "", 53}, {0, "closed", 55}});
+    EXPECT_TRUE(director->isAnimating());
+    step(1);
+    EXPECT_TRUE(RZUtils::isGetFreeUnlocked("main")) << "the reward marks the key when it is handled";
+    step(4);
+    EXPECT_TRUE(events.seen.empty()) << "events wait 0.1 s";
+    step(1);
+    std::vector<bridgetest::SeenEvent> expected = {{"_vkGetFreeStartedRZBase", "<none>", 0, true},
+                                                   {"vkGetFreeStartedNotif", "", 0, true},
+                                                   {"vkGetFreeRewardNotif", "1", 0, true},
+                                                   {"vkGetFreeClosedNotif", "closed", 0, true}};
+    EXPECT_EQ(events.seen, expected);
+    for (auto& e : events.seen)
+        EXPECT_TRUE(e.onTestThread) << e.name;
+}
+
+TEST_F(UtilityBridge, EachAnswerPostsItsEvent) {
+    using Answers = std::vector<std::tuple<int, std::string, int>>;
+    struct Case {
+        Answers answers;
+        std::vector<std::pair<std::string, std::string>> events;
+    } cases[] = {
+        // An interstitial stops the frames until it closes.
+        {{{0, "s", 119}, {0, "c", 120}},
+         {{"_vkGetFreeStartedRZBase", "<none>"},
+          {"vkInterstitialStartedNotif", "s"},
+          {"vkInterstitialClosedNotif", "c"}}},
+        {{{0, "why", 121}}, {{"vkInterstitialFailNotif", "why"}}},
+        {{{0, "where", 122}}, {{"vkAdsClick", "where"}}},
+        {{{0, "x", 68}}, {{"vkMoreGameEvent", "show"}}},
+        {{{0, "x", 69}}, {{"vkMoreGameEvent", "close"}}},
+        {{{0, "x", 70}}, {{"vkMoreGameEvent", "selected"}}},
+        {{{7, "", 53}}, {{"vkGetFreeRewardNotif", "7"}}}, // no key played: nothing marked, event still sent
+        {{{0, "", 76}}, {}},
+    };
+    for (const Case& c : cases) {
+        EventLog events;
+        events.listenToBridgeEvents();
+        deliverFromJavaThread(c.answers);
+        step(7);
+        std::vector<std::pair<std::string, std::string>> got;
+        for (auto& e : events.seen)
+            got.emplace_back(e.name, e.data);
+        EXPECT_EQ(got, c.events) << "answer " << std::get<2>(c.answers[0]);
+        engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    }
+    EXPECT_FALSE(RZUtils::isGetFreeUnlocked(""));
+    EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
+}
+
+TEST_F(UtilityBridge, NamedEventsArePostedAtOnceUnlessTheNameIsTheGamesOwn) {
+    EventLog events;
+    for (const char* name : {"score", "vkGetFreeClosedNotif", "coin_noti", "reward_callback", "bad"})
+        events.listen(name);
+    deliverFromJavaThread({{0, "score,12", 56},
+                           {0, ",12", 56},
+                           {0, "score", 56},
+                           {0, "vkGetFreeClosedNotif,x", 56},
+                           {0, "coin_noti,1", 56},
+                           {0, "reward_callback,1", 56},
+                           {0, "bad name,1", 56},
+                           {0, "score,a,b", 56}});
+    step(1);
+    std::vector<bridgetest::SeenEvent> expected = {{"score", "12", 0, true}, {"score", "a,b", 0, true}};
+    EXPECT_EQ(events.seen, expected);
+    EXPECT_EQ(logs().count("named event refused"), 4u);
+}
+
+TEST_F(UtilityBridge, UnconsumedAnswersReachTheCallbackInOrderOnTheNextTick) {
+    std::vector<std::pair<int, std::string>> got;
+    RZUtils::showMessageYesNo("title", "message", 4,
+                              [&](int code, const char* text) { got.emplace_back(code, text); });
+    EXPECT_EQ(RZUtils::getLastActionCallbackType(), 3);
+    // Two answers before any tick: neither replaces the other.
+    deliverFromJavaThread({{1, "yes", 3}, {0, "no", 3}, {15, "", 3}});
+    EXPECT_TRUE(got.empty());
+    step(1);
+    std::vector<std::pair<int, std::string>> expected = {{1, "yes"}, {0, "no"}};
+    EXPECT_EQ(got, expected) << "code 15 only cleans textures";
+
+    // The slot keeps its function after a delivery.
+    deliverFromJavaThread({{2, "again", 999}});
+    step(1);
+    EXPECT_EQ(got.size(), 3u);
+
+    // A plain message empties the slot: a late answer of the earlier dialog is dropped and logged.
+    RZUtils::showMessage("hello");
+    deliverFromJavaThread({{1, "late", 3}});
+    step(2);
+    EXPECT_EQ(got.size(), 3u);
+    EXPECT_TRUE(logs().contains("answer 3 (code 1) dropped: no callback"));
+
+    RZUtils::showMessage3Button(nullptr, "m", "a", nullptr, nullptr, 1,
+                                [&](int code, const char*) { got.emplace_back(code, "3button"); });
+    RZUtils::clearActionCallback();
+    deliverFromJavaThread({{1, "", 27}});
+    step(1);
+    EXPECT_EQ(got.size(), 3u);
+}
+
+TEST_F(UtilityBridge, LeaveAppAnswerEndsTheEngine) {
+    deliverFromJavaThread({{0, "", 16}});
+    EXPECT_FALSE(engine::Director::getInstance()->isEnded()) << "only on the engine thread";
+    step(1);
+    EXPECT_TRUE(engine::Director::getInstance()->isEnded());
+}
+
+TEST_F(UtilityBridge, TapGuardPacesPlayRequests) {
+    auto* clock = engine::Clock::getInstance();
+    ASSERT_TRUE(RZUtils::playGetFreeRewardVideo("main"));
+    EXPECT_STREQ(RZUtils::getLastRewardVideoLockKey(), "main");
+    clock->advance(1.5);
+    EXPECT_FALSE(RZUtils::playGetFreeRewardVideo("other")) << "refused requests say so";
+    EXPECT_STREQ(RZUtils::getLastRewardVideoLockKey(), "main");
+    clock->advance(1.0); // 2.5 s after the first: the wait runs from the accepted one
+    EXPECT_TRUE(RZUtils::playGetFreeRewardVideo("other"));
+
+    // Exactly 2000 ms is still too soon; 2001 ms is not.
+    EXPECT_TRUE(RZUtils::canClick("tap", 2000));
+    clock->advance(2.0);
+    EXPECT_FALSE(RZUtils::canClick("tap", 2000));
+    clock->advance(0.001);
+    EXPECT_TRUE(RZUtils::canClick("tap", 2000));
+    // A clock set back does not hold taps off for the length of the jump.
+    clock->setWallTime(kStartTime - 3600);
+    EXPECT_TRUE(RZUtils::canClick("tap", 2000));
+    EXPECT_FALSE(RZUtils::canClick("tap", 2000));
+}
+
+TEST_F(UtilityBridge, UnlockMarks) {
+    EXPECT_FALSE(RZUtils::isGetFreeUnlocked("never"));
+    RZUtils::setGetFreeUnlocked("never", false);
+    EXPECT_FALSE(RZUtils::isGetFreeUnlocked("never"));
+    RZUtils::setGetFreeUnlocked("main", true);
+    EXPECT_TRUE(RZUtils::isGetFreeUnlocked("main"));
+    RZUtils::setGetFreeUnlocked("main", false);
+    EXPECT_FALSE(RZUtils::isGetFreeUnlocked("main"));
+    RZUtils::setGetFreeUnlocked("main", true);
+    RZUtils::clearGetFreeUnlocked();
+    EXPECT_FALSE(RZUtils::isGetFreeUnlocked("main"));
+}
+
+TEST_F(UtilityBridge, StartRunsOnceAndMarksTheRunAfterInstall) {
+    auto* store = engine::UserDefault::getInstance();
+    int flushes = store->flushCount();
+    RZUtils::start("com.example", 0);
+    EXPECT_FALSE(store->getBoolForKey("isFirstRunAfterInstall2", true));
+    EXPECT_FALSE(store->hasKey("isFirstRunAfterInstall"));
+    EXPECT_EQ(store->flushCount(), flushes + 1);
+    RZUtils::start("com.example", 0);
+    EXPECT_FALSE(store->hasKey("isFirstRunAfterInstall"));
+    EXPECT_EQ(store->flushCount(), flushes + 1);
+
+    RZUtils::resetState(); // the next run
+    RZUtils::start("com.example", 0);
+    EXPECT_FALSE(store->getBoolForKey("isFirstRunAfterInstall", true));
+    EXPECT_TRUE(store->hasKey("isFirstRunAfterInstall"));
+}
+
+TEST_F(UtilityBridge, DelayedCallsRunOnceAfterTheirDelay) {
+    int ran = 0;
+    RZUtils::delayExecute(0.5f, [&](float) { ++ran; });
+    RZUtils::delayExecute(0.5f, [&](float) { ran += 10; });
+    step(29);
+    EXPECT_EQ(ran, 0);
+    step(2);
+    EXPECT_EQ(ran, 11) << "each delayed call has its own key";
+    step(60);
+    EXPECT_EQ(ran, 11);
+}
+
+} // namespace

@@ -121,8 +121,8 @@ void ItemView::setChoose(int n) {
 
 void ItemView::setTouchEnabled(bool enabled) {
     if (_touchListener) {
-        if (_eventDispatcher) _eventDispatcher->removeEventListener(_touchListener);
-        _touchListener = nullptr;
+        if (_eventDispatcher) _eventDispatcher->removeEventListener(_touchListener.get());
+        _touchListener.reset();
     }
     if (!enabled) return;
     _touchListener = listenTouches(this, false, &ItemView::touchBegin, &ItemView::touchMove,

@@ -2,6 +2,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
+#include "engine/events/EventListener.h"
 #include "engine/scene/Scene.h"
 
 #include <functional>
@@ -9,7 +10,6 @@
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
 class Touch;
 namespace ui {
 class ScrollView;
@@ -65,7 +65,8 @@ private:
     engine::Size _cellSize;
     int _columns = 0;
     std::string _layoutFile;
-    engine::EventListenerTouchOneByOne* _touchListener = nullptr;
+    // Retained: the dispatcher may drop it first (a director reset).
+    engine::RefPtr<engine::EventListenerTouchOneByOne> _touchListener;
     bool _dragged = false;
     engine::RefPtr<engine::Node> _touchedCell;
     engine::Vector<engine::Node*> _cells;

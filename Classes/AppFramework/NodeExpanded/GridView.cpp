@@ -152,8 +152,8 @@ void GridView::refresh() {
 
 void GridView::setTouchEnabled(bool enabled) {
     if (_touchListener) {
-        if (_eventDispatcher) _eventDispatcher->removeEventListener(_touchListener);
-        _touchListener = nullptr;
+        if (_eventDispatcher) _eventDispatcher->removeEventListener(_touchListener.get());
+        _touchListener.reset();
     }
     if (!enabled) return;
     _touchListener = listenTouches(this, true, &GridView::touchBegin, &GridView::touchMove,

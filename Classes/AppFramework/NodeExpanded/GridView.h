@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
+#include "engine/events/EventListener.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -8,7 +10,6 @@
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
 class Touch;
 } // namespace engine
 
@@ -70,7 +71,7 @@ public:
     void refresh();
 
     void setTouchEnabled(bool enabled);
-    bool isTouchEnabled() const { return _touchListener != nullptr; }
+    bool isTouchEnabled() const { return _touchListener.get() != nullptr; }
 
     // Animated scroll to the start (left or top) or the end (right or bottom), served by update() two or
     // three frames later. A later request replaces one not yet served. A duration of 0 or less moves at once.
@@ -149,7 +150,8 @@ private:
     engine::Size _viewSize;
     engine::Layer* _container = nullptr;
     engine::Vector<engine::Node*> _items;
-    engine::EventListenerTouchOneByOne* _touchListener = nullptr;
+    // Retained: the dispatcher may drop it first (a director reset).
+    engine::RefPtr<engine::EventListenerTouchOneByOne> _touchListener;
     Direction _direction = VERTICAL;
     int _horizontalOrder = 0;
     bool _longPressFired = false;

@@ -1,6 +1,7 @@
 #include "widgets/TapControlView.h"
 #include "widgets/TapToggle.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/ui/Button.h"
 #include "support/GLTest.h"
@@ -145,6 +146,7 @@ TEST_F(TapToggleTest, RemovalByPointerOrNameAndAMissCancelsAPendingLayout) {
     tabs->appendTapToggle(a, false);
     tabs->appendTapToggle(b, false);
     drawFrame();
+    engine::RefPtr<TapToggle> keep(b); // the view held the only reference
     tabs->removeTapToggle("second");
     EXPECT_EQ(tabs->getToggles().size(), 1u);
     EXPECT_EQ(b->getParent(), nullptr);

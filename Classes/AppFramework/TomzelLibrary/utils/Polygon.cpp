@@ -2,6 +2,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/renderer/DrawPrimitives.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -18,6 +19,15 @@ const Vec2& Polygon::getVectAt(int i) const {
         return kNone;
     }
     return _vertices[static_cast<size_t>(i)];
+}
+
+void Polygon::draw() const {
+    if (_vertices.size() < 2) return;
+    Vec2 previous = _vertices.back();
+    for (const Vec2& v : _vertices) {
+        engine::DrawPrimitives::drawLine(previous, v);
+        previous = v;
+    }
 }
 
 Vec2 vecFromInts(int x, int y) {

@@ -21,6 +21,9 @@ public:
     const engine::Vec2& getVectAt(int i) const;
     int getVecNum() const { return static_cast<int>(_vertices.size()); }
     const std::vector<engine::Vec2>& getVertices() const { return _vertices; }
+    // Draws the closed outline at once with the engine's immediate lines (from a render command); nothing
+    // with fewer than two vertices.
+    void draw() const;
 
 private:
     std::vector<engine::Vec2> _vertices;

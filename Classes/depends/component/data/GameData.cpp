@@ -1,5 +1,6 @@
 #include "depends/component/data/GameData.h"
 
+#include "AppFramework/TomzelLibrary/spine/SpineUtils.h"
 #include "data/DataText.h"
 #include "utils/CSVParse.h"
 
@@ -15,6 +16,26 @@ namespace {
 const char* const kShareResetKey = "delayResetShareStatus";
 const char* const kNoModel = "没有初始化dress界面的模特...";
 constexpr float kShareResetDelay = 30.0f;
+
+// "<folder>/<type>/<index>" of an outfit type's images.
+std::string clothesStem(const GameData::FolderOf& folderOf, const std::string& type, long index) {
+    std::string folder = folderOf ? folderOf(type) : std::string();
+    return folder + "/" + type + "/" + std::to_string(index);
+}
+
+// The image of part n of the clothes: "<stem>_<n>.png", for n = 1 also "<stem>.png"; empty when usable
+// takes neither.
+std::string clothesImage(const std::string& stem, int n,
+                         const std::function<bool(const std::string&)>& usable) {
+    std::string image = stem + "_" + std::to_string(n) + ".png";
+    if (usable(image)) return image;
+    if (n == 1 && usable(stem + ".png")) return stem + ".png";
+    return std::string();
+}
+
+void releaseUnusedTextures() {
+    if (auto* cache = engine::Director::getInstance()->getTextureCache()) cache->removeUnusedTextures();
+}
 } // namespace
 
 GameData::GameData() = default;
@@ -122,14 +143,13 @@ void GameData::changeClothes(engine::Armature* armature, const std::string& type
         return;
     }
     auto* files = engine::FileUtils::getInstance();
-    std::string folder = folderOf ? folderOf(type) : std::string();
-    std::string stem = folder + "/" + type + "/" + std::to_string(index);
+    const std::string stem = clothesStem(folderOf, type, index);
     for (int n = 1;; ++n) {
         engine::Bone* bone = armature->getBone(type + "_" + std::to_string(n));
         if (!bone) break;
-        std::string image = stem + "_" + std::to_string(n) + ".png";
-        if (n == 1 && !files->isFileExist(image)) image = stem + ".png";
-        if (files->isFileExist(image)) {
+        std::string image =
+            clothesImage(stem, n, [files](const std::string& file) { return files->isFileExist(file); });
+        if (!image.empty()) {
             bone->changeDisplayWithIndex(0, true);
             if (auto* sprite = dynamic_cast<engine::Sprite*>(bone->getDisplayRenderNode()))
                 sprite->setTexture(image);
@@ -137,7 +157,48 @@ void GameData::changeClothes(engine::Armature* armature, const std::string& type
             bone->changeDisplayWithIndex(-1, true);
         }
     }
-    if (auto* cache = engine::Director::getInstance()->getTextureCache()) cache->removeUnusedTextures();
+    releaseUnusedTextures();
+}
+
+void GameData::changedByIndexData(engine::SkeletonAnimation* skeleton, const FolderOf& folderOf) {
+    for (const auto& [type, index] : getCurModelIndexMap()) {
+        engine::log("已经存在的位置信息：%s   -   %ld", type.c_str(), static_cast<long>(index));
+        engine::log("=================>:TYPE:%s - IDX:%ld", type.c_str(), static_cast<long>(index));
+        changeClothesWithSpine(skeleton, type, index, folderOf, true);
+    }
+}
+
+void GameData::changeClothesWithSpine(engine::SkeletonAnimation* skeleton, const std::string& type,
+                                      long index, const FolderOf& folderOf, bool hideMissing) {
+    if (!skeleton) {
+        ENGINE_ASSERT(false, kNoModel);
+        return;
+    }
+    auto* files = engine::FileUtils::getInstance();
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    const std::string stem = clothesStem(folderOf, type, index);
+    int n = 1;
+    for (;; ++n) {
+        const std::string slotName = type + "_" + std::to_string(n);
+        engine::skeleton::Slot* slot = skeleton->findSlot(slotName);
+        if (!slot) break;
+        engine::Texture2D* texture = nullptr;
+        // Only existing files go to the cache, so a part without its own image does not log a failed load.
+        clothesImage(stem, n, [&](const std::string& file) {
+            texture = cache && files->isFileExist(file) ? cache->addImage(file) : nullptr;
+            return texture != nullptr;
+        });
+        if (texture) {
+            // A slot without an attachment is logged by changeDisplay and keeps its alpha.
+            if (slot->getAttachment()) slot->color.a = 1.0f;
+            SpineUtils::changeDisplay(skeleton, slotName, texture);
+        } else {
+            engine::log("changeClothesWithSpine: no image of %s for slot %s", stem.c_str(), slotName.c_str());
+            if (hideMissing) slot->color.a = 0.0f;
+        }
+    }
+    if (n == 1) engine::log("changeClothesWithSpine: the model has no slot %s_1", type.c_str());
+    releaseUnusedTextures();
 }
 
 void GameData::setSlotsVisiable(engine::SkeletonAnimation* skeleton, const std::string& slotName,

@@ -98,6 +98,11 @@ public:
     // image shows nothing when hideMissing is set and keeps its display otherwise.
     void changeClothes(engine::Armature* armature, const std::string& type, long index,
                        const FolderOf& folderOf, bool hideMissing);
+    // The same for a skeleton: the slots "<type>_1", "<type>_2", ... show their images (alpha 1); a slot
+    // without an image is hidden (alpha 0) when hideMissing is set and left alone otherwise.
+    void changedByIndexData(engine::SkeletonAnimation* skeleton, const FolderOf& folderOf);
+    void changeClothesWithSpine(engine::SkeletonAnimation* skeleton, const std::string& type, long index,
+                                const FolderOf& folderOf, bool hideMissing);
     // Shows (alpha 1) or hides (alpha 0) one slot of the skeleton.
     void setSlotsVisiable(engine::SkeletonAnimation* skeleton, const std::string& slotName, bool visible);
 

@@ -198,8 +198,35 @@ void BM_PageAnimatedFrame(benchmark::State& state) {
         f.director->step(1);
 }
 
+// The largest scene page of the asset pack ("scene_map.csb"), read through the game's search paths, up to
+// its first drawn frame.
+void BM_AssetPageFirstFrame(benchmark::State& state) {
+    PageFixture f;
+    FileUtils* files = FileUtils::getInstance();
+    files->setDefaultResourceRootPath(std::string(RINK_ASSET_DIR) + "/");
+    files->setSearchPaths({"res-normal-en", "res-normal", "fonts", "res-normal-en/csb", "res-normal/csb",
+                           "fonts/csb", "res-normal-en/content", "res-normal/content", "fonts/content"});
+    const std::string page = "scene_map.csb";
+    if (!LayoutReader::getInstance()->createNode(page)) {
+        state.SkipWithError("the asset pack has no scene_map.csb (build the assets target)");
+        return;
+    }
+    for (auto _ : state) {
+        Node* root = LayoutReader::getInstance()->createNode(page);
+        root->setContentSize(f.director->getVisibleSize());
+        ui::Helper::doLayout(root);
+        f.scene->addChild(root);
+        f.director->step(1);
+        state.PauseTiming();
+        root->removeFromParent();
+        f.director->step(1);
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_AssetPageFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateTimeline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageFirstFrame)->Unit(benchmark::kMillisecond);

@@ -335,7 +335,13 @@ engine::Size RZUtils::getAdsSize(char type) {
     std::string answer = callaction_retstr(102, kind);
     float w = 0, h = 0;
     parsePositionCString(answer.c_str(), w, h);
-    return engine::Size(runtime2DesignW(static_cast<int>(w)), runtime2DesignH(static_cast<int>(h)));
+    // The answer comes from Java: a number that is not finite or does not fit an int reads as 0.
+    auto pixels = [&answer](float v) {
+        if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<int>(v);
+        engine::logMessage(engine::LogLevel::Warn, kTag, "ads size out of range: %.64s", answer.c_str());
+        return 0;
+    };
+    return engine::Size(runtime2DesignW(pixels(w)), runtime2DesignH(pixels(h)));
 }
 
 // ---- interstitials ----

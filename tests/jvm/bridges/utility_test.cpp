@@ -112,6 +112,19 @@ TEST_F(UtilityBridgeJava, QueriesReadTheirAnswers) {
     engine::Size size = RZUtils::getAdsSize('5');
     EXPECT_FLOAT_EQ(size.width, 640);
     EXPECT_FLOAT_EQ(size.height, 100);
+    // A size no screen has reads as 0, not as whatever the conversion happens to give.
+    struct BadSize {
+        const char* text;
+        float w, h;
+    } badSizes[] = {
+        {"{1e40,100}", 0, 100}, {"{nan,50}", 0, 50}, {"{320,-1e20}", 320, 0}, {"{inf,-inf}", 0, 0}};
+    for (const BadSize& c : badSizes) {
+        answer(102, c.text);
+        size = RZUtils::getAdsSize('5');
+        EXPECT_FLOAT_EQ(size.width, c.w) << c.text;
+        EXPECT_FLOAT_EQ(size.height, c.h) << c.text;
+    }
+    EXPECT_TRUE(logs().contains("ads size out of range"));
 
     answer(32, "1 taken");
     EXPECT_TRUE(RZUtils::backPressed());

@@ -1,12 +1,5 @@
 #include "bridge/JavaObjectBridge.h"
 
-jvalue JavaObjectBridge::value(Locals& locals, const std::string& v) {
-    jvalue j;
-    j.l = JNIHelper::newString(locals.env, v);
-    if (j.l) locals.refs.push_back(j.l);
-    return j;
-}
-
 bool JavaObjectBridge::hasObject() const {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     return _object != nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/JNIHelper.h"
+#include "engine/jni/JniHelper.h"
 
 #include <initializer_list>
 #include <mutex>
@@ -63,33 +64,6 @@ public:
     }
 
 private:
-    // Local references made for one call, deleted when it ends.
-    struct Locals {
-        JNIEnv* env;
-        std::vector<jobject> refs;
-        ~Locals() {
-            for (jobject r : refs)
-                env->DeleteLocalRef(r);
-        }
-    };
-    static jvalue value(Locals&, bool v) {
-        jvalue j;
-        j.z = v ? JNI_TRUE : JNI_FALSE;
-        return j;
-    }
-    static jvalue value(Locals&, int v) {
-        jvalue j;
-        j.i = v;
-        return j;
-    }
-    static jvalue value(Locals&, jobject v) {
-        jvalue j;
-        j.l = v;
-        return j;
-    }
-    static jvalue value(Locals& locals, const std::string& v);
-    static jvalue value(Locals& locals, const char* v) { return value(locals, std::string(v ? v : "")); }
-
     enum class Kind { Void, Boolean, Int, Float, Object };
     struct Result {
         jboolean z = JNI_FALSE;
@@ -107,10 +81,10 @@ private:
         if (!_object || index >= _methods.size() || !_methods[index]) return Out();
         JNIEnv* env = JNIHelper::getJNIEnv();
         if (!env) return Out();
-        Locals locals{env, {}};
+        engine::JniHelper::LocalRefs locals{env, {}};
         jvalue values[sizeof...(A) + 1] = {};
         size_t n = 0;
-        ((values[n++] = value(locals, args)), ...);
+        ((values[n++] = engine::JniHelper::toJValue(locals, args)), ...);
         (void)n;
         Result out;
         if constexpr (std::is_void_v<R>) {

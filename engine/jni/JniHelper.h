@@ -109,8 +109,8 @@ public:
         return sig;
     }
 
-private:
-    // Local references made for one call's arguments, deleted when it ends.
+    // Local references made for one call's arguments, deleted when it ends (also used by the game's
+    // object bridges to marshal their arguments).
     struct LocalRefs {
         JNIEnv* env;
         std::vector<jobject> refs;
@@ -141,9 +141,16 @@ private:
         j.d = v;
         return j;
     }
+    static jvalue toJValue(LocalRefs&, jobject v) {
+        jvalue j;
+        j.l = v;
+        return j;
+    }
+    // Text becomes a Java string that the LocalRefs delete.
     static jvalue toJValue(LocalRefs& refs, const std::string& v);
     static jvalue toJValue(LocalRefs& refs, const char* v) { return toJValue(refs, std::string(v ? v : "")); }
 
+private:
     enum class Result { Void, Boolean, Int, Float, String };
     struct Outcome {
         bool ok = false;

@@ -10,8 +10,8 @@
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"
-#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrame.h"
 
 namespace engine {
 

@@ -14,8 +14,12 @@ namespace {
 GLContextAttrs g_attrs;
 }
 
-void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_attrs = attrs; }
-GLContextAttrs GLView::getGLContextAttrs() { return g_attrs; }
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
+    g_attrs = attrs;
+}
+GLContextAttrs GLView::getGLContextAttrs() {
+    return g_attrs;
+}
 
 GLView::GLView() = default;
 
@@ -28,7 +32,8 @@ GLView* GLView::createWithoutContext(const Size& frameSize) {
 }
 
 GLView::~GLView() {
-    for (auto& kv : _touches) kv.second->release();
+    for (auto& kv : _touches)
+        kv.second->release();
     _touches.clear();
 }
 
@@ -50,8 +55,12 @@ void GLView::updateDesignResolution() {
     _scaleX = _frameSize.width / _designSize.width;
     _scaleY = _frameSize.height / _designSize.height;
     switch (_policy) {
-    case ResolutionPolicy::NoBorder: _scaleX = _scaleY = std::max(_scaleX, _scaleY); break;
-    case ResolutionPolicy::ShowAll: _scaleX = _scaleY = std::min(_scaleX, _scaleY); break;
+    case ResolutionPolicy::NoBorder:
+        _scaleX = _scaleY = std::max(_scaleX, _scaleY);
+        break;
+    case ResolutionPolicy::ShowAll:
+        _scaleX = _scaleY = std::min(_scaleX, _scaleY);
+        break;
     case ResolutionPolicy::FixedHeight:
         _scaleX = _scaleY;
         _designSize.width = std::ceil(_frameSize.width / _scaleX);
@@ -60,7 +69,8 @@ void GLView::updateDesignResolution() {
         _scaleY = _scaleX;
         _designSize.height = std::ceil(_frameSize.height / _scaleY);
         break;
-    case ResolutionPolicy::ExactFit: break;
+    case ResolutionPolicy::ExactFit:
+        break;
     }
     float vpW = _designSize.width * _scaleX;
     float vpH = _designSize.height * _scaleY;
@@ -146,7 +156,8 @@ Vec2 GLView::frameToDesign(const Vec2& p) const {
 }
 
 Vec2 GLView::designToFrame(const Vec2& p) const {
-    return Vec2(p.x * _scaleX + _viewPortRect.origin.x, (_designSize.height - p.y) * _scaleY + _viewPortRect.origin.y);
+    return Vec2(p.x * _scaleX + _viewPortRect.origin.x,
+                (_designSize.height - p.y) * _scaleY + _viewPortRect.origin.y);
 }
 
 void GLView::dispatchTouches(Phase phase, int num, const intptr_t ids[], const float xs[], const float ys[]) {
@@ -171,13 +182,22 @@ void GLView::dispatchTouches(Phase phase, int num, const intptr_t ids[], const f
     if (touches.empty()) return;
     EventTouch event;
     switch (phase) {
-    case Phase::Began: event.setEventCode(EventTouch::EventCode::Began); break;
-    case Phase::Moved: event.setEventCode(EventTouch::EventCode::Moved); break;
-    case Phase::Ended: event.setEventCode(EventTouch::EventCode::Ended); break;
-    case Phase::Cancelled: event.setEventCode(EventTouch::EventCode::Cancelled); break;
+    case Phase::Began:
+        event.setEventCode(EventTouch::EventCode::Began);
+        break;
+    case Phase::Moved:
+        event.setEventCode(EventTouch::EventCode::Moved);
+        break;
+    case Phase::Ended:
+        event.setEventCode(EventTouch::EventCode::Ended);
+        break;
+    case Phase::Cancelled:
+        event.setEventCode(EventTouch::EventCode::Cancelled);
+        break;
     }
     event.setTouches(touches);
-    for (Touch* t : touches) t->retain();
+    for (Touch* t : touches)
+        t->retain();
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
     if (phase == Phase::Ended || phase == Phase::Cancelled) {
         for (int i = 0; i < num; ++i) {
@@ -187,7 +207,8 @@ void GLView::dispatchTouches(Phase phase, int num, const intptr_t ids[], const f
             _touches.erase(it);
         }
     }
-    for (Touch* t : touches) t->release();
+    for (Touch* t : touches)
+        t->release();
 }
 
 void GLView::handleTouchesBegin(int num, const intptr_t ids[], const float xs[], const float ys[]) {

@@ -49,7 +49,7 @@ void XNSystemFunction::saveToAlbum(engine::Image* image, std::function<void(bool
     std::string name = std::to_string(engine::Clock::getInstance()->nowMillis()) + ".png";
     std::string again = getSDCardPath();
     std::string full = (again.empty() ? root : again) + "/" + folder + "/" + name;
-    jniLog("1234%s", full.c_str());
+    jniTrace("1234%s", full.c_str());
     engine::UserDefault::getInstance()->setStringForKey("ShareAndroid", full);
     bool saved = image && image->saveToFile(full, false);
     if (callback) callback(saved);
@@ -73,14 +73,14 @@ void XNSystemFunction::showOfficalWebsite() {
 }
 
 void XNSystemFunction::showNewsBlast(NewsBlastMode) {
-    jniLog("%s", "virtual void XNSystemFunction::showNewsBlast(NewsBlastMode)");
+    jniTrace("%s", "virtual void XNSystemFunction::showNewsBlast(NewsBlastMode)");
     manager()->newsBlast();
 }
 
 void XNSystemFunction::makeToast(const char*) {}
 
 void XNSystemFunction::refreshDCIM(const std::string& path) {
-    jniLog("%s", "virtual void XNSystemFunction::refreshDCIM(const string&)");
+    jniTrace("%s", "virtual void XNSystemFunction::refreshDCIM(const string&)");
     manager()->refreshDCIM(path);
 }
 

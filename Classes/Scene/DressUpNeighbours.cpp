@@ -1,11 +1,9 @@
 #include "Scene/DressUpNeighbours.h"
 
-#include "Component/controller/SceneEnter.h"
 #include "Component/helper/AppHelper.h"
 #include "data/Coin.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 
@@ -15,7 +13,6 @@ namespace dressup {
 
 namespace {
 constexpr const char* kTag = "dressup";
-constexpr const char* kNoviceKey = "key_novice_guidance";
 
 engine::ui::Button* makeBarButton(engine::Node* bar, const std::string& name, const std::string& image,
                                   const engine::Vec2& at, const BarDelegate& delegate) {
@@ -72,42 +69,6 @@ void coinText(engine::Node*, int amount, const engine::Vec2& at) {
 }
 
 void coinCounterUpdate(engine::Node*) {}
-
-bool noviceGuideRunning() {
-    return engine::UserDefault::getInstance()->getBoolForKey(kNoviceKey, true);
-}
-
-void finishNoviceGuide() {
-    auto* store = engine::UserDefault::getInstance();
-    store->setBoolForKey(kNoviceKey, false);
-    store->flush();
-}
-
-int noviceCompletedStep() {
-    return 0;
-}
-
-void showNoviceGuide(engine::Node*, int step) {
-    engine::logMessage(engine::LogLevel::Info, kTag, "tutorial step %d", step);
-}
-
-bool guideMatchRoute() {
-    return false;
-}
-
-bool guideMapRoute() {
-    return false;
-}
-
-void routeModuleTransform(int sceneType) {
-    SceneEnter::getInstance()->enterScene(sceneType, SceneEnter::ADS_3572);
-}
-
-void freeModuleTransform(int sceneType) {
-    SceneEnter::getInstance()->enterScene(sceneType, SceneEnter::ADS_3572);
-}
-
-void setPlayedModule(int) {}
 
 void showDailyBonus(engine::Node*) {
     engine::logMessage(engine::LogLevel::Info, kTag, "daily bonus");

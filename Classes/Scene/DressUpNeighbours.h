@@ -1,7 +1,7 @@
 #pragma once
 
-// What the wardrobe needs of the shared panels (button bar, coin counter) and of the guides, the tutorial and
-// the daily bonus, gathered in one place.
+// What the wardrobe needs of the shared panels (button bar, coin counter) and of the daily bonus, gathered in
+// one place.
 
 #include "engine/base/Geometry.h"
 #include "engine/ui/Widget.h"
@@ -34,19 +34,6 @@ void coinConfirmText(engine::Node* counter, int price, const engine::Vec2& at);
 bool isShowingConfirmText(engine::Node* counter);
 void coinText(engine::Node* counter, int amount, const engine::Vec2& at);
 void coinCounterUpdate(engine::Node* counter);
-
-// The first-run tutorial.
-bool noviceGuideRunning();
-void finishNoviceGuide();
-int noviceCompletedStep();
-void showNoviceGuide(engine::Node* parent, int step);
-
-// The module routes.
-bool guideMatchRoute();
-bool guideMapRoute();
-void routeModuleTransform(int sceneType);
-void freeModuleTransform(int sceneType);
-void setPlayedModule(int sceneType);
 
 // The seven-day bonus opened from a daily-locked item.
 void showDailyBonus(engine::Node* parent);

@@ -18,6 +18,10 @@
 #include "data/IRCManager.h"
 #include "data/RoleManager.h"
 #include "depends/component/data/GameData.h"
+#include "guide/CommonGuideManager.h"
+#include "guide/NoviceGuideLayer.h"
+#include "guide/NoviceGuideManager.h"
+#include "utils/FileUtility.h"
 #include "widgets/IRCAdapter.h"
 
 #include "engine/actions/Actions.h"
@@ -139,9 +143,10 @@ void DressUpScene::initUi() {
     _currencyLayer = dressup::createCoinCounter();
     if (_currencyLayer) addToUILayer(_currencyLayer, 110);
 
-    if (dressup::guideMatchRoute()) {
+    auto* guide = CommonGuideManager::getInstance();
+    if (guide->getCommonGuideMatch()) {
         renameBarButton("btn_map", "btn_back_guide_match", "btn_home.png");
-    } else if (dressup::guideMapRoute()) {
+    } else if (guide->getCommonGuideMap()) {
         renameBarButton("btn_map", "btn_back_guide_map", "btn_home.png");
     }
 }
@@ -190,7 +195,7 @@ void DressUpScene::onExit() {
 }
 
 bool DressUpScene::onBackKeyDown() {
-    dressup::finishNoviceGuide();
+    NoviceGuideManager::getInstance()->finishGuidance();
     SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
     return true;
 }
@@ -204,7 +209,7 @@ void DressUpScene::uiClick(engine::Ref* sender, TouchType type) {
     const std::string name = node->getName();
     auto* scenes = SceneEnter::getInstance();
     if (name == "btn_map") {
-        if (dressup::noviceGuideRunning()) {
+        if (NoviceGuideManager::getInstance()->startGuidance()) {
             DressTips();
         } else {
             saveData();
@@ -216,10 +221,11 @@ void DressUpScene::uiClick(engine::Ref* sender, TouchType type) {
         DressTips();
     } else if (name == "btn_next") {
         playEffect(kClick);
-        if (dressup::guideMapRoute() || dressup::guideMatchRoute())
-            dressup::routeModuleTransform(SceneEnter::SCENE_NAIL);
+        auto* guide = CommonGuideManager::getInstance();
+        if (guide->getCommonGuideMap() || guide->getCommonGuideMatch())
+            guide->commonGuideModuleTransform(SceneEnter::SCENE_NAIL);
         else
-            dressup::freeModuleTransform(SceneEnter::SCENE_NAIL);
+            guide->freeModuleTransform(SceneEnter::SCENE_NAIL);
     } else if (name == "btn_back_guide_map") {
         playEffect(kClick);
         scenes->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
@@ -258,18 +264,18 @@ void DressUpScene::DressTips() {
 }
 
 void DressUpScene::noviceGuide() {
-    if (!dressup::noviceGuideRunning()) return;
+    if (!NoviceGuideManager::getInstance()->startGuidance()) return;
     // One overlay and one observer per visit, however often the shoes go on again.
     if (_isNoviceGuideShown) return;
     _isNoviceGuideShown = true;
-    dressup::showNoviceGuide(this, 4);
+    NoviceGuideLayer::showGuide(this, 4);
     engine::NotificationCenter::getInstance()->addObserver(this, &DressUpScene::noviceGuideNoti,
                                                            kNoviceNotification);
 }
 
 void DressUpScene::noviceGuideNoti(engine::Ref*) {
     AppHelper::lockScreen(this);
-    if (dressup::noviceCompletedStep() == 4)
+    if (NoviceGuideManager::getInstance()->getCompleteStep() == 4)
         SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
 }
 
@@ -292,7 +298,7 @@ void DressUpScene::saveData() {
     auto* record = MatchRequireDataManager::getInstance();
     // Written even when empty, so that what an earlier visit wore is not scored again.
     record->setDressData(_savedItemIds);
-    if (!_savedItemIds.empty()) dressup::setPlayedModule(SceneEnter::SCENE_DRESSUP);
+    if (!_savedItemIds.empty()) CommonGuideManager::getInstance()->setPlayModule(SceneEnter::SCENE_DRESSUP);
     record->setDressUpData(_dressUpData);
     record->setDress(done);
 }
@@ -570,7 +576,8 @@ void DressUpScene::addGuidanceNode() {
     auto* catalogue = IRCManager::getInstance();
     auto* store = engine::UserDefault::getInstance();
     for (const char* category : kCategories) {
-        const int count = countImages(std::string("res-normal/content/dress/") + category + "/icon");
+        const int count =
+            FileUtility::getImgFileCount(std::string("res-normal/content/dress/") + category + "/icon");
         bool hasNew = false;
         for (int n = 1; n <= count && !hasNew; ++n) {
             catalogue->isFree(category, n);

@@ -8,6 +8,8 @@
 #include "data/Coin.h"
 #include "data/IRCManager.h"
 #include "depends/component/data/GameData.h"
+#include "guide/CommonGuideManager.h"
+#include "guide/NoviceGuideManager.h"
 
 #include "engine/base/Director.h"
 #include "engine/platform/UserDefault.h"
@@ -45,6 +47,8 @@ protected:
         data->clearMakeUpSprite();
         data->clearIndexData();
         MatchRequireDataManager::getInstance()->resetData();
+        NoviceGuideManager::destroyInstance();
+        CommonGuideManager::destroyInstance();
         SpineUtils::clearDisplayTexs();
     }
 

@@ -1,9 +1,9 @@
 #include "depends/module/dressup/DressLayer.h"
 
 #include "AppFramework/NodeExpanded/GridView.h"
-#include "AppFramework/TomzelLibrary/systemfunction/android/XNSystemFunction.h"
 #include "data/IRCManager.h"
 #include "depends/component/data/GameData.h"
+#include "utils/FileUtility.h"
 #include "widgets/IRCAdapter.h"
 
 #include "engine/base/Director.h"
@@ -99,13 +99,9 @@ engine::Vector<engine::Node*> DressLayer::loadIconData(const std::string& catego
     return loadIconDataScaled(category, kBaseIconScale);
 }
 
-int DressLayer::countImages(const std::string& folder) {
-    return XNSystemFunction().listAssetFiles(folder);
-}
-
 engine::Vector<engine::Node*> DressLayer::loadIconDataScaled(const std::string& category, float scale) {
     const std::string folder = getIconPath(category);
-    const int count = countImages(folder);
+    const int count = FileUtility::getImgFileCount(folder);
     engine::log("icon count = %d", count);
     engine::Vector<engine::Node*> icons;
     auto* files = engine::FileUtils::getInstance();

@@ -57,9 +57,6 @@ public:
     IRCAdapter* getAdapter() const { return _adapter; }
     const std::string& getCurType() const { return _curType; }
 
-    // The number of pictures in an asset folder, as the device's asset listing counts them.
-    static int countImages(const std::string& folder);
-
 protected:
     DressLayer() = default;
     // The base icon loading with the icons scaled by `scale`.

@@ -1,8 +1,8 @@
 #pragma once
 
-// Interim scene creators of the home, map, salon, wardrobe, competition and practice scenes. Each scene holds
-// a page loaded from its layout file ("scene_<name>.csb") whose buttons lead on through the scene table. The
-// modules that own these scenes replace them.
+// Interim scene creators of the home, map, salon, competition and practice scenes. Each scene holds a page
+// loaded from its layout file ("scene_<name>.csb") whose buttons lead on through the scene table. The modules
+// that own these scenes replace them.
 
 #include "pages/StudioLayer.h"
 
@@ -62,12 +62,6 @@ public:
 class MakeUpScene {
 public:
     static constexpr const char* kLayout = "scene_makeup.csb";
-    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
-};
-
-class DressUpScene {
-public:
-    static constexpr const char* kLayout = "scene_dressup.csb";
     static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
 };
 

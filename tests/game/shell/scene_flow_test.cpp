@@ -31,12 +31,12 @@ protected:
     static SceneManager* manager() { return SceneManager::getInstance(); }
     static SceneEnter* table() { return SceneEnter::getInstance(); }
     static engine::Scene* running() { return engine::Director::getInstance()->getRunningScene(); }
-    // The interim page of the running scene (none during a fade or on the loading scene).
-    static InterimScenePage* page() {
+    // The page of the running scene, of the given kind (none during a fade or on the loading scene).
+    template <class T = InterimScenePage> static T* page() {
         engine::Scene* scene = running();
         if (!scene || scene->isTransition()) return nullptr;
         for (engine::Node* child : scene->getChildren())
-            if (auto* p = dynamic_cast<InterimScenePage*>(child)) return p;
+            if (auto* p = dynamic_cast<T*>(child)) return p;
         return nullptr;
     }
     static bool onLoadingScene() { return dynamic_cast<LoadingScene*>(running()) != nullptr; }
@@ -91,7 +91,7 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
         {SceneEnter::SCENE_SPA, {}, "btn_map"},
         {SceneEnter::SCENE_NAIL, {}, "btn_map"},
         {SceneEnter::SCENE_MAKEUP, {}, "btn_map"},
-        {SceneEnter::SCENE_DRESSUP, {}, "btn_map"},
+        {SceneEnter::SCENE_DRESSUP, {}, "Panel_2"},
         {SceneEnter::SCENE_THEME,
          {"animation/skating/model_skating.png", "animation/dress/model_stand.png", "bg/match.jpg"},
          "btn_next"},
@@ -118,8 +118,8 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
                       nullptr)
                 << file;
         seconds(1.1);
-        ASSERT_NE(page(), nullptr);
-        EXPECT_TRUE(page()->getRootNode()->findNodeByName(c.button)) << "the target's own layout";
+        ASSERT_NE(page<StudioLayer>(), nullptr);
+        EXPECT_TRUE(page<StudioLayer>()->getRootNode()->findNodeByName(c.button)) << "the target's own layout";
     }
 }
 

@@ -1,0 +1,45 @@
+#include "home/PanelServices.h"
+
+#include "audio/XNAudioUtil.h"
+
+#include "engine/base/Log.h"
+
+namespace panels {
+
+namespace {
+std::function<RouteFlags()>& routeSource() {
+    static std::function<RouteFlags()> source;
+    return source;
+}
+std::function<void(int, int)>& missionSink() {
+    static std::function<void(int, int)> sink;
+    return sink;
+}
+} // namespace
+
+void playSound(const char* file) {
+    XNAudioUtil::getInstance()->playEffect(file, false);
+}
+
+RouteFlags currentRoute() {
+    return routeSource() ? routeSource()() : RouteFlags{};
+}
+
+void setRouteSource(std::function<RouteFlags()> source) {
+    routeSource() = std::move(source);
+}
+
+void finishMission(int condition, int value) {
+    if (missionSink()) {
+        missionSink()(condition, value);
+        return;
+    }
+    engine::logMessage(engine::LogLevel::Debug, "panels", "mission condition %d reported (%d)", condition,
+                       value);
+}
+
+void setMissionSink(std::function<void(int, int)> sink) {
+    missionSink() = std::move(sink);
+}
+
+} // namespace panels

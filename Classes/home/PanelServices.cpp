@@ -1,8 +1,8 @@
 #include "home/PanelServices.h"
 
 #include "audio/XNAudioUtil.h"
-
-#include "engine/base/Log.h"
+#include "guide/CommonGuideManager.h"
+#include "mission/MissionManager.h"
 
 namespace panels {
 
@@ -22,7 +22,9 @@ void playSound(const char* file) {
 }
 
 RouteFlags currentRoute() {
-    return routeSource() ? routeSource()() : RouteFlags{};
+    if (routeSource()) return routeSource()();
+    auto* guide = CommonGuideManager::getInstance();
+    return RouteFlags{guide->getCommonGuideMatch(), guide->getCommonGuideMap()};
 }
 
 void setRouteSource(std::function<RouteFlags()> source) {
@@ -34,8 +36,7 @@ void finishMission(int condition, int value) {
         missionSink()(condition, value);
         return;
     }
-    engine::logMessage(engine::LogLevel::Debug, "panels", "mission condition %d reported (%d)", condition,
-                       value);
+    MissionManager::getInstance()->finishMission(condition, value);
 }
 
 void setMissionSink(std::function<void(int, int)> sink) {

@@ -114,10 +114,6 @@ engine::Scene* MakeUpScene::createScene(int number, const std::function<void()>&
     return sceneWith(kLayout, kModuleTargets, number, exitCallback, Panels::CounterAndBar);
 }
 
-engine::Scene* DressUpScene::createScene(int number, const std::function<void()>& exitCallback) {
-    return sceneWith(kLayout, kModuleTargets, number, exitCallback, Panels::CounterAndBar);
-}
-
 engine::Scene* ThemeScene::createScene() {
     return sceneWith(kLayout, kThemeTargets);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Interim scene creators of the home, map, salon, wardrobe, competition and practice scenes, and the act
+// Interim scene creators of the home, map, salon, competition and practice scenes, and the act
 // catalogue's start-up relock. Each scene holds a page loaded from its layout file ("scene_<name>.csb")
 // whose buttons lead on through the scene table. The modules that own these scenes replace them.
 
@@ -63,12 +63,6 @@ public:
 class MakeUpScene {
 public:
     static constexpr const char* kLayout = "scene_makeup.csb";
-    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
-};
-
-class DressUpScene {
-public:
-    static constexpr const char* kLayout = "scene_dressup.csb";
     static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
 };
 

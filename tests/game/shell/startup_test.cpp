@@ -3,6 +3,7 @@
 
 #include "AppDelegate.h"
 #include "AppFramework/SingleTon.h"
+#include "Competition/Catalogue/MatchActManager.h"
 #include "Component/controller/InterimScenes.h"
 #include "data/CSVItem.h"
 #include "pages/DefaultScene.h"

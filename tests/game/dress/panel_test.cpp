@@ -305,9 +305,12 @@ TEST_F(ItemTapTest, ParticlesOnTheModelByCategory) {
         const char* category;
         size_t particles;
         engine::Vec2 first;
+        float scale;
     };
-    const Case cases[] = {{"hair", 1, {0, 790}},   {"top", 1, {0, 580}},     {"skirts", 1, {0, 450}},
-                          {"socks", 2, {-80, 50}}, {"shoes", 2, {-120, 10}}, {"dress", 2, {-50, 250}}};
+    // Hair last: its tab is the one selected at the start.
+    const Case cases[] = {{"top", 1, {0, 580}, 1},     {"skirts", 1, {0, 450}, 1},
+                          {"socks", 2, {-80, 50}, 1},  {"shoes", 2, {-120, 10}, 1},
+                          {"dress", 2, {-50, 250}, 1}, {"hair", 1, {0, 790}, 0.6f}};
     openSettled();
     auto particlesOnModel = [this] {
         std::vector<engine::ParticleSystem*> out;
@@ -325,11 +328,8 @@ TEST_F(ItemTapTest, ParticlesOnTheModelByCategory) {
         auto added = particlesOnModel();
         ASSERT_EQ(added.size(), c.particles);
         EXPECT_EQ(added[0]->getPosition(), c.first);
+        EXPECT_FLOAT_EQ(added[0]->getScale(), c.scale);
     }
-    tapTab("hair");
-    seconds(3);
-    page()->addParticles();
-    EXPECT_FLOAT_EQ(particlesOnModel()[0]->getScale(), 0.6f);
 }
 
 } // namespace

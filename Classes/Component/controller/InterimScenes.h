@@ -1,10 +1,9 @@
 #pragma once
 
-// Interim scene creators of the home, map, salon, competition and practice scenes, and the act
-// catalogue's start-up relock. Each scene holds a page loaded from its layout file ("scene_<name>.csb")
-// whose buttons lead on through the scene table. The modules that own these scenes replace them.
+// Interim scene creators of the home, map, salon, competition and practice scenes. Each scene holds a page
+// loaded from its layout file ("scene_<name>.csb") whose buttons lead on through the scene table. The modules
+// that own these scenes replace them.
 
-#include "AppFramework/SingleTon.h"
 #include "pages/StudioLayer.h"
 
 #include <functional>
@@ -82,18 +81,4 @@ class MatchScene {
 public:
     static constexpr const char* kLayout = "scene_match.csb";
     static engine::Scene* createScene();
-};
-
-// The act catalogue's ids from "configs/act_config.csv", enough for start-up's relock of act unlocks.
-class MatchActManager : public SingleTon<MatchActManager> {
-public:
-    static MatchActManager* getInstance();
-    void loadConfig();
-    // Stores false under every act's id and flushes after each.
-    void unPurchaseAllAct();
-    const std::vector<int>& getActIds() const { return _ids; }
-
-private:
-    MatchActManager();
-    std::vector<int> _ids;
 };

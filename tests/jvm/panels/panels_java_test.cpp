@@ -32,22 +32,11 @@ namespace {
 using jvmtest::JniHelper;
 using jvmtest::kControl;
 
-class PanelsJava : public jvmtest::JvmTest {
+class PanelsJava : public jvmtest::JvmPageTest {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        JvmTest::SetUp();
-        _view = engine::HeadlessGLView::create(engine::Size(640, 960));
-        ASSERT_NE(_view, nullptr);
-        _view->retain();
-        _view->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
-        engine::Director::getInstance()->setOpenGLView(_view);
-        engine::FileUtils::getInstance()->setDefaultResourceRootPath(RINK_ASSET_DIR);
-        appFramework::resetScreenFit();
-        appFramework::SCREEN_SIZE = engine::Size(640, 960);
-        appFramework::Localization::getInstance()->clearSearchPath();
-        appFramework::Localization::getInstance()->setSearchPaths({"/csb", "/content"});
-        SceneManager::getInstance()->reset();
+        JvmPageTest::SetUp();
         RatingGuideLayer::resetRun();
         GameData::getInstance()->shareReady = true;
         panels::setMissionSink([this](int condition, int value) { missions.emplace_back(condition, value); });
@@ -60,11 +49,7 @@ protected:
         panels::setMissionSink(nullptr);
         RatingGuideLayer::resetRun();
         GameData::getInstance()->shareReady = true;
-        SceneManager::getInstance()->reset();
-        engine::Director::getInstance()->reset();
-        JvmTest::TearDown();
-        if (_view) _view->release();
-        engine::FileUtils::getInstance()->setSearchPaths({});
+        JvmPageTest::TearDown();
     }
     static void methodAnswer(const char* method, const std::string& answer) {
         JniHelper::callStaticVoidMethod(kControl, "setMethodAnswer", std::string(method), answer);
@@ -80,8 +65,8 @@ protected:
     void tapNode(engine::Node* node) {
         const engine::Size& size = node->getContentSize();
         engine::Vec2 p = node->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
-        _view->touchBeganAt(1, p);
-        _view->touchEndedAt(1, p);
+        view()->touchBeganAt(1, p);
+        view()->touchEndedAt(1, p);
         step(1);
     }
     // A photo of one colour, as the bar hands it over.
@@ -123,7 +108,6 @@ protected:
     std::vector<std::pair<int, int>> missions;
 
 private:
-    engine::HeadlessGLView* _view = nullptr;
     engine::Scene* _scene = nullptr;
 };
 

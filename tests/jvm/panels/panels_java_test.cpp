@@ -14,6 +14,7 @@
 #include "home/RatingGuideLayer.h"
 #include "home/VirtualCurrencyLayer.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/platform/UserDefault.h"
@@ -293,6 +294,27 @@ TEST_F(PanelsJava, TheRatingButtonPaysNothingAndStopsNoOffer) {
     EXPECT_EQ(Coin::getInstance()->getCoin(), 0);
     EXPECT_NE(prompt->getParent(), nullptr);
     EXPECT_TRUE(store()->getBoolForKey(RatingGuideLayer::kRatedKey, true));
+}
+
+TEST_F(PanelsJava, AWatchedVideoDoublesACoinRewardAndClosesThePopUp) {
+    setBalance(0);
+    GotCSBLayer::showGotCSBLayer(scene(), GIFT_COIN, "ui_public/public/currency/coin.png", 20, true, nullptr);
+    GotCSBLayer* popup = rewardPopup();
+    ASSERT_NE(popup, nullptr);
+    engine::RefPtr<GotCSBLayer> keep(popup);
+    engine::ui::Button* video = pageButton(popup, "btn_getfree");
+    EXPECT_TRUE(video->isEnabled());
+    step(20);
+    tapNode(video);
+    EXPECT_FALSE(video->isTouchEnabled());
+    ASSERT_TRUE(awaitJava());
+    step(8);
+    EXPECT_EQ(engine::AudioEngine::getInstance()->countRecords(engine::AudioOp::PlayEffect, "sounds/got.mp3"),
+              1u);
+    seconds(0.4);
+    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_EQ(popup->getAmount(), 40);
+    EXPECT_EQ(Coin::getInstance()->getCoin(), 40);
 }
 
 } // namespace

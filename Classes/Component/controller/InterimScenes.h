@@ -1,6 +1,6 @@
 #pragma once
 
-// Interim scene creators of the home, map, salon, wardrobe, competition and practice scenes, and the act
+// Interim scene creators of the home, map, salon, wardrobe and competition scenes, and the act
 // catalogue's start-up relock. Each scene holds a page loaded from its layout file ("scene_<name>.csb")
 // whose buttons lead on through the scene table. The modules that own these scenes replace them.
 
@@ -76,12 +76,6 @@ class ThemeScene {
 public:
     static constexpr const char* kLayout = "scene_theme.csb";
     static engine::Scene* createScene();
-};
-
-class TrainScene {
-public:
-    static constexpr const char* kLayout = "scene_train.csb";
-    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
 };
 
 class MatchScene {

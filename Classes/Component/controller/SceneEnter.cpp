@@ -3,6 +3,7 @@
 #include "Component/controller/InterimScenes.h"
 #include "Component/controller/LoadingScene.h"
 #include "Component/controller/SceneManager.h"
+#include "Train/TrainScene.h"
 #include "ads/XNAdsManager.h"
 #include "pages/PopDialog.h"
 

@@ -49,7 +49,6 @@ TEST_F(ShellTest, ShellLayoutsReadCleanlyAndNameOnlyFilesOfThePack) {
         {"scene_nail.csb", {"btn_map"}, {}},
         {"scene_makeup.csb", {"btn_map"}, {}},
         {"scene_dressup.csb", {"btn_map"}, {}},
-        {"scene_train.csb", {"btn_map"}, {}},
         {"scene_match.csb", {"btn_map"}, {}},
     };
     auto* files = engine::FileUtils::getInstance();

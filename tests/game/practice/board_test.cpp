@@ -114,7 +114,8 @@ TEST_F(BoardTest, DrawnLinesJoinTheStarsOnScreen) {
     drawFrame();
     const engine::Color4B after = pixelAt(200, 300);
     EXPECT_FALSE(enginetest::colorNear(after, before, 10)) << "the drawn line covers the guide line";
-    EXPECT_TRUE(enginetest::colorNear(after, engine::Color4B(255, 111, 165, 255), 40)) << "pink, as the dot picture";
+    EXPECT_TRUE(enginetest::colorNear(after, engine::Color4B(255, 111, 165, 255), 40))
+        << "pink, as the dot picture";
     auto* line = dynamic_cast<engine::ui::Scale9Sprite*>(
         page->getStarLayer()->getChildByName("draw_line_no_action_1"));
     ASSERT_NE(line, nullptr);

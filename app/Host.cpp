@@ -120,6 +120,8 @@ void Host::startJava() {
     engine::EmbeddedJavaVMOptions vm;
     vm.classPath = jar;
     vm.libraryPath = _libDir;
+    // The Java part lists asset folders (the salons count their item pictures) in the pack.
+    if (!_assetDir.empty()) vm.extraOptions.push_back("-Drink.assetRoot=" + _assetDir);
     if (!engine::EmbeddedJavaVM::start(vm)) {
         engine::logMessage(engine::LogLevel::Warn, kTag, "no Java VM: the bridges answer their defaults");
         return;

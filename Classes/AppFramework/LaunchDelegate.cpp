@@ -2,6 +2,7 @@
 
 #include "AppFramework/Localization.h"
 #include "AppFramework/ScreenFit.h"
+#include "Competition/Catalogue/MatchActManager.h"
 #include "Component/controller/InterimScenes.h"
 #include "Component/helper/AppHelper.h"
 #include "ads/XNAdsManager.h"

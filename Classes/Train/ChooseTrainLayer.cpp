@@ -3,11 +3,11 @@
 #include "AppFramework/Create.h"
 #include "AppFramework/SingleTon.h"
 #include "Component/controller/SceneEnter.h"
-#include "Train/PracticeLinks.h"
 #include "Train/Train.h"
 #include "Train/TrainGameLayer.h"
 #include "Train/TrainManager.h"
 #include "audio/XNAudioUtil.h"
+#include "guide/CommonGuideManager.h"
 #include "widgets/ItemView.h"
 
 #include "engine/base/Director.h"
@@ -54,9 +54,10 @@ bool ChooseTrainLayer::init() {
     setBackground(kBackground);
     _unlockNum = TrainManager::getInstance()->getUnlockTrain();
     const char* routeName = nullptr;
-    if (practiceLinks().isMatchRoute())
+    CommonGuideManager* guide = CommonGuideManager::getInstance();
+    if (guide->getCommonGuideMatch())
         routeName = "btn_back_guide_match";
-    else if (practiceLinks().isMapRoute())
+    else if (guide->getCommonGuideMap())
         routeName = "btn_back_guide_map";
     if (routeName) {
         if (auto* map = findViewByName<engine::ui::Button>(_rootNode, "btn_map")) {
@@ -150,10 +151,11 @@ void ChooseTrainLayer::onButtonClick(engine::Ref* sender, TouchType type) {
     if (name == "btn_map" || name == "btn_back_guide_map") {
         enter(SceneEnter::SCENE_MAP);
     } else if (name == "btn_next") {
-        if (practiceLinks().isMapRoute() || practiceLinks().isMatchRoute())
-            practiceLinks().guideModuleTransform(SceneEnter::SCENE_MAKEUP);
+        CommonGuideManager* guide = CommonGuideManager::getInstance();
+        if (guide->getCommonGuideMap() || guide->getCommonGuideMatch())
+            guide->commonGuideModuleTransform(SceneEnter::SCENE_MAKEUP);
         else
-            practiceLinks().freeModuleTransform(SceneEnter::SCENE_MAKEUP);
+            guide->freeModuleTransform(SceneEnter::SCENE_MAKEUP);
     } else if (name == "btn_back_guide_match") {
         enter(SceneEnter::SCENE_THEME);
     }

@@ -3,11 +3,12 @@
 #include "AppFramework/Create.h"
 #include "AppFramework/ScreenFit.h"
 #include "Train/ChooseTrainLayer.h"
-#include "Train/PracticeLinks.h"
 #include "Train/Train.h"
 #include "Train/TrainManager.h"
 #include "analytics/XNAnalysis.h"
 #include "audio/XNAudioUtil.h"
+#include "guide/CommonGuideManager.h"
+#include "mission/MissionManager.h"
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -547,8 +548,8 @@ void TrainGameLayer::passChapter(bool pass) {
     }
     if (panel) addToUILayer(panel, kPanelZ, 0);
     if (pass) {
-        practiceLinks().finishMission(kPracticeCondition, 1);
-        practiceLinks().setPlayModule(kPracticeModule);
+        MissionManager::getInstance()->finishMission(kPracticeCondition, 1);
+        CommonGuideManager::getInstance()->setPlayModule(kPracticeModule);
     }
 }
 

@@ -4,9 +4,9 @@
 #include "AppFramework/SingleTon.h"
 #include "Component/controller/SceneEnter.h"
 #include "Train/ChooseTrainLayer.h"
-#include "Train/PracticeLinks.h"
 #include "analytics/XNAnalysis.h"
 #include "audio/XNAudioUtil.h"
+#include "guide/NoviceGuideManager.h"
 
 #include "engine/scene/Scene.h"
 
@@ -49,7 +49,7 @@ void TrainScene::onExit() {
 }
 
 bool TrainScene::onBackKeyDown() {
-    practiceLinks().finishGuidance();
+    NoviceGuideManager::getInstance()->finishGuidance();
     SingleTon<SceneEnter>::getInstance()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
     return true;
 }

@@ -79,7 +79,6 @@ void AnalyticsJNI::sendEvent(const std::string& name, const std::string& value) 
 void AnalyticsJNI::sendEvent(const std::string& name, const std::string& value,
                              const std::map<std::string, std::string>& map) {
     jniLog("AnalyticsJNI::sendEvent(std::string eventName, std::string value)2");
-    std::lock_guard<std::recursive_mutex> lock(_java.mutex());
     if (!_java.hasObject() || !_java.hasMethod(kSendEventMap)) return;
     JNIEnv* env = JNIHelper::getJNIEnv();
     if (!env) return;

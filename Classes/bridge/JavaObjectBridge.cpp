@@ -65,29 +65,38 @@ bool JavaObjectBridge::init(JNIEnv* env, jobject object, const Setup& setup,
     return true;
 }
 
-bool JavaObjectBridge::invoke(JNIEnv* env, size_t index, Kind kind, const jvalue* args, Result& out) {
-    jmethodID id = _methods[index];
+bool JavaObjectBridge::target(JNIEnv* env, size_t index, Target& out) const {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    if (!_object || index >= _methods.size() || !_methods[index]) return false;
+    out.object = env->NewLocalRef(_object);
+    if (!out.object) return false;
+    out.method = _methods[index];
+    out.name = _names[index];
+    return true;
+}
+
+bool JavaObjectBridge::invoke(JNIEnv* env, const Target& t, Kind kind, const jvalue* args, Result& out) {
     switch (kind) {
     case Kind::Void:
-        env->CallVoidMethodA(_object, id, args);
+        env->CallVoidMethodA(t.object, t.method, args);
         break;
     case Kind::Boolean:
-        out.z = env->CallBooleanMethodA(_object, id, args);
+        out.z = env->CallBooleanMethodA(t.object, t.method, args);
         break;
     case Kind::Int:
-        out.i = env->CallIntMethodA(_object, id, args);
+        out.i = env->CallIntMethodA(t.object, t.method, args);
         break;
     case Kind::Float:
-        out.f = env->CallFloatMethodA(_object, id, args);
+        out.f = env->CallFloatMethodA(t.object, t.method, args);
         break;
     case Kind::Object:
-        out.l = env->CallObjectMethodA(_object, id, args);
+        out.l = env->CallObjectMethodA(t.object, t.method, args);
         break;
     }
     if (env->ExceptionCheck()) {
         env->ExceptionDescribe();
         env->ExceptionClear();
-        jniLog("Java exception in %s: cleared", _names[index].c_str());
+        jniLog("Java exception in %s: cleared", t.name.c_str());
         if (out.l) env->DeleteLocalRef(out.l);
         out = Result{};
         return false;

@@ -71,32 +71,42 @@ private:
         jfloat f = 0;
         jobject l = nullptr;
     };
-    // Calls the method with the prepared arguments; false when no call was made or Java threw.
-    bool invoke(JNIEnv* env, size_t index, Kind kind, const jvalue* args, Result& out);
+    // What one call needs, taken under the lock: a local reference keeps the object alive when a release
+    // from another thread deletes the global one meanwhile.
+    struct Target {
+        jobject object = nullptr;
+        jmethodID method = nullptr;
+        std::string name;
+    };
+    // False when there is no object or no such method.
+    bool target(JNIEnv* env, size_t index, Target& out) const;
+    // Calls the method with the prepared arguments, without the lock; false when Java threw.
+    static bool invoke(JNIEnv* env, const Target& target, Kind kind, const jvalue* args, Result& out);
 
-    // Nothing (or no value) when no call was made or Java threw.
+    // Nothing (or no value) when no call was made or Java threw. The lock is not held during the Java call:
+    // Java may wait there on a thread that hands an object over or releases it.
     template <class R, class... A> auto call(size_t index, const A&... args) {
         using Out = std::conditional_t<std::is_void_v<R>, bool, std::optional<R>>;
-        std::lock_guard<std::recursive_mutex> lock(_mutex);
-        if (!_object || index >= _methods.size() || !_methods[index]) return Out();
         JNIEnv* env = JNIHelper::getJNIEnv();
         if (!env) return Out();
-        engine::JniHelper::LocalRefs locals{env, {}};
+        Target t;
+        if (!target(env, index, t)) return Out();
+        engine::JniHelper::LocalRefs locals{env, {t.object}};
         jvalue values[sizeof...(A) + 1] = {};
         size_t n = 0;
         ((values[n++] = engine::JniHelper::toJValue(locals, args)), ...);
         (void)n;
         Result out;
         if constexpr (std::is_void_v<R>) {
-            return Out(invoke(env, index, Kind::Void, values, out));
+            return Out(invoke(env, t, Kind::Void, values, out));
         } else if constexpr (std::is_same_v<R, jboolean>) {
-            return invoke(env, index, Kind::Boolean, values, out) ? Out(out.z) : Out();
+            return invoke(env, t, Kind::Boolean, values, out) ? Out(out.z) : Out();
         } else if constexpr (std::is_same_v<R, jint>) {
-            return invoke(env, index, Kind::Int, values, out) ? Out(out.i) : Out();
+            return invoke(env, t, Kind::Int, values, out) ? Out(out.i) : Out();
         } else if constexpr (std::is_same_v<R, jfloat>) {
-            return invoke(env, index, Kind::Float, values, out) ? Out(out.f) : Out();
+            return invoke(env, t, Kind::Float, values, out) ? Out(out.f) : Out();
         } else {
-            if (!invoke(env, index, Kind::Object, values, out)) return Out();
+            if (!invoke(env, t, Kind::Object, values, out)) return Out();
             if (out.l) locals.refs.push_back(out.l);
             return Out(JNIHelper::toString(env, static_cast<jstring>(out.l)));
         }

@@ -1,5 +1,8 @@
 #include "utils/FileUtility.h"
 
+#include "AppFramework/TomzelLibrary/systemfunction/android/SystemFunctionManager.h"
+#include "AppFramework/TomzelLibrary/systemfunction/android/XNSystemFunction.h"
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -78,6 +81,17 @@ bool FileUtility::removeDir(const std::string& path) {
     }
     closedir(dir);
     return true;
+}
+
+std::string FileUtility::getStoragePath() {
+    return XNSystemFunction().getSDCardPath();
+}
+
+int FileUtility::getImgFileCount(const std::string& folder) {
+    if (SystemFunctionManager::getInstance()->isInitialized())
+        return XNSystemFunction().listAssetFiles(folder);
+    // No asset listing (no Java part): the packaged assets are real folders here, so count their files.
+    return engine::FileUtils::getInstance()->countFilesInDirectory(folder);
 }
 
 void FileUtility::getFilePath(const std::string& dir, const std::string& name, std::string& out) {

@@ -17,11 +17,16 @@ public:
     // Removes a regular file, or everything inside a directory (the directory itself stays). Links and
     // other kinds are left alone. False only when a directory cannot be listed.
     static bool removeDir(const std::string& path);
+    // The device storage path as the Java part reports it; "" without the Java part.
+    static std::string getStoragePath();
     // dir + "/" (unless dir already ends with one) + name; the name alone for an empty dir.
     static void getFilePath(const std::string& dir, const std::string& name, std::string& out);
     // The path's own status; links are not followed.
     static bool isDir(const std::string& path);
     static bool isFile(const std::string& path);
+    // Number of images in an asset folder: the Java part's asset listing when it is attached, otherwise
+    // the regular files directly in the folder found through the asset search paths.
+    static int getImgFileCount(const std::string& folder);
     // "<folder>/<name>" for each ".mp3" file of a folder found through the asset search paths, in listing
     // order; empty when the folder is not a directory.
     static std::vector<std::string> getSoundFileName(const std::string& folder);

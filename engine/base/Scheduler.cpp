@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -15,6 +16,8 @@ struct Scheduler::Timer {
     unsigned int repeat = 0;
     unsigned int executed = 0;
     double elapsed = 0;
+    // Scheduled from the engine-thread queue: this frame's step passed before the timer existed.
+    bool skipStep = false;
     bool useDelay = false;
     bool cancelled = false;
 };
@@ -75,6 +78,7 @@ void Scheduler::schedule(const SchedulerFunc& callback, void* target, float inte
             t->useDelay = delay > 0;
             t->elapsed = 0;
             t->executed = 0;
+            t->skipStep = _runningQueue;
             return;
         }
     }
@@ -86,6 +90,7 @@ void Scheduler::schedule(const SchedulerFunc& callback, void* target, float inte
     timer->repeat = repeat;
     timer->delay = delay;
     timer->useDelay = delay > 0;
+    timer->skipStep = _runningQueue;
     entry.timers.push_back(timer);
     _timers.push_back(timer);
 }
@@ -209,8 +214,10 @@ void Scheduler::runFunctionsToPerform() {
         std::lock_guard<std::mutex> lock(_queueMutex);
         batch.swap(_functions);
     }
+    _runningQueue = true;
     for (auto& fn : batch)
         fn();
+    _runningQueue = false;
 }
 
 size_t Scheduler::pendingFunctionCount() const {
@@ -227,8 +234,10 @@ void Scheduler::update(float dt) {
     dt *= _timeScale;
     _updating = true;
 
-    // Per-frame updates first, in priority order. Work on a snapshot so callbacks may (un)schedule freely.
+    // Per-frame updates first, in priority order. Work on snapshots so callbacks may (un)schedule freely;
+    // timers they schedule start with the next frame.
     std::vector<std::shared_ptr<UpdateEntry>> updates = _updates;
+    std::vector<std::shared_ptr<Timer>> timers = _timers;
     for (auto& u : updates) {
         if (u->cancelled) continue;
         if (isTargetPaused(u->target)) continue;
@@ -236,9 +245,9 @@ void Scheduler::update(float dt) {
         if (cb) cb(dt);
     }
 
-    std::vector<std::shared_ptr<Timer>> timers = _timers;
     for (auto& t : timers) {
         if (t->cancelled) continue;
+        if (std::exchange(t->skipStep, false)) continue;
         if (isTargetPaused(t->target)) continue;
         t->elapsed += dt;
         bool fire = false;

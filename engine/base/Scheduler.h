@@ -74,7 +74,9 @@ public:
     size_t pendingFunctionCount() const;
     void removeAllFunctionsToBePerformed();
 
-    // Advances every timer and update by dt seconds.
+    // Advances every timer and update by dt seconds. A timer never fires before its time has passed since
+    // it was scheduled: one scheduled from the engine-thread queue or a per-frame update of this frame is
+    // first credited by the next frame.
     void update(float dt);
 
     template <class M> static std::string selectorKey(M selector) {
@@ -101,6 +103,7 @@ private:
     std::vector<std::shared_ptr<UpdateEntry>> _updates; // sorted by priority, then arrival
     float _timeScale = 1.0f;
     bool _updating = false;
+    bool _runningQueue = false;
 
     mutable std::mutex _queueMutex;
     std::deque<std::function<void()>> _functions;

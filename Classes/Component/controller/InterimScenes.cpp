@@ -2,13 +2,10 @@
 
 #include "AppFramework/Create.h"
 #include "Component/controller/SceneEnter.h"
-#include "utils/CSVParse.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 
-#include <cstdlib>
 #include <new>
 
 namespace {
@@ -82,42 +79,10 @@ engine::Scene* MakeUpScene::createScene(int number, const std::function<void()>&
     return sceneWith(kLayout, kModuleTargets, number, exitCallback);
 }
 
-engine::Scene* DressUpScene::createScene(int number, const std::function<void()>& exitCallback) {
-    return sceneWith(kLayout, kModuleTargets, number, exitCallback);
-}
-
 engine::Scene* ThemeScene::createScene() {
     return sceneWith(kLayout, kThemeTargets);
 }
 
 engine::Scene* MatchScene::createScene() {
     return sceneWith(kLayout, kModuleTargets);
-}
-
-MatchActManager* MatchActManager::getInstance() {
-    static MatchActManager* instance = new MatchActManager();
-    return instance;
-}
-
-MatchActManager::MatchActManager() {
-    loadConfig();
-}
-
-void MatchActManager::loadConfig() {
-    _ids.clear();
-    CSVParse* table = CSVParse::create("configs/act_config.csv", false);
-    if (!table) {
-        engine::logMessage(engine::LogLevel::Warn, kTag, "no act table configs/act_config.csv");
-        return;
-    }
-    for (unsigned r = 1; r < table->getRows(); ++r)
-        _ids.push_back(static_cast<int>(std::strtol(table->getDatas(r, "id"), nullptr, 10)));
-}
-
-void MatchActManager::unPurchaseAllAct() {
-    auto* store = engine::UserDefault::getInstance();
-    for (int id : _ids) {
-        store->setBoolForKey(std::to_string(id).c_str(), false);
-        store->flush();
-    }
 }

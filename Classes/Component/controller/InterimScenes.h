@@ -1,10 +1,9 @@
 #pragma once
 
-// Interim scene creators of the home, map, salon, wardrobe and competition scenes, and the act
-// catalogue's start-up relock. Each scene holds a page loaded from its layout file ("scene_<name>.csb")
-// whose buttons lead on through the scene table. The modules that own these scenes replace them.
+// Interim scene creators of the home, map, salon and competition scenes. Each scene holds a page
+// loaded from its layout file ("scene_<name>.csb") whose buttons lead on through the scene table. The modules
+// that own these scenes replace them.
 
-#include "AppFramework/SingleTon.h"
 #include "pages/StudioLayer.h"
 
 #include <functional>
@@ -66,12 +65,6 @@ public:
     static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
 };
 
-class DressUpScene {
-public:
-    static constexpr const char* kLayout = "scene_dressup.csb";
-    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
-};
-
 class ThemeScene {
 public:
     static constexpr const char* kLayout = "scene_theme.csb";
@@ -82,18 +75,4 @@ class MatchScene {
 public:
     static constexpr const char* kLayout = "scene_match.csb";
     static engine::Scene* createScene();
-};
-
-// The act catalogue's ids from "configs/act_config.csv", enough for start-up's relock of act unlocks.
-class MatchActManager : public SingleTon<MatchActManager> {
-public:
-    static MatchActManager* getInstance();
-    void loadConfig();
-    // Stores false under every act's id and flushes after each.
-    void unPurchaseAllAct();
-    const std::vector<int>& getActIds() const { return _ids; }
-
-private:
-    MatchActManager();
-    std::vector<int> _ids;
 };

@@ -3,6 +3,7 @@
 #include "Component/controller/InterimScenes.h"
 #include "Component/controller/LoadingScene.h"
 #include "Component/controller/SceneManager.h"
+#include "Scene/DressUpScene.h"
 #include "Train/TrainScene.h"
 #include "ads/XNAdsManager.h"
 #include "pages/PopDialog.h"
@@ -96,13 +97,13 @@ void SceneEnter::enterScene(const std::string& name, AdsType ads) {
 void SceneEnter::dialogEnterScene(SceneType type, engine::Node* node, AdsType ads) {
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     PopDialog::showInNode(
-        running, "exit", [this, type, ads] { enterScene(type, ads); }, node, nullptr, "");
+        running, "exit", [this, type, ads] { enterScene(type, ads); }, node, nullptr, kConfirmLayout);
 }
 
 void SceneEnter::dialogExit(engine::Node* node) {
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     PopDialog::showInNode(
-        running, "exit", [] { engine::Director::getInstance()->end(); }, node, nullptr, "");
+        running, "exit", [] { engine::Director::getInstance()->end(); }, node, nullptr, kConfirmLayout);
 }
 
 SceneEnter::SceneCreator SceneEnter::getSceneByType(SceneType type) const {

@@ -51,6 +51,8 @@ public:
     // By class name ("ThemeScene"); an unknown name is reported as an assertion.
     void enterScene(const std::string& name, AdsType ads);
     // The yes/no dialog on the running scene; yes switches (or ends the program).
+    // The yes/no dialog of the confirmations (an empty layout would show nothing).
+    static constexpr const char* kConfirmLayout = "rateus.csb";
     void dialogEnterScene(SceneType type, engine::Node* node, AdsType ads);
     void dialogExit(engine::Node* node);
 

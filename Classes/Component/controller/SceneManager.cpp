@@ -8,6 +8,8 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Transition.h"
 
+#include <cmath>
+
 namespace {
 constexpr const char* kTag = "SceneManager";
 }
@@ -39,7 +41,7 @@ bool SceneManager::isTicking() const {
 }
 
 void SceneManager::startTick() {
-    _startTime = engine::Clock::getInstance()->wallTime();
+    _startTime = engine::Clock::getInstance()->monotonic();
     engine::Director::getInstance()->getScheduler()->schedule(&SceneManager::timeCheckSchedule, this,
                                                               kTickInterval, false);
 }
@@ -122,14 +124,9 @@ void SceneManager::setLoadingCloseCall(const std::function<void()>& callback) {
 }
 
 void SceneManager::timeCheckSchedule(float) {
-    engine::WallTime now = engine::Clock::getInstance()->wallTime();
-    if (now.sec < _startTime.sec) {
-        // The wall clock was set back: the phase counts from now.
-        engine::logMessage(engine::LogLevel::Warn, kTag, "clock went back %lld s during loading",
-                           static_cast<long long>(_startTime.sec - now.sec));
-        _startTime = now;
-    }
-    auto elapsed = static_cast<float>(now.sec - _startTime.sec);
+    // Whole seconds advanced on the monotonic clock.
+    double now = engine::Clock::getInstance()->monotonic();
+    auto elapsed = static_cast<float>(std::floor(now) - std::floor(_startTime));
     if (elapsed >= _minTime) _minTimeReached = true;
     if (elapsed >= _maxTime && !_adsShowing) {
         _loadingComplete = true;

@@ -17,8 +17,8 @@ class TransitionScene;
 class LoadingScene;
 
 // Runs the loading phase between two scenes: swaps the loading scene in, preloads the target's images in
-// the background, and every 0.25 s checks that the wall clock's whole seconds have advanced by the minimum
-// time, the preload has finished, the loading scene's own loads are done and no loading-phase ad is
+// the background, and every 0.25 s checks that the monotonic clock's whole seconds have advanced by the
+// minimum time, the preload has finished, the loading scene's own loads are done and no loading-phase ad is
 // pending; then it creates the target and replaces the loading scene with it.
 class SceneManager : public engine::Ref {
 public:
@@ -108,7 +108,7 @@ private:
     bool _enterBackground = false;
     bool _inLoading = false;
     bool _showRewardingAds = false;
-    engine::WallTime _startTime;
+    double _startTime = 0; // monotonic seconds: a wall clock set back or forward does not move the phase
     ImageLoader _imageLoader;
 
     unsigned _preloadGeneration = 0;

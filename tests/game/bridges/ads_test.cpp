@@ -39,6 +39,8 @@ TEST_F(Ads, ClosedVideoTellsListenersCollapsedThenRewardedWithTheKeyAndWhetherIt
     ASSERT_TRUE(RZUtils::playGetFreeRewardVideo("main"));
     deliver({{0, 54}, {1, 53}, {0, 55}});
     step(6);
+    EXPECT_TRUE(log.empty()) << "the closed event comes 0.1 s after the frame that handled it";
+    step(1);
     std::vector<std::string> expected = {first + ":collapsed(3571)", second + ":collapsed(3571)",
                                          first + ":rewarded(3571,main,1,watched)",
                                          second + ":rewarded(3571,main,1,watched)"};
@@ -50,7 +52,7 @@ TEST_F(Ads, ClosedVideoTellsListenersCollapsedThenRewardedWithTheKeyAndWhetherIt
     ads->removeDelegate(&b);
     RZUtils::setGetFreeUnlocked("main", false);
     deliver({{0, 54}, {0, 55}});
-    step(6);
+    step(7);
     EXPECT_EQ(log, (std::vector<std::string>{"a:collapsed(3571)", "a:rewarded(3571,main,1,skipped)"}));
     ads->removeDelegate(&a);
 }

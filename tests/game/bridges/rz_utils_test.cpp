@@ -129,7 +129,8 @@ TEST_F(UtilityBridge, VideoAnswersSwitchFramesAtOnceAndPostEventsOneTenthLaterIn
     EXPECT_TRUE(director->isAnimating());
     step(1);
     EXPECT_TRUE(RZUtils::isGetFreeUnlocked("main")) << "the reward marks the key when it is handled";
-    step(4);
+    // Handled in that frame; the 0.1 s run from there: six frames of 1/60 s.
+    step(5);
     EXPECT_TRUE(events.seen.empty()) << "events wait 0.1 s";
     step(1);
     std::vector<bridgetest::SeenEvent> expected = {{"_vkGetFreeStartedRZBase", "<none>", 0, true},
@@ -202,12 +203,14 @@ TEST_F(UtilityBridge, UnconsumedAnswersReachTheCallbackInOrderOnTheNextTick) {
     deliverFromJavaThread({{1, "yes", 3}, {0, "no", 3}, {15, "", 3}});
     EXPECT_TRUE(got.empty());
     step(1);
+    EXPECT_TRUE(got.empty()) << "handled in this frame, delivered on the next tick";
+    step(1);
     std::vector<std::pair<int, std::string>> expected = {{1, "yes"}, {0, "no"}};
     EXPECT_EQ(got, expected) << "code 15 only cleans textures";
 
     // The slot keeps its function after a delivery.
     deliverFromJavaThread({{2, "again", 999}});
-    step(1);
+    step(2);
     EXPECT_EQ(got.size(), 3u);
 
     // A plain message empties the slot: a late answer of the earlier dialog is dropped and logged.
@@ -221,7 +224,7 @@ TEST_F(UtilityBridge, UnconsumedAnswersReachTheCallbackInOrderOnTheNextTick) {
                                 [&](int code, const char*) { got.emplace_back(code, "3button"); });
     RZUtils::clearActionCallback();
     deliverFromJavaThread({{1, "", 27}});
-    step(1);
+    step(2);
     EXPECT_EQ(got.size(), 3u);
 }
 

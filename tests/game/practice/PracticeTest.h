@@ -3,9 +3,11 @@
 #include "../shell/ShellTest.h"
 
 #include "Competition/Rank/RankManager.h"
-#include "Train/PracticeLinks.h"
 #include "Train/TrainGameLayer.h"
 #include "Train/TrainManager.h"
+#include "guide/CommonGuideManager.h"
+#include "guide/NoviceGuideManager.h"
+#include "mission/MissionManager.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/UserDefault.h"
@@ -20,7 +22,7 @@ namespace practicetest {
 
 // The shell's headless set-up with the practice and rank tables read afresh: a test may put its own table
 // into the test's directory (searched first) and reload; afterwards the shipped tables are read again.
-// The links to the route guide, tutorial and missions are recorded into links().
+// The route guide, the tutorial and the missions start afresh.
 class PracticeTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
@@ -28,19 +30,10 @@ protected:
         TrainManager::getInstance()->resetData();
         TrainManager::getInstance()->loadConfig();
         RankManager::getInstance()->loadConfig();
-        PracticeLinks& l = practiceLinks();
-        l.finishGuidance = [this] { _links.push_back("finishGuidance"); };
-        l.isMapRoute = [this] { return mapRoute; };
-        l.isMatchRoute = [this] { return matchRoute; };
-        l.guideModuleTransform = [this](int m) { _links.push_back("guide:" + std::to_string(m)); };
-        l.freeModuleTransform = [this](int m) { _links.push_back("free:" + std::to_string(m)); };
-        l.setPlayModule = [this](int m) { _links.push_back("module:" + std::to_string(m)); };
-        l.finishMission = [this](int c, int v) {
-            _links.push_back("mission:" + std::to_string(c) + "," + std::to_string(v));
-        };
+        freshGuides();
     }
     void TearDown() override {
-        resetPracticeLinks();
+        freshGuides();
         std::filesystem::remove_all(tempDir() + "/configs");
         engine::FileUtils::getInstance()->purgeCachedEntries();
         TrainManager::getInstance()->resetData();
@@ -125,17 +118,29 @@ protected:
             if (auto* t = dynamic_cast<T*>(child)) return t;
         return nullptr;
     }
-    std::vector<std::string>& links() { return _links; }
-
-    bool mapRoute = false, matchRoute = false;
+    static void freshGuides() {
+        CommonGuideManager::destroyInstance();
+        NoviceGuideManager::destroyInstance();
+        MissionManager::destroyInstance();
+    }
+    // Mission condition 5 is complete today (the daily mission of that condition).
+    static bool practiceMissionDone() {
+        for (Mission* m : MissionManager::getInstance()->getAllMissions())
+            if (m->getCondition() == 5 && MissionManager::getInstance()->isCompleteMission(m->getId()))
+                return true;
+        return false;
+    }
+    // The practice module counts as played in this run.
+    static bool practicePlayed() {
+        for (auto module : CommonGuideManager::getInstance()->getNoPlaytModule())
+            if (module == SceneEnter::SCENE_TRAIN) return false;
+        return true;
+    }
     // The page's "in" runs 20 frames; a few more let its last-frame call through.
     static constexpr int kEntryFrames = 24;
     static constexpr const char* kDotHeader = "id,name,score,dot_1,dot_2,dot_3,dot_4,dot_5,dot_6,dot_7,dot_8,"
                                               "dot_9,dot_10,dot_11,dot_12,dot_13,dot_14,"
                                               "dot_15";
-
-private:
-    std::vector<std::string> _links;
 };
 
 } // namespace practicetest

@@ -139,32 +139,43 @@ TEST_F(ChooserTest, ALockedChapterOpensAsWellAndTheChooserCloses) {
 struct RouteCase {
     bool mapRoute, matchRoute;
     const char* button;
-    const char* next;
 };
 
-TEST_F(ChooserTest, TheMapButtonAndNextFollowTheGuideRoute) {
+TEST_F(ChooserTest, OnAGuideRouteTheMapButtonLeadsBackAlongIt) {
     const RouteCase cases[] = {
-        {false, false, "btn_map", "free:5"},
-        {true, false, "btn_back_guide_map", "guide:5"},
-        {false, true, "btn_back_guide_match", "guide:5"},
-        {true, true, "btn_back_guide_match", "guide:5"},
+        {false, false, "btn_map"},
+        {true, false, "btn_back_guide_map"},
+        {false, true, "btn_back_guide_match"},
     };
     for (const RouteCase& c : cases) {
         SCOPED_TRACE(c.button);
-        mapRoute = c.mapRoute;
-        matchRoute = c.matchRoute;
-        links().clear();
+        freshGuides();
+        if (c.mapRoute) CommonGuideManager::getInstance()->setCommonGuideMap(true);
+        if (c.matchRoute) CommonGuideManager::getInstance()->setCommonGuideMatch(true);
         ChooseTrainLayer* chooser = openChooser();
         auto* back = dynamic_cast<engine::ui::Button*>(chooser->getRootNode()->findNodeByName(c.button));
         ASSERT_NE(back, nullptr);
-        if (c.mapRoute || c.matchRoute) {
-            EXPECT_EQ(back->getNormalFile(), ChooseTrainLayer::kRouteHomeImage);
-        }
-        tap(565, 70);
-        EXPECT_EQ(links(), std::vector<std::string>{c.next});
+        EXPECT_EQ(back->getNormalFile() == ChooseTrainLayer::kRouteHomeImage, c.mapRoute || c.matchRoute);
         chooser->removeFromParent();
     }
 }
+
+class ChooserNextTest : public ChooserTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChooserNextTest, NextGoesOnAlongTheRouteOrToMakeUpInFreePlay) {
+    const bool route = GetParam();
+    CommonGuideManager::getInstance()->setCommonGuideMap(route);
+    openChooser();
+    const size_t clicks = effects("sounds/ui/bt_common.mp3");
+    tap(565, 70);
+    EXPECT_EQ(effects("sounds/ui/bt_common.mp3"), clicks + 1);
+    const auto& record = route ? CommonGuideManager::getInstance()->routeModules()
+                               : CommonGuideManager::getInstance()->freeModules();
+    EXPECT_EQ(record.count("make"), 1u);
+    EXPECT_TRUE(engine::Director::getInstance()->isRunningSceneTransition()) << "on to make-up";
+}
+
+INSTANTIATE_TEST_SUITE_P(RouteOrFreePlay, ChooserNextTest, ::testing::Bool());
 
 // The scene table's practice entry, the scene's page and its back key, played from the map.
 class PracticeSceneTest : public practicetest::PracticeTest {
@@ -204,8 +215,9 @@ TEST_F(PracticeSceneTest, TheMapsPracticePlaceOpensThePracticeSceneWithTheChoose
     EXPECT_GT(countPixels(engine::Rect(0, 0, 640, 960), [](const engine::Color4B& c) { return c.a > 0; }), 0);
 
     // The back key ends the tutorial and goes to the map.
+    ASSERT_TRUE(NoviceGuideManager::getInstance()->startGuidance());
     backKey();
-    EXPECT_EQ(links(), std::vector<std::string>{"finishGuidance"});
+    EXPECT_FALSE(NoviceGuideManager::getInstance()->startGuidance()) << "the tutorial ended for good";
     InterimScenePage* map = arrive<InterimScenePage>();
     ASSERT_NE(map, nullptr);
     EXPECT_NE(map->getRootNode()->findNodeByName("btn_practice"), nullptr);

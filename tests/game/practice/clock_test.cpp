@@ -71,7 +71,8 @@ TEST_F(ClockTest, AChapterPassedInTimeIsRecordedScoredAndUnlocksTheNext) {
     EXPECT_EQ(TrainManager::getInstance()->getPlayedChapters().count("1"), 1u);
     EXPECT_EQ(TrainManager::getInstance()->getUnlockTrain(), 2);
     EXPECT_FALSE(store->getBoolForKey("Checkpoint_1", true));
-    EXPECT_EQ(links(), (std::vector<std::string>{"mission:5,1", "module:8"}));
+    EXPECT_TRUE(practiceMissionDone());
+    EXPECT_TRUE(practicePlayed());
     EXPECT_EQ(effects("sounds/ui/magic.mp3"), magic + 1);
     // The score pop-up shows the chapter's score for a second; the clock label is back at 25 and stays.
     engine::Node* popup = uiChild(page, "excise_score");
@@ -106,14 +107,19 @@ TEST_F(ClockTest, ASecondPassInTheRunOnlyCountsForTheMissionAndTheRoute) {
     first->removeFromParent();
     store->setIntegerForKey(TrainManager::kUnlockKey, 1);
     store->flush();
-    links().clear();
+    // A new day for the missions and a new run for the route guide.
+    store->deleteValueForKey(MissionManager::missionKey(MissionManager::kCompleteKey, 5).c_str());
+    store->flush();
+    freshGuides();
+    ASSERT_FALSE(practiceMissionDone());
     Page* again = openBoard(1);
     dragStars(again, {0, 1, 2});
     EXPECT_TRUE(again->getIsPass());
     EXPECT_EQ(uiChild(again, "excise_score"), nullptr) << "no pop-up";
     EXPECT_EQ(TrainManager::getInstance()->getUnlockTrain(), 1) << "no new record";
     EXPECT_NE(uiChild(again, "excise_finish"), nullptr);
-    EXPECT_EQ(links(), (std::vector<std::string>{"mission:5,1", "module:8"}));
+    EXPECT_TRUE(practiceMissionDone());
+    EXPECT_TRUE(practicePlayed());
     EXPECT_FALSE(store->getBoolForKey("Checkpoint_1", true));
 }
 
@@ -139,7 +145,8 @@ TEST_F(ClockTest, TheClockCountsDownAndTheChapterIsLostOnceLessThanNothingIsLeft
     EXPECT_TRUE(shown(finish, "replay"));
     EXPECT_FALSE(shown(finish, "pass"));
     EXPECT_FALSE(shown(finish, "next"));
-    EXPECT_TRUE(links().empty());
+    EXPECT_FALSE(practiceMissionDone());
+    EXPECT_FALSE(practicePlayed());
 
     // The board under the lose panel takes no more lines: the figure cannot be passed after the time-out.
     dragStars(page, {1, 2});

@@ -48,7 +48,11 @@ TEST_F(ShellTest, ShellLayoutsReadCleanlyAndNameOnlyFilesOfThePack) {
         {"scene_spa.csb", {"btn_map"}, {}},
         {"scene_nail.csb", {"btn_map"}, {}},
         {"scene_makeup.csb", {"btn_map"}, {}},
-        {"scene_dressup.csb", {"btn_map"}, {}},
+        {"dress.csb",
+         {"dress_ScrollView", "Panel_1", "Panel_2", "hair", "top", "skirts", "dress", "socks", "shoes"},
+         {"default", "dress_popup_in", "dress_popup_out", "dress_popup_standby_in", "dress_popup_standby_out",
+          "dress_popup_standby_out_sub"}},
+        {"tips.csb", {"text_tips", "btn_ok"}, {"in", "standby", "out"}},
         {"scene_match.csb", {"btn_map"}, {}},
     };
     auto* files = engine::FileUtils::getInstance();

@@ -13,6 +13,7 @@
 #include "engine/ui/ImageView.h"
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -30,12 +31,12 @@ protected:
     static SceneManager* manager() { return SceneManager::getInstance(); }
     static SceneEnter* table() { return SceneEnter::getInstance(); }
     static engine::Scene* running() { return engine::Director::getInstance()->getRunningScene(); }
-    // The interim page of the running scene (none during a fade or on the loading scene).
-    static InterimScenePage* page() {
+    // The page of the running scene, of the given kind (none during a fade or on the loading scene).
+    template <class T = InterimScenePage> static T* page() {
         engine::Scene* scene = running();
         if (!scene || scene->isTransition()) return nullptr;
         for (engine::Node* child : scene->getChildren())
-            if (auto* p = dynamic_cast<InterimScenePage*>(child)) return p;
+            if (auto* p = dynamic_cast<T*>(child)) return p;
         return nullptr;
     }
     static bool onLoadingScene() { return dynamic_cast<LoadingScene*>(running()) != nullptr; }
@@ -90,7 +91,7 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
         {SceneEnter::SCENE_SPA, {}, "btn_map"},
         {SceneEnter::SCENE_NAIL, {}, "btn_map"},
         {SceneEnter::SCENE_MAKEUP, {}, "btn_map"},
-        {SceneEnter::SCENE_DRESSUP, {}, "btn_map"},
+        {SceneEnter::SCENE_DRESSUP, {}, "Panel_2"},
         {SceneEnter::SCENE_THEME,
          {"animation/skating/model_skating.png", "animation/dress/model_stand.png", "bg/match.jpg"},
          "btn_next"},
@@ -116,8 +117,8 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
                       nullptr)
                 << file;
         seconds(1.1);
-        ASSERT_NE(page(), nullptr);
-        EXPECT_TRUE(page()->getRootNode()->findNodeByName(c.button)) << "the target's own layout";
+        ASSERT_NE(page<StudioLayer>(), nullptr);
+        EXPECT_TRUE(page<StudioLayer>()->getRootNode()->findNodeByName(c.button)) << "the target's own layout";
     }
 }
 
@@ -140,17 +141,18 @@ TEST_F(SceneFlowTest, SwitchByClassNameAndUnknownNames) {
 }
 
 struct ClockCase {
-    int64_t usec; // of the second the switch begins in
+    double fraction; // of the monotonic second the switch begins in
     double earliest, latest;
 };
 
-TEST_F(SceneFlowTest, TheLoadingPhaseEndsWhenTheWallClocksWholeSecondsHaveAdvancedByThree) {
+TEST_F(SceneFlowTest, TheLoadingPhaseEndsWhenTheClocksWholeSecondsHaveAdvancedByThree) {
     // Checks run every 0.25 s; the whole-second difference reaches 3 between 2 and 3 real seconds.
-    const ClockCase cases[] = {
-        {0, 2.99, 3.02}, {100000, 2.99, 3.02}, {500000, 2.49, 2.52}, {900000, 2.24, 2.27}};
+    const ClockCase cases[] = {{0, 2.99, 3.02}, {0.1, 2.99, 3.02}, {0.5, 2.49, 2.52}, {0.9, 2.24, 2.27}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.usec);
-        engine::Clock::getInstance()->setWallTime(kStartTime + 100, c.usec);
+        SCOPED_TRACE(c.fraction);
+        auto* clock = engine::Clock::getInstance();
+        double now = clock->monotonic();
+        clock->advance(std::ceil(now) - now + c.fraction);
         table()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
         double took = runPhase();
         EXPECT_GE(took, c.earliest);
@@ -258,6 +260,29 @@ TEST_F(SceneFlowTest, ASwitchClosesAnOpenDialogWithoutItsCallbacks) {
     EXPECT_EQ(called, 0);
 }
 
+TEST_F(SceneFlowTest, TheConfirmationsShowTheDialogAndActOnYes) {
+    auto pressYes = [this] {
+        PopDialog* dialog = PopDialog::getOpenDialog();
+        ASSERT_NE(dialog, nullptr);
+        engine::Node* button = dialog->getRootNode()->findNodeByName("btn_rateit");
+        ASSERT_NE(button, nullptr);
+        seconds(0.4);
+        const engine::Size& size = button->getContentSize();
+        engine::Vec2 p = button->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
+        tap(p.x, p.y);
+        seconds(0.6);
+    };
+    table()->dialogEnterScene(SceneEnter::SCENE_MAP, nullptr, SceneEnter::ADS_3572);
+    pressYes();
+    EXPECT_TRUE(manager()->isInloading()) << "yes starts the switch";
+    ASSERT_GT(runPhase(), 0);
+    seconds(1.1);
+
+    table()->dialogExit(nullptr);
+    pressYes();
+    EXPECT_TRUE(engine::Director::getInstance()->isEnded());
+}
+
 TEST_F(SceneFlowTest, TheFigureRunsAlongTheBarAfterTheFade) {
     table()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
     steps(2);
@@ -288,15 +313,18 @@ TEST_F(SceneFlowTest, TheFigureRunsAlongTheBarAfterTheFade) {
     EXPECT_FALSE(manager()->isInloading());
 }
 
-TEST_F(SceneFlowTest, AClockSetBackDuringLoadingDoesNotHoldTheLoadingScene) {
-    engine::Clock::getInstance()->setWallTime(kStartTime + 7200, 0);
-    table()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
-    seconds(1.5);
-    engine::Clock::getInstance()->setWallTime(kStartTime, 0); // two hours back
-    double took = runPhase();
-    EXPECT_GT(took, 2.5);
-    EXPECT_LT(took, 3.6);
-    EXPECT_TRUE(logs().contains("clock went back"));
+TEST_F(SceneFlowTest, TheLoadingMinimumIgnoresWallClockChanges) {
+    // The phase ends at the first 0.25 s tick after three whole seconds, whatever the wall clock does.
+    for (int64_t jump : {-7200, 0, 7200}) {
+        table()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
+        seconds(1.5);
+        engine::WallTime now = engine::Clock::getInstance()->wallTime();
+        engine::Clock::getInstance()->setWallTime(now.sec + jump, now.usec);
+        double took = runPhase();
+        EXPECT_GT(took, 1.4) << "wall clock moved " << jump << " s";
+        EXPECT_LT(took, 1.8) << "wall clock moved " << jump << " s";
+        steps(120);
+    }
 }
 
 } // namespace

@@ -139,3 +139,13 @@ TEST_F(FileUtilityTest, GifLoadsThroughTheSearchPaths) {
 }
 
 } // namespace
+
+TEST_F(FileUtilityTest, WithoutTheJavaPartImagesAreCountedInTheAssetFolder) {
+    write("content/Nail/color/1.png", "");
+    write("content/Nail/color/2.png", "");
+    write("content/Nail/color/5.png", "");
+    fs::create_directories(path("content/Nail/color/icon"));
+    EXPECT_EQ(FileUtility::getImgFileCount("content/Nail/color"), 3); // files only, not the subfolder
+    EXPECT_EQ(FileUtility::getImgFileCount("content/Nail/none"), 0);
+    EXPECT_EQ(FileUtility::getStoragePath(), "");
+}

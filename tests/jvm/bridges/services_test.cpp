@@ -12,6 +12,7 @@
 #include "analytics/XNAnalysis.h"
 #include "moregame/XNMGManager.h"
 #include "social/XNSocialNetwork.h"
+#include "utils/FileUtility.h"
 
 #include "engine/base/Clock.h"
 #include "engine/base/Scheduler.h"
@@ -105,6 +106,9 @@ TEST_F(ServicesJava, SystemFunctionsAskTheDevice) {
     JniHelper::callStaticVoidMethod(kControl, "setAssetRoot", tempDir() + "/assets");
     EXPECT_EQ(system.listAssetFiles("bg"), 3);
     EXPECT_EQ(system.listAssetFiles("none"), 0);
+    // The file utilities ask the Java part while it is attached.
+    EXPECT_EQ(FileUtility::getImgFileCount("bg"), 3);
+    EXPECT_EQ(FileUtility::getStoragePath(), system.getSDCardPath());
 
     system.showPrivacy();
     system.showOfficalWebsite();
@@ -159,6 +163,18 @@ TEST_F(ServicesJava, ReleaseFromJavasThreadWhileTheEngineCallsLeavesDefaults) {
     // A new hand-over from Java's thread makes it usable again.
     JniHelper::callStaticVoidMethod(kControl, "handOver", std::string("XNSystemFunction"), 0);
     ASSERT_TRUE(awaitJava());
+    EXPECT_FALSE(system.getSDCardPath().empty());
+}
+
+TEST_F(ServicesJava, AJavaMethodMayWaitForAHandOverFromAnotherThread) {
+    XNSystemFunction system;
+    // The Java method waits for a thread that hands the object over again (which takes the bridge's lock).
+    JniHelper::callStaticVoidMethod(kControl, "waitForHandOverIn",
+                                    std::string("XNSystemFunction.isTabletAvailable"),
+                                    std::string("XNSystemFunction"));
+    EXPECT_FALSE(system.isTablet());
+    EXPECT_EQ(callsOf("Device.handOverWait"), std::vector<std::string>{"XNSystemFunction|done"});
+    EXPECT_TRUE(SystemFunctionManager::getInstance()->isInitialized());
     EXPECT_FALSE(system.getSDCardPath().empty());
 }
 

@@ -188,7 +188,7 @@ TEST_F(UtilityBridgeJava, AnswersFromJavaBecomeEventsOnTheEngineThreadInOrder) {
     step(1);
     std::vector<std::string> atOnce = {"named"};
     EXPECT_EQ(events.names(), atOnce) << "a named event is posted as it is handled";
-    step(4);
+    step(5); // 0.1 s from the frame that handled them: six frames
     EXPECT_EQ(events.names(), atOnce);
     step(1);
     std::vector<std::string> expected = {"named",
@@ -219,6 +219,8 @@ TEST_F(UtilityBridgeJava, DialogAnswerFromJavaReachesTheCallbackOnTheNextTick) {
     ASSERT_TRUE(awaitJava());
     EXPECT_TRUE(got.empty());
     step(1);
+    EXPECT_TRUE(got.empty()) << "handled in this frame";
+    step(1);
     EXPECT_EQ(got, (std::vector<std::pair<int, bool>>{{1, true}})) << "the player pressed the first button";
 }
 
@@ -237,7 +239,7 @@ TEST_F(UtilityBridgeJava, RewardVideoFromRequestToReward) {
     EXPECT_EQ(callsOf("XNAnalytics.sendEvent"), std::vector<std::string>{"Click_Video||"});
 
     ASSERT_TRUE(awaitJava()); // the device plays the video: started, rewarded, closed
-    step(6);
+    step(7);
     EXPECT_TRUE(page.outcomes.empty()) << "handed over on a tick after the close event";
     step(1);
     EXPECT_EQ(page.outcomes, (std::vector<Outcome>{{"main", 1, false, "dress_12", 3, 1}}));

@@ -84,6 +84,7 @@ public final class Device {
     private static final Map<Integer, String> failures = new HashMap<>();
     private static final Map<String, String> methodFailures = new HashMap<>();
     private static final Map<String, String> methodAnswers = new HashMap<>();
+    private static final Map<String, String> handOverWaits = new HashMap<>();
     private static final Set<String> withheld = new HashSet<>(Arrays.asList(
             System.getProperty("rink.withholdNativeInit", "").split(",")));
     private static String assetRoot = System.getProperty("rink.assetRoot", "");
@@ -114,11 +115,35 @@ public final class Device {
      */
     public static void recordCall(String method, String... args) {
         String failure;
+        String waitFor;
         synchronized (LOCK) {
             calls.add(new Call(method, args));
             failure = methodFailures.remove(method);
+            waitFor = handOverWaits.remove(method);
         }
+        if (waitFor != null) awaitHandOver(waitFor);
         if (failure != null) throw new IllegalStateException(failure);
+    }
+
+    /**
+     * Hands `service` over on a thread of its own and waits for it, as a method that waits on another Java
+     * thread does; records "Device.handOverWait" with "done", or "timed out" after 3 s.
+     */
+    private static void awaitHandOver(String service) {
+        Thread t = new Thread(() -> Services.handOver(service), "hand-over " + service);
+        t.setDaemon(true);
+        t.start();
+        boolean done;
+        try {
+            t.join(3000);
+            done = !t.isAlive();
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            done = false;
+        }
+        synchronized (LOCK) {
+            calls.add(new Call("Device.handOverWait", new String[] {service, done ? "done" : "timed out"}));
+        }
     }
 
     /** The answer a test set for a service method ("Class.method"), or `fallback`. */
@@ -221,6 +246,7 @@ public final class Device {
             failures.clear();
             methodFailures.clear();
             methodAnswers.clear();
+            handOverWaits.clear();
             delayScale = 1.0;
         }
     }
@@ -265,6 +291,12 @@ public final class Device {
     static void failNextMethod(String method, String message) {
         synchronized (LOCK) {
             methodFailures.put(method, message == null ? "failure" : message);
+        }
+    }
+
+    static void waitForHandOverIn(String method, String service) {
+        synchronized (LOCK) {
+            handOverWaits.put(method, service);
         }
     }
 

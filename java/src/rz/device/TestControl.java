@@ -113,6 +113,15 @@ public final class TestControl {
         Device.setMethodAnswer(method, answer);
     }
 
+    /**
+     * The next call of `method` ("Class.method") hands `service` over on another Java thread and waits for it
+     * (up to 3 s) before it answers; the call log then holds "Device.handOverWait" with the service and "done"
+     * or "timed out".
+     */
+    public static void waitForHandOverIn(String method, String service) {
+        Device.waitForHandOverIn(method, service);
+    }
+
     /** Holds back (or lets through) the hand-over of a service at start-up; see Services. */
     public static void withholdNativeInit(String service, boolean hold) {
         Device.setWithheld(service, hold);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Component/runtimeLibs/tool_core/RuntimeFactory.h"
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Vector.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+class ParticleSystemQuad;
+} // namespace engine
+
+class Tool;
+struct ToolBean;
+
+// What a tool does to the model while it is used. Each tool retains one logic; the tool forwards its strokes
+// (touchDown, touchMove..., touchEnd) and taps (touchClick) with world positions of its response point.
+// The base shows the bean's particle at the tool's action point and loops the bean's sound while in use.
+class OperateLogic : public engine::Ref {
+    RUNTIME_DECLARE(OperateLogic)
+
+    OperateLogic() = default;
+    ~OperateLogic() override;
+
+    virtual bool init();
+    virtual void dataRefresh();
+    virtual void touchDown(const engine::Vec2& position);
+    virtual void touchMove(const engine::Vec2& previous, const engine::Vec2& current);
+    virtual void touchEnd(const engine::Vec2& position);
+    virtual void touchClick(const engine::Vec2& position);
+    virtual void addResult(engine::Node* node);
+    virtual void clearResults();
+
+    // Stores the bean (the tool's own copy, not owned) and refreshes.
+    void setData(ToolBean* bean);
+    void setToolAndNode(Tool* tool, engine::Node* node);
+    ToolBean* getData() const { return _bean; }
+    Tool* getTool() const { return _tool; }
+    engine::Node* getNode() const { return _node; }
+    engine::Vector<engine::Node*>& getLogicResults() { return _results; }
+    unsigned getSoundId() const { return _soundId; }
+    engine::ParticleSystemQuad* getParticle() const { return _particle; }
+
+protected:
+    ToolBean* _bean = nullptr;
+    engine::Vector<engine::Node*> _results;
+    Tool* _tool = nullptr;
+    engine::Node* _node = nullptr;
+    unsigned _soundId = 0;
+    engine::ParticleSystemQuad* _particle = nullptr; // owned by the node it was added to
+};

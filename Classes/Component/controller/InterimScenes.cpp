@@ -19,8 +19,6 @@ const std::map<std::string, int> kMapTargets = {
     {"btn_practice", SceneEnter::SCENE_TRAIN},    {"btn_spa", SceneEnter::SCENE_SPA},
     {"btn_nail", SceneEnter::SCENE_NAIL}};
 const std::map<std::string, int> kModuleTargets = {{"btn_map", SceneEnter::SCENE_MAP}};
-const std::map<std::string, int> kThemeTargets = {{"btn_map", SceneEnter::SCENE_MAP},
-                                                  {"btn_next", SceneEnter::SCENE_MATCH}};
 
 engine::Scene* sceneWith(const char* layout, const std::map<std::string, int>& targets, int number = 0,
                          const std::function<void()>& exitCallback = nullptr) {
@@ -79,14 +77,6 @@ engine::Scene* MakeUpScene::createScene(int number, const std::function<void()>&
     return sceneWith(kLayout, kModuleTargets, number, exitCallback);
 }
 
-engine::Scene* ThemeScene::createScene() {
-    return sceneWith(kLayout, kThemeTargets);
-}
-
 engine::Scene* TrainScene::createScene(int number, const std::function<void()>& exitCallback) {
     return sceneWith(kLayout, kModuleTargets, number, exitCallback);
-}
-
-engine::Scene* MatchScene::createScene() {
-    return sceneWith(kLayout, kModuleTargets);
 }

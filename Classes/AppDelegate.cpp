@@ -27,6 +27,7 @@ void MainDelegate::applicationDidEnterBackground() {
     auto* store = engine::UserDefault::getInstance();
     store->setStringForKey(kLastAdsTimeKey, std::to_string(AppHelper::currentTimeMillis() / 1000));
     store->flush();
+    store->checkpoint();
     engine::log("LaunchDelegate::applicationDidEnterBackground();");
 }
 

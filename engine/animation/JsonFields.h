@@ -4,9 +4,12 @@
 // A member that is missing or of another type gives the default.
 
 #include "engine/base/Color.h"
+#include "engine/base/Log.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -30,16 +33,55 @@ inline bool has(const Json& obj, const char* key) {
     return member(obj, key) != nullptr;
 }
 
+// A number that fits a float (finite); false for anything else.
+inline bool toFloat(const Json& v, float* out) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    if (!(std::fabs(d) <= FLT_MAX)) return false;
+    *out = static_cast<float>(d);
+    return true;
+}
+
+// A number whose whole part fits an int; false for anything else.
+inline bool toInt(const Json& v, int* out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) return false;
+        *out = static_cast<int>(v.get<uint64_t>());
+    } else if (v.is_number_integer()) {
+        int64_t i = v.get<int64_t>();
+        if (i < INT32_MIN || i > INT32_MAX) return false;
+        *out = static_cast<int>(i);
+    } else if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (!(d > -2147483649.0 && d < 2147483648.0)) return false;
+        *out = static_cast<int>(d);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+inline void logOutOfRange(const char* key) {
+    logMessage(LogLevel::Warn, "json", "\"%s\" is out of range; default used", key);
+}
+
+// A number out of range gives the default too (logged).
 inline float getFloat(const Json& obj, const char* key, float def) {
     const Json* m = member(obj, key);
-    return m && m->is_number() ? m->get<float>() : def;
+    if (!m || !m->is_number()) return def;
+    float f;
+    if (toFloat(*m, &f)) return f;
+    logOutOfRange(key);
+    return def;
 }
 
 inline int getInt(const Json& obj, const char* key, int def) {
     const Json* m = member(obj, key);
     if (!m || !m->is_number()) return def;
-    if (m->is_number_float()) return static_cast<int>(m->get<double>());
-    return m->get<int>();
+    int i;
+    if (toInt(*m, &i)) return i;
+    logOutOfRange(key);
+    return def;
 }
 
 inline bool getBool(const Json& obj, const char* key, bool def) {

@@ -1,5 +1,8 @@
 #include "engine/base/Value.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -104,6 +107,16 @@ bool Value::asBool() const {
     }
 }
 
+namespace {
+// Out-of-range and NaN numbers saturate instead of an undefined conversion.
+long long toLongLong(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= 9223372036854775807.0) return LLONG_MAX;
+    if (d <= -9223372036854775808.0) return LLONG_MIN;
+    return static_cast<long long>(d);
+}
+} // namespace
+
 long long Value::asLongLong() const {
     switch (_type) {
     case Type::Boolean:
@@ -111,9 +124,9 @@ long long Value::asLongLong() const {
     case Type::Integer:
         return _num.i;
     case Type::Float:
-        return static_cast<long long>(_num.f);
+        return toLongLong(_num.f);
     case Type::Double:
-        return static_cast<long long>(_num.d);
+        return toLongLong(_num.d);
     case Type::String:
         return std::strtoll(_str.c_str(), nullptr, 10);
     default:
@@ -122,7 +135,7 @@ long long Value::asLongLong() const {
 }
 
 int Value::asInt() const {
-    return static_cast<int>(asLongLong());
+    return static_cast<int>(std::clamp<long long>(asLongLong(), INT_MIN, INT_MAX));
 }
 
 double Value::asDouble() const {

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
@@ -57,6 +59,16 @@ struct UserDefault::Impl {
     int unflushed = 0;
     int flushes = 0;
     std::string error;
+    // Every change since the last good commit, newest value per key. Reads look here first, so a write stays
+    // visible when a failed commit or write (a full disk) took it out of the database.
+    struct Change {
+        StoredType type;
+        Value value;
+        bool erased;
+    };
+    std::map<std::string, Change> pending;
+    // A failure rolled the open transaction back: changes live in `pending` only until a flush commits them.
+    bool replay = false;
 
     ~Impl() { close(); }
 
@@ -68,6 +80,8 @@ struct UserDefault::Impl {
         if (db) sqlite3_close_v2(db); // an open transaction is rolled back
         db = nullptr;
         inTransaction = false;
+        replay = false;
+        pending.clear();
     }
 
     int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -110,8 +124,19 @@ struct UserDefault::Impl {
 
         if ((rc = exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc, path);
         if ((rc = exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, path);
-        rc = exec("CREATE TABLE IF NOT EXISTS settings("
-                  "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+        // Opening may succeed on a file that cannot take a write (its folder is read-only): try one.
+        if ((rc = exec("BEGIN IMMEDIATE")) == SQLITE_OK) {
+            exec("ROLLBACK");
+        } else if ((rc & 0xff) == SQLITE_READONLY) {
+            return fail(rc, path);
+        }
+        return prepare(path);
+    }
+
+    // Creates the table when missing and prepares the statements.
+    OpenResult prepare(const std::string& path) {
+        int rc = exec("CREATE TABLE IF NOT EXISTS settings("
+                      "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
         if (rc != SQLITE_OK) return fail(rc, path, true);
         // A table of another layout under our name fails here.
         rc = sqlite3_prepare_v2(db, "SELECT type, value FROM settings WHERE key = ?1", -1, &getStmt, nullptr);
@@ -127,6 +152,53 @@ struct UserDefault::Impl {
         rc = sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1", -1, &deleteStmt, nullptr);
         if (rc != SQLITE_OK) return fail(rc, path, true);
         return OpenResult::Ok;
+    }
+
+    // A database that cannot be opened for writing (a read-only folder): its content is copied into a memory
+    // database, which takes the new writes.
+    OpenResult openReadOnlyCopy(const std::string& path) {
+        if (!isRegularFile(path)) return OpenResult::Failed;
+        sqlite3* source = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(source, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            // Without a writable folder the log's index cannot be made: read the main file as it stands.
+            sqlite3_close_v2(source);
+            source = nullptr;
+            std::string uri = "file:" + uriEscaped(path) + "?immutable=1";
+            rc = sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        }
+        if (rc == SQLITE_OK &&
+            sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_backup* copy = sqlite3_backup_init(db, "main", source, "main");
+            rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(db);
+            sqlite3_backup_finish(copy);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        } else if (rc == SQLITE_OK) {
+            rc = SQLITE_CANTOPEN;
+        }
+        if (rc != SQLITE_OK && source) error = sqlite3_errmsg(source);
+        sqlite3_close_v2(source);
+        if (rc != SQLITE_OK) {
+            close();
+            return OpenResult::Failed;
+        }
+        return prepare(":memory:");
+    }
+
+    static std::string uriEscaped(const std::string& path) {
+        std::string out;
+        for (char c : path) {
+            if (c == '%' || c == '?' || c == '#') {
+                char buf[4];
+                std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+                out += buf;
+            } else {
+                out += c;
+            }
+        }
+        return out;
     }
 
     // Moves an unusable database (and its journal files) out of the way; returns the new name or "".
@@ -158,6 +230,17 @@ struct UserDefault::Impl {
                 r = open(path);
             }
         }
+        if (r == OpenResult::Failed) {
+            std::string reason = error;
+            if (openReadOnlyCopy(path) == OpenResult::Ok) {
+                logMessage(LogLevel::Warn, kTag,
+                           "database %s cannot be written (%s); read as it is, new settings are kept in "
+                           "memory only",
+                           path.c_str(), reason.c_str());
+                return;
+            }
+            error = reason;
+        }
         if (r != OpenResult::Ok) {
             logMessage(LogLevel::Error, kTag,
                        "cannot open database %s (%s); settings are kept in memory only", path.c_str(),
@@ -178,6 +261,9 @@ struct UserDefault::Impl {
     std::optional<Value> read(const char* key) {
         std::lock_guard<std::mutex> lock(mutex);
         if (!usable(key)) return std::nullopt;
+        auto it = pending.find(key);
+        if (it != pending.end())
+            return it->second.erased ? std::nullopt : std::optional<Value>(it->second.value);
         sqlite3_bind_text(getStmt, 1, key, -1, SQLITE_TRANSIENT);
         std::optional<Value> result;
         int rc = sqlite3_step(getStmt);
@@ -219,30 +305,108 @@ struct UserDefault::Impl {
         return v ? ((*v).*convert)() : defaultValue;
     }
 
-    // Runs a statement that changes one key inside the open transaction (opening it when none is open).
-    void change(sqlite3_stmt* stmt, const char* key) {
-        if (!inTransaction) {
-            int rc = exec("BEGIN");
-            if (rc != SQLITE_OK)
-                logMessage(LogLevel::Error, kTag, "cannot begin a transaction: %s", sqlite3_errmsg(db));
-            inTransaction = rc == SQLITE_OK;
+    static void bind(sqlite3_stmt* stmt, int index, StoredType type, const Value& value) {
+        switch (type) {
+        case StoredType::Bool:
+            sqlite3_bind_int(stmt, index, value.asBool() ? 1 : 0);
+            break;
+        case StoredType::Integer:
+            sqlite3_bind_int64(stmt, index, value.asLongLong());
+            break;
+        case StoredType::Float:
+        case StoredType::Double:
+            sqlite3_bind_double(stmt, index, value.asDouble());
+            break;
+        case StoredType::String: {
+            const std::string& text = value.asString();
+            sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
         }
-        int rc = sqlite3_step(stmt);
-        if (rc != SQLITE_DONE)
-            logMessage(LogLevel::Error, kTag, "cannot write \"%s\": %s", key, sqlite3_errmsg(db));
-        else if (sqlite3_changes(db) > 0)
-            ++unflushed;
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
+        }
     }
 
-    template <typename Bind> void write(const char* key, StoredType type, Bind bindValue) {
+    // Runs one change inside the open transaction (opening it when none is open); false when it failed.
+    bool apply(const std::string& key, const Change& c) {
+        if (!inTransaction) {
+            int rc = exec("BEGIN");
+            if (rc != SQLITE_OK) {
+                logMessage(LogLevel::Error, kTag, "cannot begin a transaction: %s", sqlite3_errmsg(db));
+                return false;
+            }
+            inTransaction = true;
+        }
+        sqlite3_stmt* stmt = c.erased ? deleteStmt : putStmt;
+        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (!c.erased) {
+            sqlite3_bind_int(stmt, 2, static_cast<int>(c.type));
+            bind(stmt, 3, c.type, c.value);
+        }
+        int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (rc != SQLITE_DONE) {
+            logMessage(LogLevel::Error, kTag,
+                       "cannot write \"%s\": %s; kept in memory until a flush succeeds", key.c_str(),
+                       sqlite3_errmsg(db));
+            return false;
+        }
+        return true;
+    }
+
+    // Drops the open transaction after a failure; the changes stay in `pending` for the next flush.
+    void abandonTransaction() {
+        if (sqlite3_get_autocommit(db) == 0) exec("ROLLBACK");
+        inTransaction = false;
+        replay = true;
+    }
+
+    void change(const char* key, const Change& c) {
         std::lock_guard<std::mutex> lock(mutex);
         if (!usable(key)) return;
-        sqlite3_bind_text(putStmt, 1, key, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(putStmt, 2, static_cast<int>(type));
-        bindValue(putStmt, 3);
-        change(putStmt, key);
+        pending[key] = c;
+        if (replay) {
+            ++unflushed;
+            return;
+        }
+        if (!apply(key, c)) {
+            abandonTransaction();
+            ++unflushed;
+        } else if (sqlite3_changes(db) > 0) {
+            ++unflushed;
+        }
+    }
+
+    // Commits the open transaction, first writing every pending change again after a failure.
+    void commit() {
+        if (!db || (!inTransaction && !replay)) return;
+        if (replay) {
+            for (const auto& [key, c] : pending) {
+                if (!apply(key, c)) {
+                    abandonTransaction();
+                    return;
+                }
+            }
+        }
+        if (exec("COMMIT") != SQLITE_OK) {
+            logMessage(LogLevel::Error, kTag,
+                       "cannot commit settings: %s; kept in memory, retried at the next flush",
+                       sqlite3_errmsg(db));
+            abandonTransaction();
+            return;
+        }
+        inTransaction = false;
+        replay = false;
+        pending.clear();
+        unflushed = 0;
+    }
+
+    // Copies what was committed from the write-ahead log into the main file. Unflushed changes leave the
+    // open transaction for `pending` (still visible, committed by the next flush).
+    void checkpoint() {
+        if (!db) return;
+        if (inTransaction) abandonTransaction();
+        if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
+            logMessage(LogLevel::Warn, kTag, "checkpoint failed: %s", sqlite3_errmsg(db));
     }
 };
 
@@ -251,6 +415,12 @@ UserDefault* UserDefault::getInstance() {
     if (!g_instance) {
         g_instance = new UserDefault();
         g_instance->_impl->start(databasePathLocked());
+        // At exit the main file receives what was flushed; the store itself stays open to the end.
+        static bool checkpointAtExit = std::atexit([] {
+                                           std::lock_guard<std::mutex> exitLock(g_instanceMutex);
+                                           if (g_instance) g_instance->checkpoint();
+                                       }) == 0;
+        (void)checkpointAtExit;
     }
     return g_instance;
 }
@@ -298,26 +468,23 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
 }
 
 void UserDefault::setBoolForKey(const char* key, bool value) {
-    _impl->write(key, StoredType::Bool,
-                 [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value ? 1 : 0); });
+    _impl->change(key, {StoredType::Bool, Value(value), false});
 }
 
 void UserDefault::setIntegerForKey(const char* key, int value) {
-    _impl->write(key, StoredType::Integer, [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
+    _impl->change(key, {StoredType::Integer, Value(static_cast<long long>(value)), false});
 }
 
 void UserDefault::setFloatForKey(const char* key, float value) {
-    _impl->write(key, StoredType::Float, [&](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
+    _impl->change(key, {StoredType::Float, Value(value), false});
 }
 
 void UserDefault::setDoubleForKey(const char* key, double value) {
-    _impl->write(key, StoredType::Double, [&](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
+    _impl->change(key, {StoredType::Double, Value(value), false});
 }
 
 void UserDefault::setStringForKey(const char* key, const std::string& value) {
-    _impl->write(key, StoredType::String, [&](sqlite3_stmt* s, int i) {
-        sqlite3_bind_text(s, i, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    });
+    _impl->change(key, {StoredType::String, Value(value), false});
 }
 
 bool UserDefault::hasKey(const char* key) {
@@ -325,23 +492,25 @@ bool UserDefault::hasKey(const char* key) {
 }
 
 void UserDefault::deleteValueForKey(const char* key) {
-    std::lock_guard<std::mutex> lock(_impl->mutex);
-    if (!_impl->usable(key)) return;
-    sqlite3_bind_text(_impl->deleteStmt, 1, key, -1, SQLITE_TRANSIENT);
-    _impl->change(_impl->deleteStmt, key);
+    _impl->change(key, {StoredType::String, Value(), true});
 }
 
 void UserDefault::flush() {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     ++_impl->flushes;
-    if (!_impl->db || !_impl->inTransaction) return;
-    if (_impl->exec("COMMIT") != SQLITE_OK) {
-        logMessage(LogLevel::Error, kTag, "cannot commit settings: %s", sqlite3_errmsg(_impl->db));
-        _impl->inTransaction = sqlite3_get_autocommit(_impl->db) == 0;
-        if (_impl->inTransaction) return; // kept open; the next flush tries again
-    }
-    _impl->inTransaction = false;
-    _impl->unflushed = 0;
+    _impl->commit();
+}
+
+void UserDefault::checkpoint() {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    _impl->checkpoint();
+}
+
+void UserDefault::setPageLimit(int pages) {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    if (!_impl->db) return;
+    std::string sql = "PRAGMA max_page_count = " + std::to_string(pages > 0 ? pages : 1073741823);
+    _impl->exec(sql.c_str());
 }
 
 int UserDefault::unflushedWriteCount() const {

@@ -6,7 +6,10 @@ namespace engine {
 
 // Stored settings: one SQLite database in the writable directory, typed values with defaults.
 // A write is visible to reads at once; flush() commits it to disk. What was flushed survives a crash.
-// A corrupt or unreadable database is logged, moved aside and replaced by an empty store.
+// A corrupt or unreadable database is logged, moved aside and replaced by an empty store. One that cannot
+// be written (a read-only folder) is read as it is and takes new writes in memory only (logged).
+// When a write or commit fails (a full disk), the values stay visible, the failure is logged and the next
+// flush commits them all again.
 // Values are read back with the conversions of engine::Value when asked for under another type.
 class UserDefault {
 public:
@@ -33,6 +36,11 @@ public:
     bool hasKey(const char* key);
     void deleteValueForKey(const char* key);
     void flush();
+    // Moves what was flushed from the write-ahead log into the main file (on going to the background and at
+    // exit).
+    void checkpoint();
+    // Caps the database at this many pages (0: no cap); tests fill the "disk" with it.
+    void setPageLimit(int pages);
     // Writes made since the last flush (tests inspect deliberately unflushed writes).
     int unflushedWriteCount() const;
     int flushCount() const;

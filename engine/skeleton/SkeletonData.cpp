@@ -271,11 +271,12 @@ std::unique_ptr<Attachment> SkeletonReader::readAttachment(const Json& a, const 
     if (type == "mesh") {
         auto m = std::make_unique<MeshAttachment>(name);
         for (const Json& v : vertices) {
-            if (!v.is_number()) {
-                warn("mesh " + name + " has a vertex value that is not a number");
+            float f;
+            if (!toFloat(v, &f)) {
+                warn("mesh " + name + " has a vertex value that is not a number in range");
                 return nullptr;
             }
-            m->vertices.push_back(v.get<float>() * _scale);
+            m->vertices.push_back(f * _scale);
         }
         if (m->vertices.size() % 2 != 0 || m->vertices.size() < 6) {
             warn("mesh " + name + " needs at least three x, y pairs");
@@ -320,8 +321,10 @@ std::unique_ptr<Attachment> SkeletonReader::readAttachment(const Json& a, const 
 
 bool SkeletonReader::readMesh(const Json& a, MeshBase& mesh, size_t vertexCount) {
     const std::string& name = mesh.getName();
-    for (const Json& v : getArray(a, "uvs"))
-        mesh.regionUVs.push_back(v.is_number() ? v.get<float>() : 0.0f);
+    for (const Json& v : getArray(a, "uvs")) {
+        float f = 0.0f;
+        mesh.regionUVs.push_back(toFloat(v, &f) ? f : 0.0f);
+    }
     if (mesh.regionUVs.size() != vertexCount * 2) {
         warn("mesh " + name + " needs one u, v pair per vertex");
         return false;
@@ -332,7 +335,8 @@ bool SkeletonReader::readMesh(const Json& a, MeshBase& mesh, size_t vertexCount)
         return false;
     }
     for (const Json& t : triangles) {
-        int index = t.is_number_integer() ? t.get<int>() : -1;
+        int index = -1;
+        if (t.is_number_integer() && !toInt(t, &index)) index = -1;
         if (index < 0 || static_cast<size_t>(index) >= vertexCount) {
             warn("mesh " + name + " has a triangle index out of range");
             return false;

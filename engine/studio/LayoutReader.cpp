@@ -1,5 +1,6 @@
 #include "engine/studio/LayoutReader.h"
 
+#include "engine/animation/JsonFields.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
@@ -23,6 +24,9 @@
 namespace engine::studio {
 
 using json = nlohmann::json;
+
+// Between minCount and maxCount finite numbers that fit a float.
+static bool readNumbers(const json* v, size_t minCount, size_t maxCount, float* out);
 
 namespace {
 
@@ -117,10 +121,9 @@ void applyLayoutParameter(ui::Widget* w, const json& obj, const ReadContext& ctx
         if (!known) ctx.warn("unknown align \"%s\"", align.c_str());
     }
     if (const json* m = member(obj, "margin")) {
-        if (m->is_array() && m->size() == 4 &&
-            std::all_of(m->begin(), m->end(), [](const json& v) { return v.is_number(); }))
-            p->setMargin(ui::Margin((*m)[0].get<float>(), (*m)[1].get<float>(), (*m)[2].get<float>(),
-                                    (*m)[3].get<float>()));
+        float n[4];
+        if (readNumbers(m, 4, 4, n))
+            p->setMargin(ui::Margin(n[0], n[1], n[2], n[3]));
         else
             ctx.warn("margin must be [left, top, right, bottom]");
     }
@@ -228,7 +231,10 @@ bool ReadContext::readFloat(const json& node, const char* property, float* out) 
         warn("%s must be a number", property);
         return false;
     }
-    *out = v->get<float>();
+    if (!jsonfields::toFloat(*v, out)) {
+        warn("%s is out of range", property);
+        return false;
+    }
     return true;
 }
 
@@ -239,12 +245,10 @@ bool ReadContext::readInt(const json& node, const char* property, int* out) cons
         warn("%s must be a number", property);
         return false;
     }
-    double d = v->get<double>();
-    if (!(d >= -2147483648.0 && d <= 2147483647.0)) {
+    if (!jsonfields::toInt(*v, out)) {
         warn("%s is out of range", property);
         return false;
     }
-    *out = v->is_number_integer() ? v->get<int>() : static_cast<int>(d);
     return true;
 }
 
@@ -272,10 +276,8 @@ bool ReadContext::readString(const json& node, const char* property, std::string
 
 static bool readNumbers(const json* v, size_t minCount, size_t maxCount, float* out) {
     if (!v || !v->is_array() || v->size() < minCount || v->size() > maxCount) return false;
-    for (size_t i = 0; i < v->size(); ++i) {
-        if (!(*v)[i].is_number()) return false;
-        out[i] = (*v)[i].get<float>();
-    }
+    for (size_t i = 0; i < v->size(); ++i)
+        if (!jsonfields::toFloat((*v)[i], &out[i])) return false;
     return true;
 }
 
@@ -488,8 +490,8 @@ void LayoutReader::applyCommon(Node* node, const json& obj, const ReadContext& c
     if (ctx.readVec2(obj, "position", &v)) node->setPosition(v);
     if (const json* scale = member(obj, "scale")) {
         float n[2];
-        if (scale->is_number())
-            node->setScale(scale->get<float>());
+        if (scale->is_number() && jsonfields::toFloat(*scale, &n[0]))
+            node->setScale(n[0]);
         else if (readNumbers(scale, 2, 2, n))
             node->setScale(n[0], n[1]);
         else
@@ -626,15 +628,16 @@ void LayoutReader::collectTracks(const json& obj, const std::string& key, Timeli
                     ok = ok && readNumbers(value, 2, 2, k.v);
                     break;
                 case FrameProperty::Scale:
-                    if (ok && value->is_number())
-                        k.v[0] = k.v[1] = value->get<float>();
-                    else
+                    if (ok && value->is_number()) {
+                        ok = jsonfields::toFloat(*value, &k.v[0]);
+                        k.v[1] = k.v[0];
+                    } else {
                         ok = ok && readNumbers(value, 2, 2, k.v);
+                    }
                     break;
                 case FrameProperty::Rotation:
                 case FrameProperty::Opacity:
-                    ok = ok && value->is_number();
-                    if (ok) k.v[0] = value->get<float>();
+                    ok = ok && jsonfields::toFloat(*value, &k.v[0]);
                     break;
                 case FrameProperty::Color:
                     ok = ok && readNumbers(value, 3, 3, k.v);

@@ -280,3 +280,85 @@ TEST_F(UserDefaultTest, ANullKeyIsLoggedAndIgnored) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UserDefaultTest, AFullDiskKeepsTheValuesAndCommitsThemWhenSpaceReturns) {
+    auto* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("counter", 0);
+    ud->flush();
+    ud->setPageLimit(3); // what the file holds now: nothing more fits
+    const std::string filler(600, 'x');
+    for (int i = 1; i <= 400; ++i) {
+        ud->setIntegerForKey("counter", i);
+        ud->setStringForKey(("filler_" + std::to_string(i)).c_str(), filler);
+        ud->flush();
+    }
+    EXPECT_EQ(ud->getIntegerForKey("counter"), 400) << "a write is visible at once, full disk or not";
+    EXPECT_EQ(ud->getStringForKey("filler_1"), filler);
+    EXPECT_TRUE(logs().contains("kept in memory")) << "the failure is logged";
+    EXPECT_GT(ud->unflushedWriteCount(), 0);
+
+    ud->deleteValueForKey("filler_2");
+    EXPECT_FALSE(ud->hasKey("filler_2"));
+    ud->setPageLimit(0); // space returns
+    ud->flush();
+    EXPECT_EQ(ud->unflushedWriteCount(), 0);
+
+    auto* again = reopen();
+    EXPECT_EQ(again->getIntegerForKey("counter"), 400);
+    EXPECT_EQ(again->getStringForKey("filler_400"), filler);
+    EXPECT_FALSE(again->hasKey("filler_2"));
+}
+
+TEST_F(UserDefaultTest, ADatabaseThatCannotBeWrittenIsReadAndNewWritesStayInMemory) {
+    const std::string dir = tempDir() + "/settings";
+    fs::create_directories(dir);
+    const std::string path = dir + "/UserDefault.sqlite";
+    UserDefault::setDatabasePath(path);
+    auto* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("KEY_COIN", 120);
+    ud->setStringForKey("languageCode", "zh");
+    ud->flush();
+    UserDefault::destroyInstance();
+    const std::string before = readBytes(path);
+
+    // The write-ahead log's index cannot be made, as in a read-only folder (a folder in its place also
+    // stops root, who ignores permissions).
+    fs::create_directories(path + "-shm");
+    ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getIntegerForKey("KEY_COIN"), 120) << "what is there is read";
+    EXPECT_EQ(ud->getStringForKey("languageCode"), "zh");
+    EXPECT_TRUE(logs().contains("new settings are kept in memory only"));
+    ud->setIntegerForKey("KEY_COIN", 7);
+    ud->flush();
+    EXPECT_EQ(ud->getIntegerForKey("KEY_COIN"), 7);
+    EXPECT_EQ(readBytes(path), before) << "the file is left as it was";
+    UserDefault::setDatabasePath("");
+}
+
+TEST_F(UserDefaultTest, ACheckpointMovesWhatWasFlushedIntoTheMainFile) {
+    auto* ud = UserDefault::getInstance();
+    const std::string path = UserDefault::getDatabasePath();
+    for (int i = 0; i < 200; ++i) {
+        ud->setIntegerForKey("KEY_COIN", i);
+        ud->flush();
+    }
+    ud->setIntegerForKey("unflushed", 1);
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+    ud->checkpoint();
+    EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+    EXPECT_EQ(ud->getIntegerForKey("unflushed"), 1) << "an unflushed write stays visible";
+
+    // The main file alone, without its log, holds the flushed value.
+    const std::string copy = tempDir() + "/copy.sqlite";
+    fs::copy_file(path, copy);
+    UserDefault::destroyInstance();
+    UserDefault::setDatabasePath(copy);
+    auto* alone = UserDefault::getInstance();
+    EXPECT_EQ(alone->getIntegerForKey("KEY_COIN"), 199);
+    EXPECT_FALSE(alone->hasKey("unflushed"));
+    UserDefault::setDatabasePath("");
+}
+
+} // namespace

@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 using namespace engine;
 using namespace engine::ui;
 using engine::studio::LayoutReader;
@@ -152,6 +154,18 @@ TEST_F(ReaderTest, DeepNestingAndHugeNumbersAreRefused) {
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->getTag(), -1);
     EXPECT_EQ(logs().count("out of range"), 2u);
+
+    // Numbers beyond a float are refused with a log line instead of turning into infinity.
+    logs().clear();
+    std::string wide = layout("wide.csb", R"({"name": "n", "position": [1e39, 5], "scale": -1e39,
+        "size": [1e39, 10], "rotation": 1e39})");
+    Node* w = reader()->createNode(wide);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->getPosition(), Vec2(0, 0));
+    EXPECT_FLOAT_EQ(w->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(w->getRotation(), 0.0f);
+    EXPECT_TRUE(std::isfinite(w->getContentSize().width));
+    EXPECT_EQ(logs().count("layout \"" + wide + "\""), 4u) << "one line per refused number";
 }
 
 TEST_F(ReaderTest, EmptyNameGivesNothingQuietly) {

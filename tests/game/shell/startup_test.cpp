@@ -14,6 +14,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -110,6 +111,8 @@ TEST_F(StartupTest, BackgroundStopsTheFramesAndStoresTheTimeInWholeSeconds) {
     EXPECT_FALSE(director->isAnimating());
     EXPECT_EQ(stored(MainDelegate::kLastAdsTimeKey), std::to_string(kStartTime + 1000));
     EXPECT_EQ(engine::UserDefault::getInstance()->unflushedWriteCount(), 0);
+    EXPECT_EQ(std::filesystem::file_size(engine::UserDefault::getDatabasePath() + "-wal"), 0u)
+        << "the main file holds what was flushed";
     delegate.applicationWillEnterForeground();
     EXPECT_TRUE(director->isAnimating());
     EXPECT_TRUE(logs().contains("LaunchDelegate::applicationDidEnterBackground();"));

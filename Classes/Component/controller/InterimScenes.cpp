@@ -108,7 +108,3 @@ engine::Scene* NailScene::createScene(int number, const std::function<void()>& e
 engine::Scene* MakeUpScene::createScene(int number, const std::function<void()>& exitCallback) {
     return sceneWith(kLayout, kModuleTargets, number, exitCallback, Panels::CounterAndBar);
 }
-
-engine::Scene* TrainScene::createScene(int number, const std::function<void()>& exitCallback) {
-    return sceneWith(kLayout, kModuleTargets, number, exitCallback);
-}

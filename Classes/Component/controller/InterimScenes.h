@@ -1,6 +1,6 @@
 #pragma once
 
-// Interim scene creators of the home, map, salon and practice scenes. Each scene holds a page
+// Interim scene creators of the home, map and salon scenes. Each scene holds a page
 // loaded from its layout file ("scene_<name>.csb") whose buttons lead on through the scene table. The modules
 // that own these scenes replace them.
 
@@ -62,11 +62,5 @@ public:
 class MakeUpScene {
 public:
     static constexpr const char* kLayout = "scene_makeup.csb";
-    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
-};
-
-class TrainScene {
-public:
-    static constexpr const char* kLayout = "scene_train.csb";
     static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
 };

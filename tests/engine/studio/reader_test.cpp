@@ -344,3 +344,32 @@ TEST_F(ReaderTest, OlderWidgetFilesGiveAWidgetRoot) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReaderTest, AWidgetWhosePictureIsMissingKeepsItsLayoutSizeAndStaysUsable) {
+    for (const char* adapt : {"true", "false"}) {
+        SCOPED_TRACE(adapt);
+        std::string file = layout("missing.csb", std::string(R"({"name": "root", "children": [
+            {"kind": "Button", "name": "btn_map", "normal": "gone/btn_map.png", "size": [120, 60],
+             "adaptSize": )") + adapt + R"(, "anchor": [0.5, 0.5], "position": [200, 300]},
+            {"kind": "ImageView", "name": "icon", "image": "gone/icon.png", "size": [50, 40],
+             "adaptSize": )" + adapt + R"(}]})");
+        Node* root = reader()->createNode(file);
+        ASSERT_NE(root, nullptr);
+        auto* button = dynamic_cast<Button*>(root->findNodeByName("btn_map"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getContentSize(), Size(120, 60));
+        EXPECT_EQ(root->findNodeByName("icon")->getContentSize(), Size(50, 40));
+        int clicks = 0;
+        button->addClickEventListener([&](Ref*) { ++clicks; });
+        stage(root);
+        down(240, 320); // inside the given size, away from its centre
+        up(240, 320);
+        EXPECT_EQ(clicks, 1);
+        root->removeFromParent();
+    }
+    EXPECT_TRUE(logs().contains("btn_map.png"));
+}
+
+} // namespace

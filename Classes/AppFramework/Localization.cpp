@@ -18,6 +18,14 @@ namespace {
 constexpr const char* kTag = "Localization";
 constexpr const char* kLanguageKey = "languageCode";
 constexpr const char* kStringTable = "configs/strings.csv";
+
+// Two to eight ASCII letters ("en", "zh").
+bool isLanguageCode(const std::string& code) {
+    if (code.size() < 2 || code.size() > 8) return false;
+    for (char c : code)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    return true;
+}
 } // namespace
 
 Localization::Localization() : _root("res"), _defaultPath("res-normal") {
@@ -42,7 +50,11 @@ void Localization::initSearchPath() {
 
     auto* store = engine::UserDefault::getInstance();
     std::string lang = store->getStringForKey(kLanguageKey, "");
-    if (lang.empty()) {
+    if (!isLanguageCode(lang)) {
+        // The code becomes part of folder names: anything but a plain code is replaced.
+        if (!lang.empty())
+            engine::logMessage(engine::LogLevel::Warn, kTag, "stored language \"%s\" is no language code",
+                               lang.c_str());
         if (auto* app = engine::Application::getInstance()) lang = app->getCurrentLanguageCode();
         if (lang != "en" && lang != "zh") lang = "en";
         // The chosen language is what later starts begin from (a settings switch overwrites it).

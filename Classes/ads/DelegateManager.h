@@ -19,6 +19,14 @@ public:
 
     void clearDelegates() { _delegates.clear(); }
 
+    // The registered listeners, in dispatch order.
+    std::vector<T*> getDelegates() const {
+        std::vector<T*> listeners;
+        for (const auto& entry : _delegates)
+            listeners.push_back(entry.second);
+        return listeners;
+    }
+
     // Calls op on every listener with its own copy of the arguments. Listeners may add and remove
     // listeners (themselves included) meanwhile: the walk visits the keys registered when it started and
     // skips those that are no longer registered at their turn.

@@ -107,6 +107,9 @@ void Widget::setSwallowTouches(bool swallow) {
 }
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
+    // A widget scaled to nothing on screen (scale 0 here or above) covers no point.
+    Mat4 toWorld = getNodeToWorldTransform();
+    if (toWorld.m[0] * toWorld.m[5] - toWorld.m[1] * toWorld.m[4] == 0.0f) return false;
     Vec2 p = convertToNodeSpace(worldPoint);
     return Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(p);
 }

@@ -2,9 +2,13 @@
 
 #include "AppFramework/Create.h"
 #include "Component/controller/SceneEnter.h"
+#include "home/UIButtonLayer.h"
+#include "home/VirtualCurrencyLayer.h"
 
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
 
 #include <new>
 
@@ -22,10 +26,38 @@ const std::map<std::string, int> kModuleTargets = {{"btn_map", SceneEnter::SCENE
 const std::map<std::string, int> kThemeTargets = {{"btn_map", SceneEnter::SCENE_MAP},
                                                   {"btn_next", SceneEnter::SCENE_MATCH}};
 
+// The shared panels an interim page shows: the coin counter, and on the play pages the button bar, whose
+// presses reach the page as its own buttons do (its map button replaces the page's).
+enum class Panels { None, Counter, CounterAndBar };
+
+void addPanels(InterimScenePage* page, Panels panels) {
+    if (panels == Panels::None) return;
+    if (auto* counter = VirtualCurrencyLayer::create()) page->addToUILayer(counter, 10);
+    if (panels != Panels::CounterAndBar) return;
+    UIButtonLayer* bar = UIButtonLayer::create(UIButtonLayer::kLayout, true);
+    if (!bar) return;
+    page->addToUILayer(bar, 20);
+    if (engine::Node* own = page->getRootNode() ? page->getRootNode()->findNodeByName("btn_map") : nullptr)
+        own->setVisible(false);
+    if (page->getRootNode()) bar->setCaptureLayers({page->getRootNode()});
+    bar->setLogo(engine::Sprite::create("ui/public/photos/logo.png"));
+    bar->setDelegate(
+        [page](engine::Ref* sender, StudioLayer::TouchType type) { page->onButtonClick(sender, type); });
+    // The photo button stands at the bottom centre while the finished look is shown.
+    bar->setPreviewActionCallBack([bar](bool on) {
+        engine::ui::Button* photo = bar->getPhotoBtn();
+        if (!photo) return;
+        photo->setVisible(on);
+        photo->setPositionY(on ? 30.0f : -photo->getContentSize().height);
+    });
+    bar->playEnterAction();
+}
+
 engine::Scene* sceneWith(const char* layout, const std::map<std::string, int>& targets, int number = 0,
-                         const std::function<void()>& exitCallback = nullptr) {
+                         const std::function<void()>& exitCallback = nullptr, Panels panels = Panels::None) {
     InterimScenePage* page = InterimScenePage::create(layout, targets, number, exitCallback);
     if (!page) return nullptr;
+    addPanels(page, panels);
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(page);
     return scene;
@@ -64,19 +96,19 @@ engine::Scene* HomeScene::createScene() {
 }
 
 engine::Scene* MapScene::createScene() {
-    return sceneWith(kLayout, kMapTargets);
+    return sceneWith(kLayout, kMapTargets, 0, nullptr, Panels::Counter);
 }
 
 engine::Scene* SpaScene::createScene(int number, const std::function<void()>& exitCallback) {
-    return sceneWith(kLayout, kModuleTargets, number, exitCallback);
+    return sceneWith(kLayout, kModuleTargets, number, exitCallback, Panels::CounterAndBar);
 }
 
 engine::Scene* NailScene::createScene(int number, const std::function<void()>& exitCallback) {
-    return sceneWith(kLayout, kModuleTargets, number, exitCallback);
+    return sceneWith(kLayout, kModuleTargets, number, exitCallback, Panels::CounterAndBar);
 }
 
 engine::Scene* MakeUpScene::createScene(int number, const std::function<void()>& exitCallback) {
-    return sceneWith(kLayout, kModuleTargets, number, exitCallback);
+    return sceneWith(kLayout, kModuleTargets, number, exitCallback, Panels::CounterAndBar);
 }
 
 engine::Scene* ThemeScene::createScene() {

@@ -346,6 +346,21 @@ TEST_F(WidgetTest, FlippedWidgetMirrorsItsContentAndHits) {
     EXPECT_TRUE(panel->hitTest(Vec2(150, 190)));
 }
 
+TEST_F(WidgetTest, AWidgetScaledToNothingIsNeverHit) {
+    Layout* panel = Layout::create();
+    panel->setContentSize(Size(100, 100));
+    Layout* inner = Layout::create();
+    inner->setContentSize(Size(100, 100));
+    panel->addChild(inner);
+    stage(panel);
+    EXPECT_TRUE(inner->hitTest(Vec2(50, 50)));
+    for (Vec2 scale : {Vec2(1, 0), Vec2(0, 1), Vec2(0, 0)}) {
+        panel->setScale(scale.x, scale.y);
+        EXPECT_FALSE(inner->hitTest(Vec2(50, 50)));
+        EXPECT_FALSE(inner->hitTest(Vec2(0, 0)));
+    }
+}
+
 TEST_F(WidgetTest, AudioComponentPlaysOnTheAudioEngine) {
     std::string wav = writeWav("sounds/click.wav");
     AudioEngine::getInstance()->clearRecords();

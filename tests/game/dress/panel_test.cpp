@@ -5,6 +5,7 @@
 #include "widgets/IRCAdapter.h"
 
 #include "engine/events/EventDispatcher.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/ui/CheckBox.h"
 #include "guide/NoviceGuideLayer.h"
 
@@ -20,6 +21,7 @@ protected:
         return node->getParent()->convertToWorldSpace(engine::Vec2(box.getMidX(), box.getMidY()));
     }
     void tapTab(const std::string& name) {
+        ASSERT_NE(tab(name), nullptr) << name;
         engine::Vec2 at = centreOf(tab(name));
         tap(at.x, at.y);
     }
@@ -270,6 +272,64 @@ TEST_F(ItemTapTest, AnOwnedItemNotYetLookedAtMarksItsTab) {
     EXPECT_EQ(adapter()->getItem(1)->getChildByTag(IRCAdapter::kNewItemTag), nullptr);
     EXPECT_EQ(tab("top")->getChildByName("guidance"), nullptr);
     EXPECT_EQ(worn("top"), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemTapTest, APickPlaysTheModelsPickAnimationOnceEveryTwoSeconds) {
+    openSettled();
+    tapItem(1);
+    EXPECT_TRUE(page()->isPickAnimating());
+    // "stand_2" once, then "stand_1" looping, queued behind the running stand.
+    auto queued = [this] {
+        std::vector<std::string> names;
+        for (auto* e = page()->getDressModel()->getCurrent(0); e; e = e->next.get())
+            names.push_back(e->animation ? e->animation->getName() : "");
+        return names;
+    };
+    EXPECT_EQ(queued(), (std::vector<std::string>{"stand_1", "stand_2", "stand_1"}));
+    // A second pick within the two seconds queues nothing more.
+    seconds(0.2);
+    tapItem(1);
+    EXPECT_LE(queued().size(), 3u);
+    seconds(1.6);
+    EXPECT_TRUE(page()->isPickAnimating());
+    seconds(0.3);
+    EXPECT_FALSE(page()->isPickAnimating());
+}
+
+TEST_F(ItemTapTest, ParticlesOnTheModelByCategory) {
+    struct Case {
+        const char* category;
+        size_t particles;
+        engine::Vec2 first;
+        float scale;
+    };
+    // Hair last: its tab is the one selected at the start.
+    const Case cases[] = {{"top", 1, {0, 580}, 1},     {"skirts", 1, {0, 450}, 1},
+                          {"socks", 2, {-80, 50}, 1},  {"shoes", 2, {-120, 10}, 1},
+                          {"dress", 2, {-50, 250}, 1}, {"hair", 1, {0, 790}, 0.6f}};
+    openSettled();
+    auto particlesOnModel = [this] {
+        std::vector<engine::ParticleSystem*> out;
+        for (engine::Node* child : page()->getDressModel()->getChildren())
+            if (auto* p = dynamic_cast<engine::ParticleSystem*>(child)) out.push_back(p);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        tapTab(c.category);
+        seconds(3); // earlier particles have gone
+        EXPECT_TRUE(tab(c.category)->isSelected());
+        ASSERT_TRUE(particlesOnModel().empty());
+        page()->addParticles();
+        auto added = particlesOnModel();
+        ASSERT_EQ(added.size(), c.particles);
+        EXPECT_EQ(added[0]->getPosition(), c.first);
+        EXPECT_FLOAT_EQ(added[0]->getScale(), c.scale);
+    }
 }
 
 } // namespace

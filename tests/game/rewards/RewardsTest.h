@@ -7,6 +7,9 @@
 #include "guide/CommonGuideManager.h"
 #include "guide/NoviceGuideManager.h"
 #include "mission/MissionManager.h"
+#include "rewards/RewardPopup.h"
+
+#include "data/Coin.h"
 
 #include "engine/base/Clock.h"
 #include "engine/base/Director.h"
@@ -17,6 +20,20 @@
 #include <vector>
 
 namespace rewardstest {
+
+// One payout asked of the reward pop-up; take() is the player tapping its take button, which pays coins
+// (as the pop-up does) and runs the page's take callback.
+struct Payout {
+    engine::Node* parent = nullptr;
+    int giftType = 0;
+    std::string picture;
+    int amount = 0;
+    std::function<void()> onTake;
+    void take() const {
+        if (giftType == rewardpopup::kGiftCoins) Coin::getInstance()->updateCoin(amount);
+        if (onTake) onTake();
+    }
+};
 
 // Shell fixture plus fresh reward, mission and guide singletons, a running blank scene, and a scene table
 // whose creators record what was entered.
@@ -35,10 +52,15 @@ protected:
                 return engine::Scene::create();
             };
         SceneEnter::getInstance()->setSceneCollector(recording);
+        rewardpopup::setPresenter([this](engine::Node* parent, int type, const std::string& picture,
+                                         int amount, const std::function<void()>& onTake) {
+            _payouts.push_back({parent, type, picture, amount, onTake});
+        });
     }
     void TearDown() override {
         SceneManager::getInstance()->setNextScene(nullptr);
         SceneEnter::getInstance()->setSceneCollector(_savedCreators);
+        rewardpopup::setPresenter(nullptr);
         resetSingletons();
         engine::Clock::getInstance()->setTimeZoneOffset(std::nullopt);
         ShellTest::TearDown();
@@ -58,6 +80,26 @@ protected:
     }
     static engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
     static void setNow(long long seconds) { engine::Clock::getInstance()->setWallTime(seconds); }
+    static engine::Scene* scene() { return engine::Director::getInstance()->getRunningScene(); }
+    static int coins() { return Coin::getInstance()->getCoin(); }
+    // The world centre of a node.
+    static engine::Vec2 centreOf(engine::Node* node) {
+        const engine::Size& size = node->getContentSize();
+        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    }
+    // Taps the centre of a node and lets one frame pass.
+    void tapNode(engine::Node* node) {
+        ASSERT_NE(node, nullptr);
+        engine::Vec2 at = centreOf(node);
+        tap(at.x, at.y);
+        steps(1);
+    }
+    // A running scene that is not the one the test started on (the old one and its pop-ups are gone).
+    void replaceScene() {
+        engine::Director::getInstance()->replaceScene(engine::Scene::create());
+        steps(2);
+    }
+    std::vector<Payout> _payouts;
 
 private:
     SceneEnter::SceneCollector _savedCreators;

@@ -11,18 +11,7 @@ using rewardstest::RewardsTest;
 
 class GuideDialogueTest : public RewardsTest {
 protected:
-    engine::Scene* scene() { return engine::Director::getInstance()->getRunningScene(); }
-    static engine::Vec2 centreOf(engine::Node* node) {
-        const engine::Size& size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-    }
-    void press(engine::Node* dialogue, const char* name) {
-        engine::Node* button = dialogue->findNodeByName(name);
-        ASSERT_NE(button, nullptr) << name;
-        engine::Vec2 at = centreOf(button);
-        tap(at.x, at.y);
-        steps(1);
-    }
+    void press(engine::Node* dialogue, const char* name) { tapNode(dialogue->findNodeByName(name)); }
 };
 
 TEST_F(GuideDialogueTest, YesRunsTheCallbackOnceAndTheBoxLeavesAfterItsOutAnimation) {

@@ -51,6 +51,9 @@ TEST_F(LocalizationTest, RootsFollowTheStoredLanguageElseTheDeviceLanguage) {
         {"zh", "en", {"res-normal-zh", "res-normal", "fonts"}, "zh", true},
         {"en", "zh", {"res-normal-en", "res-normal", "fonts"}, "en", false},
         {"fr", "zh", {"res-normal-fr", "res-normal", "fonts"}, "fr", false},
+        // A stored value that is no language code never reaches a folder name.
+        {"../../etc", "zh", {"res-normal-zh", "res-normal", "fonts"}, "zh", true},
+        {"en/x", "en", {"res-normal-en", "res-normal", "fonts"}, "en", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("stored '") + c.stored + "', device '" + c.device + "'");

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace toolstest {
@@ -27,6 +28,21 @@ inline engine::Texture2D* patternTexture(int w, int h, const std::function<engin
                     engine::Size(static_cast<float>(w), static_cast<float>(h)));
     t->autorelease();
     return t;
+}
+
+// Writes a w x h PNG whose straight pixel (x, y), counted from the top left, is fn(x, y).
+inline bool writePatternPng(const std::string& path, int w, int h,
+                            const std::function<engine::Color4B(int, int)>& fn) {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            engine::Color4B c = fn(x, y);
+            px.insert(px.end(), {c.r, c.g, c.b, c.a});
+        }
+    auto* image = new engine::Image();
+    bool ok = image->initWithRawData(px.data(), px.size(), w, h) && image->saveToFile(path, false);
+    image->release();
+    return ok;
 }
 
 // The pixels of a render texture, rows top first; read with pixel(x, y) counted from the bottom left.

@@ -115,6 +115,9 @@ struct BadFile {
     const char* content; // nullptr: no file at all
     const char* log;
 };
+inline void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BadFileTest : public ReaderTest, public ::testing::WithParamInterface<BadFile> {};
 
@@ -134,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"a list", "[1, 2]", "not a JSON object"},
                       BadFile{"no root", "{\"animation\": {}}", "has no root node"},
                       BadFile{"unknown root kind", "{\"root\": {\"kind\": \"Teapot\"}}",
-                              "unknown node kind"}));
+                              "unknown node kind"}),
+    enginetest::ByWhat());
 
 TEST_F(ReaderTest, DeepNestingAndHugeNumbersAreRefused) {
     std::string deep;

@@ -95,40 +95,43 @@ TEST(HostWithJava, RunsWithoutTheVMWhenToldSo) {
     EXPECT_NE(run.log.find("ran 3 frames"), std::string::npos) << run.log;
 }
 
-// Home, the map, then make-up: the second scene change shows the Java part's full-screen ad. The ad is
-// asked for at frame 563 (the tap's release) and shows 300 ms (18 frames) later, closing 1.5 s (90
-// frames) after it was asked for. The tap at frame 600 lands on the ad.
-constexpr const char* kAdScript = "200 down 0 320 260\n"
-                                  "203 up 0 320 260\n"
-                                  "560 down 0 160 720\n"
-                                  "563 up 0 160 720\n"
-                                  "600 down 0 320 480\n"
-                                  "602 up 0 320 480\n";
+// The second start after install: the first scene change (the title page's play button, released at
+// frame 203) comes with the Java part's full-screen ad, shown 300 ms (18 frames) after it is asked for and
+// closed 1.5 s (90 frames) after it. The tap at frame 240 lands on the ad.
+constexpr const char* kPlay = "200 down 0 320 260\n"
+                              "203 up 0 320 260\n";
+constexpr const char* kTapOnTheAd = "240 down 0 320 480\n"
+                                    "242 up 0 320 480\n";
 
 TEST(HostWithJava, AScriptedRunWithAnAdGivesTheSameScreenshotsEveryTime) {
     if (!haveGame()) GTEST_SKIP() << "no game library built yet";
-    TempDir a, b;
-    std::vector<std::string> shots;
+    TempDir first, a, b;
+    // The first start stores that the first scene change has been made.
+    std::ofstream(first.path() + "/play.txt") << kPlay;
+    HostRun installed = runHost(first.path(), "--frames 300 --script " + first.path() + "/play.txt");
+    ASSERT_EQ(installed.status, 0) << installed.log;
     for (const TempDir* dir : {&a, &b}) {
-        std::ofstream(dir->path() + "/script.txt") << kAdScript;
-        HostRun run = runHost(dir->path(), "--frames 900 --script " + dir->path() +
+        std::filesystem::copy(first.path() + "/w", dir->path() + "/w",
+                              std::filesystem::copy_options::recursive);
+        std::ofstream(dir->path() + "/script.txt") << kPlay << kTapOnTheAd;
+        HostRun run = runHost(dir->path(), "--frames 700 --script " + dir->path() +
                                                "/script.txt --screenshot-every 50 " + dir->path() + "/shots");
         ASSERT_EQ(run.status, 0) << run.log;
-        EXPECT_NE(run.log.find("frame 581: an advertisement covers the game"), std::string::npos) << run.log;
-        EXPECT_NE(run.log.find("frame 653: the advertisement has closed"), std::string::npos) << run.log;
-        EXPECT_NE(run.log.find("frame 600: the advertisement takes the input of script line 5"),
+        EXPECT_NE(run.log.find("frame 221: an advertisement covers the game"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("frame 293: the advertisement has closed"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("frame 240: the advertisement takes the input of script line 3"),
                   std::string::npos)
             << run.log;
-        EXPECT_NE(run.log.find("frame 602: the advertisement takes the input of script line 6"),
+        EXPECT_NE(run.log.find("frame 242: the advertisement takes the input of script line 4"),
                   std::string::npos)
             << run.log;
     }
-    for (int frame = 50; frame <= 900; frame += 50) {
+    for (int frame = 50; frame <= 700; frame += 50) {
         char name[32];
         std::snprintf(name, sizeof name, "/shots/frame-%06d.png", frame);
-        std::string first = readBytes(a.path() + name), second = readBytes(b.path() + name);
-        ASSERT_FALSE(first.empty()) << name << " is missing";
-        EXPECT_TRUE(first == second) << name << " differs between the two runs";
+        std::string one = readBytes(a.path() + name), two = readBytes(b.path() + name);
+        ASSERT_FALSE(one.empty()) << name << " is missing";
+        EXPECT_TRUE(one == two) << name << " differs between the two runs";
     }
     // The card stands in for the game while the ad shows; afterwards the game is drawn again.
     auto corner = [&](int frame) {
@@ -141,10 +144,11 @@ TEST(HostWithJava, AScriptedRunWithAnAdGivesTheSameScreenshotsEveryTime) {
         image->release();
         return rgb;
     };
-    EXPECT_EQ(corner(600), (std::array<int, 3>{38, 42, 51}));
-    EXPECT_EQ(corner(650), (std::array<int, 3>{38, 42, 51}));
-    EXPECT_NE(corner(550), (std::array<int, 3>{38, 42, 51}));
-    EXPECT_NE(corner(900), (std::array<int, 3>{38, 42, 51}));
+    const std::array<int, 3> card{38, 42, 51};
+    EXPECT_EQ(corner(250), card);
+    EXPECT_NE(corner(300), card);
+    EXPECT_NE(corner(200), card);
+    EXPECT_NE(corner(700), card);
 }
 
 // Starts the program headless in the background with its log in `dir`/run.log; the process id.

@@ -46,9 +46,13 @@ void XNSystemFunction::saveToAlbum(engine::Image* image, std::function<void(bool
         return;
     }
     FileUtility::createDirectory(root + "/" + folder);
-    std::string name = std::to_string(engine::Clock::getInstance()->nowMillis()) + ".png";
+    std::string stem = std::to_string(engine::Clock::getInstance()->nowMillis());
     std::string again = getSDCardPath();
-    std::string full = (again.empty() ? root : again) + "/" + folder + "/" + name;
+    std::string dir = (again.empty() ? root : again) + "/" + folder + "/";
+    // Two saves within one millisecond keep both pictures: the later one gets a counter.
+    std::string full = dir + stem + ".png";
+    for (int n = 1; FileUtility::isFileExist(full) && n < 1000; ++n)
+        full = dir + stem + "_" + std::to_string(n) + ".png";
     jniLog("1234%s", full.c_str());
     engine::UserDefault::getInstance()->setStringForKey("ShareAndroid", full);
     bool saved = image && image->saveToFile(full, false);

@@ -2,6 +2,7 @@
 #include "game/dress/DressTest.h"
 
 #include "AppFramework/NodeExpanded/GridView.h"
+#include "home/VirtualCurrencyLayer.h"
 #include "widgets/IRCAdapter.h"
 
 #include "Component/controller/SceneEnter.h"
@@ -134,7 +135,7 @@ TEST_F(ItemTapTest, EachLockKindOnATap) {
 TEST_F(ItemTapTest, ASecondTapOnACoinItemBuysItAndClearsItsNewMark) {
     openSettled();
     tapItem(3);
-    EXPECT_TRUE(AppHelper::isShowingTextTip()) << "the confirmation text";
+    EXPECT_TRUE(page()->getCurrencyLayer()->isShowingConfirmText());
     EXPECT_FALSE(owned(4003));
     tapItem(3);
     EXPECT_TRUE(owned(4003));

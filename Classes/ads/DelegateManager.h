@@ -19,6 +19,8 @@ public:
 
     void clearDelegates() { _delegates.clear(); }
 
+    bool hasDelegate(T* listener) const { return _delegates.count(keyOf(listener)) != 0; }
+
     // The registered listeners, in dispatch order.
     std::vector<T*> getDelegates() const {
         std::vector<T*> listeners;

@@ -37,6 +37,8 @@ constexpr const char* kVideoKey = "main";
 void GotCSBLayer::showGotCSBLayer(engine::Node* parent, GiftType type, const std::string& picture, int amount,
                                   bool doubling, const std::function<void()>& onTake) {
     auto* listener = dynamic_cast<TZRewardAdsDelegate*>(parent);
+    // Only a parent that was listening is told again after the pop-up.
+    if (listener && !XNRewardManager::getInstance()->hasDelegate(listener)) listener = nullptr;
     if (listener) XNRewardManager::getInstance()->removeDelegate(listener);
     GotCSBLayer* layer = create(type, picture, amount, doubling, onTake);
     if (!layer) {

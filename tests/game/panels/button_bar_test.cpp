@@ -237,6 +237,40 @@ TEST_F(ButtonBarTest, PhotoRendersTheCaptureLayersWithTheLogoAndOpensThePhotoPag
     EXPECT_TRUE(enginetest::colorNear(pixelAt(centreOf(photos)), engine::Color4B(220, 40, 40, 255), 10));
 }
 
+TEST_F(ButtonBarTest, TwoPhotoPressesWithinTheLockGiveOnePhotoAndABackgroundTapClosesIt) {
+    engine::ui::Button* photo = bar->getPhotoBtn();
+    ASSERT_NE(photo, nullptr);
+    EXPECT_FALSE(photo->isVisible());
+    photo->setVisible(true);
+    photo->setPositionY(30);
+    tapNode(photo);
+    steps(1);
+    EXPECT_EQ(played("sounds/ui/bt_camera.mp3"), 1u);
+    EXPECT_TRUE(locked());
+    steps(10);
+    tapNode(photo);
+    steps(1);
+    seconds(0.6);
+    int pages = 0;
+    for (engine::Node* child : scene()->getChildren())
+        if (dynamic_cast<PhotoPreviewLayer*>(child)) ++pages;
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(played("sounds/ui/bt_camera.mp3"), 1u);
+    EXPECT_EQ(record, std::vector<std::string>{"delegate:btn_photos:ended"});
+
+    // A tap on the background (away from the buttons) closes the page and unlocks the screen.
+    PhotoPreviewLayer* page = photoPage();
+    ASSERT_NE(page, nullptr);
+    engine::RefPtr<PhotoPreviewLayer> keep(page);
+    tap(320, 930);
+    steps(1);
+    EXPECT_TRUE(locked());
+    EXPECT_EQ(playing(page->getActionTimeLine()), "photos_out");
+    seconds(0.3);
+    EXPECT_EQ(page->getParent(), nullptr);
+    EXPECT_FALSE(locked());
+}
+
 TEST_F(ButtonBarTest, WithoutCaptureLayersThePhotoIsBlank) {
     bar->startCapture();
     seconds(0.5);

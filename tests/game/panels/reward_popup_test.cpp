@@ -169,6 +169,15 @@ TEST_F(RewardPopupTest, AListeningParentIsMutedWhileOpenAndToldAgainAfterTheTake
     XNRewardManager::getInstance()->dispatchDelegateEvent(&TZRewardAdsDelegate::onRewardAdsStateChanged);
     EXPECT_EQ(page->told, 1);
     XNRewardManager::getInstance()->removeDelegate(page);
+
+    // A parent that was not listening does not start to.
+    GotCSBLayer::showGotCSBLayer(page, GIFT_COIN, "ui_public/public/currency/coin.png", 10, false, nullptr);
+    steps(20);
+    for (engine::Node* child : page->getChildren())
+        if (auto* p = dynamic_cast<GotCSBLayer*>(child)) open = p;
+    tapNode(AppHelper::findViewByName<engine::ui::Button>(open->getRootNode(), "btn_get_1"));
+    seconds(0.5);
+    EXPECT_FALSE(XNRewardManager::getInstance()->hasDelegate(page));
 }
 
 TEST_F(RewardPopupTest, AMissingLayoutAddsNothing) {

@@ -1,3 +1,4 @@
+#include "Component/runtimeLibs/tool_core/LogicData.h"
 #include "ToolRuntimeFixture.h"
 
 #include "engine/events/Event.h"
@@ -188,6 +189,12 @@ TEST_F(ToolTest, PressStatesAndMovingTheUseSprite) {
     tool->saveOriginPos();
     EXPECT_EQ(tool->getOriginUse(), Vec2(80, 90));
     EXPECT_EQ(tool->getOriginDefault(), Vec2(50, 50));
+}
+
+TEST(LogicDataTest, StartsWithoutATool) {
+    LogicData data;
+    EXPECT_EQ(data.tool, nullptr);
+    EXPECT_TRUE(data.name.empty());
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 #include "engine/jni/EmbeddedJavaVM.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HeadlessGLView.h"
+
+#include "AppFramework/Localization.h"
+#include "AppFramework/ScreenFit.h"
+#include "Component/controller/SceneManager.h"
 
 #include <string>
 #include <vector>
@@ -81,6 +86,37 @@ protected:
         // Forgets calls only: scripts and answers set by the test stay.
         JniHelper::callStaticVoidMethod("rz/device/TestControl", "clearCalls");
     }
+};
+
+// A Java-part test with pages: a headless 640 x 960 view and the asset pack through the game's search paths.
+class JvmPageTest : public JvmTest {
+protected:
+    void SetUp() override {
+        JvmTest::SetUp();
+        _view = engine::HeadlessGLView::create(engine::Size(640, 960));
+        ASSERT_NE(_view, nullptr);
+        _view->retain();
+        _view->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
+        engine::Director::getInstance()->setOpenGLView(_view);
+        engine::FileUtils::getInstance()->setDefaultResourceRootPath(RINK_ASSET_DIR);
+        appFramework::resetScreenFit();
+        appFramework::SCREEN_SIZE = engine::Size(640, 960);
+        appFramework::Localization::getInstance()->clearSearchPath();
+        appFramework::Localization::getInstance()->setSearchPaths({"/csb", "/content"});
+        SceneManager::getInstance()->reset();
+        resetCalls();
+    }
+    void TearDown() override {
+        SceneManager::getInstance()->reset();
+        engine::Director::getInstance()->reset();
+        JvmTest::TearDown();
+        if (_view) _view->release();
+        engine::FileUtils::getInstance()->setSearchPaths({});
+    }
+    engine::HeadlessGLView* view() const { return _view; }
+
+private:
+    engine::HeadlessGLView* _view = nullptr;
 };
 
 } // namespace jvmtest

@@ -14,6 +14,7 @@
 #include "home/RatingGuideLayer.h"
 #include "home/VirtualCurrencyLayer.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/platform/UserDefault.h"
@@ -32,22 +33,11 @@ namespace {
 using jvmtest::JniHelper;
 using jvmtest::kControl;
 
-class PanelsJava : public jvmtest::JvmTest {
+class PanelsJava : public jvmtest::JvmPageTest {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        JvmTest::SetUp();
-        _view = engine::HeadlessGLView::create(engine::Size(640, 960));
-        ASSERT_NE(_view, nullptr);
-        _view->retain();
-        _view->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
-        engine::Director::getInstance()->setOpenGLView(_view);
-        engine::FileUtils::getInstance()->setDefaultResourceRootPath(RINK_ASSET_DIR);
-        appFramework::resetScreenFit();
-        appFramework::SCREEN_SIZE = engine::Size(640, 960);
-        appFramework::Localization::getInstance()->clearSearchPath();
-        appFramework::Localization::getInstance()->setSearchPaths({"/csb", "/content"});
-        SceneManager::getInstance()->reset();
+        JvmPageTest::SetUp();
         RatingGuideLayer::resetRun();
         GameData::getInstance()->shareReady = true;
         panels::setMissionSink([this](int condition, int value) { missions.emplace_back(condition, value); });
@@ -60,11 +50,7 @@ protected:
         panels::setMissionSink(nullptr);
         RatingGuideLayer::resetRun();
         GameData::getInstance()->shareReady = true;
-        SceneManager::getInstance()->reset();
-        engine::Director::getInstance()->reset();
-        JvmTest::TearDown();
-        if (_view) _view->release();
-        engine::FileUtils::getInstance()->setSearchPaths({});
+        JvmPageTest::TearDown();
     }
     static void methodAnswer(const char* method, const std::string& answer) {
         JniHelper::callStaticVoidMethod(kControl, "setMethodAnswer", std::string(method), answer);
@@ -80,8 +66,8 @@ protected:
     void tapNode(engine::Node* node) {
         const engine::Size& size = node->getContentSize();
         engine::Vec2 p = node->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
-        _view->touchBeganAt(1, p);
-        _view->touchEndedAt(1, p);
+        view()->touchBeganAt(1, p);
+        view()->touchEndedAt(1, p);
         step(1);
     }
     // A photo of one colour, as the bar hands it over.
@@ -123,7 +109,6 @@ protected:
     std::vector<std::pair<int, int>> missions;
 
 private:
-    engine::HeadlessGLView* _view = nullptr;
     engine::Scene* _scene = nullptr;
 };
 
@@ -309,6 +294,27 @@ TEST_F(PanelsJava, TheRatingButtonPaysNothingAndStopsNoOffer) {
     EXPECT_EQ(Coin::getInstance()->getCoin(), 0);
     EXPECT_NE(prompt->getParent(), nullptr);
     EXPECT_TRUE(store()->getBoolForKey(RatingGuideLayer::kRatedKey, true));
+}
+
+TEST_F(PanelsJava, AWatchedVideoDoublesACoinRewardAndClosesThePopUp) {
+    setBalance(0);
+    GotCSBLayer::showGotCSBLayer(scene(), GIFT_COIN, "ui_public/public/currency/coin.png", 20, true, nullptr);
+    GotCSBLayer* popup = rewardPopup();
+    ASSERT_NE(popup, nullptr);
+    engine::RefPtr<GotCSBLayer> keep(popup);
+    engine::ui::Button* video = pageButton(popup, "btn_getfree");
+    EXPECT_TRUE(video->isEnabled());
+    step(20);
+    tapNode(video);
+    EXPECT_FALSE(video->isTouchEnabled());
+    ASSERT_TRUE(awaitJava());
+    step(8);
+    EXPECT_EQ(engine::AudioEngine::getInstance()->countRecords(engine::AudioOp::PlayEffect, "sounds/got.mp3"),
+              1u);
+    seconds(0.4);
+    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_EQ(popup->getAmount(), 40);
+    EXPECT_EQ(Coin::getInstance()->getCoin(), 40);
 }
 
 } // namespace

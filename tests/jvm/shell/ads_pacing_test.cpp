@@ -17,30 +17,8 @@ namespace {
 
 using jvmtest::JavaCall;
 
-class ShellJava : public jvmtest::JvmTest {
+class ShellJava : public jvmtest::JvmPageTest {
 protected:
-    void SetUp() override {
-        JvmTest::SetUp();
-        _view = engine::HeadlessGLView::create(engine::Size(640, 960));
-        ASSERT_NE(_view, nullptr);
-        _view->retain();
-        _view->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
-        engine::Director::getInstance()->setOpenGLView(_view);
-        engine::FileUtils::getInstance()->setDefaultResourceRootPath(RINK_ASSET_DIR);
-        appFramework::resetScreenFit();
-        appFramework::SCREEN_SIZE = engine::Size(640, 960);
-        appFramework::Localization::getInstance()->clearSearchPath();
-        appFramework::Localization::getInstance()->setSearchPaths({"/csb", "/content"});
-        SceneManager::getInstance()->reset();
-        resetCalls();
-    }
-    void TearDown() override {
-        SceneManager::getInstance()->reset();
-        engine::Director::getInstance()->reset();
-        JvmTest::TearDown();
-        if (_view) _view->release();
-        engine::FileUtils::getInstance()->setSearchPaths({});
-    }
     static int fullAds() {
         int n = 0;
         for (const JavaCall& call : calls())
@@ -53,9 +31,6 @@ protected:
             step(1);
         step(70);
     }
-
-private:
-    engine::HeadlessGLView* _view = nullptr;
 };
 
 TEST_F(ShellJava, OnlyTheFirstSwitchAfterInstallComesWithoutAFullScreenAd) {

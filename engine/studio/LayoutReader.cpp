@@ -11,6 +11,7 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -692,6 +693,22 @@ void LayoutReader::registerBuiltins() {
                          return sprite;
                      },
                      {"image", "imageType"});
+
+    registerNodeKind("Scale9Sprite",
+                     [](const json& obj, const ReadContext& ctx) -> Node* {
+                         ui::Scale9Sprite* sprite = ui::Scale9Sprite::create();
+                         float insets[4];
+                         if (const json* caps = member(obj, "capInsets")) {
+                             if (readNumbers(caps, 4, 4, insets))
+                                 sprite->setCapInsets(Rect(insets[0], insets[1], insets[2], insets[3]));
+                             else
+                                 ctx.warn("capInsets must be [x, y, width, height]");
+                         }
+                         std::string file;
+                         if (ctx.readString(obj, "image", &file)) sprite->setTexture(file);
+                         return sprite;
+                     },
+                     {"image", "capInsets"});
 
     registerNodeKind("Audio",
                      [](const json& obj, const ReadContext& ctx) -> Node* {

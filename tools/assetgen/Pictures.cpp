@@ -1592,6 +1592,7 @@ const std::map<std::string, KindInfo>& registry() {
         {"cup", {cup, true, false}},
         {"dark_circles", {darkCircles, true, false}},
         {"deco", {deco, true, false}},
+        {"digits", {blank, false, false}},
         {"dot", {dot, false, false}},
         {"dress", {dress, true, false}},
         {"dryer", {dryer, true, false}},
@@ -1735,6 +1736,22 @@ std::string labelFor(const std::string& packPath) {
     return s;
 }
 
+namespace {
+
+// A character map for atlas texts: "/0123456789" in eleven equal cells, each glyph centred in its cell.
+void drawDigits(Canvas& canvas, LabelFont& font, const Color& colour) {
+    const std::string glyphs = "/0123456789";
+    const int cell = canvas.width() / static_cast<int>(glyphs.size());
+    const int size = std::max(6, std::min(cell, canvas.height()) * 9 / 10);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const std::string g(1, glyphs[i]);
+        const int x = static_cast<int>(i) * cell + (cell - font.measure(g, size)) / 2;
+        font.draw(canvas, g, size, x, canvas.height() * 4 / 5, colour);
+    }
+}
+
+} // namespace
+
 void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font) {
     const bool icon = e.kind.rfind(kIconPrefix, 0) == 0;
     const KindInfo* info = find(icon ? e.kind.substr(5) : e.kind);
@@ -1763,6 +1780,7 @@ void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font) {
     } else {
         info->draw(c);
     }
+    if (e.kind == "digits" && font) drawDigits(canvas, *font, c.col(0xffffff));
     if ((icon || info->label) && font) drawNameLabel(canvas, *font, labelFor(e.path));
 }
 

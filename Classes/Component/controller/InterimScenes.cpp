@@ -115,10 +115,6 @@ engine::Scene* ThemeScene::createScene() {
     return sceneWith(kLayout, kThemeTargets);
 }
 
-engine::Scene* TrainScene::createScene(int number, const std::function<void()>& exitCallback) {
-    return sceneWith(kLayout, kModuleTargets, number, exitCallback);
-}
-
 engine::Scene* MatchScene::createScene() {
     return sceneWith(kLayout, kModuleTargets);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Interim scene creators of the home, map, salon, competition and practice scenes. Each scene holds a page
+// Interim scene creators of the home, map, salon and competition scenes. Each scene holds a page
 // loaded from its layout file ("scene_<name>.csb") whose buttons lead on through the scene table. The modules
 // that own these scenes replace them.
 
@@ -69,12 +69,6 @@ class ThemeScene {
 public:
     static constexpr const char* kLayout = "scene_theme.csb";
     static engine::Scene* createScene();
-};
-
-class TrainScene {
-public:
-    static constexpr const char* kLayout = "scene_train.csb";
-    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
 };
 
 class MatchScene {

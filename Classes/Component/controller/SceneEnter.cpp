@@ -4,6 +4,7 @@
 #include "Component/controller/LoadingScene.h"
 #include "Component/controller/SceneManager.h"
 #include "Scene/DressUpScene.h"
+#include "Train/TrainScene.h"
 #include "ads/XNAdsManager.h"
 #include "pages/PopDialog.h"
 

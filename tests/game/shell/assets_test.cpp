@@ -53,7 +53,6 @@ TEST_F(ShellTest, ShellLayoutsReadCleanlyAndNameOnlyFilesOfThePack) {
          {"default", "dress_popup_in", "dress_popup_out", "dress_popup_standby_in", "dress_popup_standby_out",
           "dress_popup_standby_out_sub"}},
         {"tips.csb", {"text_tips", "btn_ok"}, {"in", "standby", "out"}},
-        {"scene_train.csb", {"btn_map"}, {}},
         {"scene_match.csb", {"btn_map"}, {}},
     };
     auto* files = engine::FileUtils::getInstance();

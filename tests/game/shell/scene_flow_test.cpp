@@ -95,7 +95,6 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
         {SceneEnter::SCENE_THEME,
          {"animation/skating/model_skating.png", "animation/dress/model_stand.png", "bg/match.jpg"},
          "btn_next"},
-        {SceneEnter::SCENE_TRAIN, {}, "btn_map"},
         {SceneEnter::SCENE_MATCH, {"animation/skating/model_skating.png", "bg/match.jpg"}, "btn_map"},
         {SceneEnter::SCENE_HOME, {}, "btn_play"},
     };

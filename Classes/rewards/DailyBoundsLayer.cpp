@@ -27,7 +27,7 @@ constexpr const char* kCoinImage = "ui_public/public/currency/coin.png";
 constexpr const char* kDaySevenImage = "ui_public/daily_bonus/day7_award.png";
 // Paid instead of a bonus item that the catalogue does not have.
 constexpr int kMissingItemCoins = 10;
-constexpr const char* kPendingMarker = "daily_bonus_claim_pending";
+constexpr const char* kPending = "daily_bonus";
 
 engine::UserDefault* store() {
     return engine::UserDefault::getInstance();
@@ -100,23 +100,6 @@ int DailyBoundsLayer::dayAmount(int day) {
     return day >= 1 && day <= kDays ? kAmounts[day - 1] : 0;
 }
 
-bool DailyBoundsLayer::isClaimPending() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && scene->getChildByName(kPendingMarker);
-}
-
-void DailyBoundsLayer::setClaimPending(bool on) {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return;
-    if (!on) {
-        scene->removeChildByName(kPendingMarker);
-    } else if (!scene->getChildByName(kPendingMarker)) {
-        engine::Node* marker = engine::Node::create();
-        marker->setName(kPendingMarker);
-        scene->addChild(marker);
-    }
-}
-
 void DailyBoundsLayer::initEveryDayIcon() {
     _bonusIcons.clear();
     _bonusSorts.clear();
@@ -138,7 +121,7 @@ engine::Node* DailyBoundsLayer::slot(int day) {
 void DailyBoundsLayer::showDailyBounds() {
     initEveryDayIcon();
     const int claimed = getSavedDaily();
-    const bool due = isBoundsTime() && !isClaimPending();
+    const bool due = isBoundsTime() && !rewardpopup::isPending(kPending);
     for (int day = 1; day <= kDays; ++day) {
         engine::Node* node = slot(day);
         if (!node) continue;
@@ -219,7 +202,7 @@ void DailyBoundsLayer::onButtonClick(engine::Ref* sender, TouchType type) {
     if (!button) return;
     const std::string name = button->getName();
     if (name.find("day") != std::string::npos) {
-        if (!isBoundsTime() || isClaimPending() || getSavedDaily() >= kDays) return;
+        if (!isBoundsTime() || rewardpopup::isPending(kPending) || getSavedDaily() >= kDays) return;
         rewardpages::setTouchable(button, false);
         showReward();
         XNAudioUtil::getInstance()->playEffect("sounds/ui/bt_common.mp3", false);
@@ -255,9 +238,9 @@ void DailyBoundsLayer::showReward() {
     } else {
         // Coins (or a bonus item the catalogue lacks): claimed once the player takes them.
         int amount = itemDay ? kMissingItemCoins : dayAmount(day);
-        setClaimPending(true);
+        rewardpopup::setPending(kPending, true);
         rewardpopup::show(nullptr, rewardpopup::kGiftCoins, kCoinImage, amount, [claim, success] {
-            setClaimPending(false);
+            rewardpopup::setPending(kPending, false);
             claim();
             success();
         });

@@ -85,8 +85,4 @@ private:
     bool _closing = false;
 
     static DailyBoundsLayer* m_pDBLayer;
-    // A coin claim shown in the pop-up and not yet taken blocks a second claim while the scene that holds
-    // that pop-up runs: a marker node on that scene.
-    static bool isClaimPending();
-    static void setClaimPending(bool on);
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -9,7 +12,7 @@ class Timeline;
 }
 } // namespace engine
 
-// Small widget chores shared by the reward pages.
+// Small chores shared by the reward pages.
 namespace rewardpages {
 
 // Sets a text widget's string in the run's language font; nothing when the node is no text.
@@ -25,5 +28,11 @@ void setImage(engine::Node* node, const std::string& file);
 void playThenRemove(engine::studio::Timeline* timeline, const std::string& animation, engine::Node* node);
 // Touches on or off for a widget; nothing for other nodes.
 void setTouchable(engine::Node* node, bool on);
+
+// A uniform shuffle drawn from the process-wide 48-bit generator (seeded at start-up, and by tests).
+template <class T> void shuffle(std::vector<T>& items) {
+    for (size_t i = items.size(); i > 1; --i)
+        std::swap(items[i - 1], items[static_cast<size_t>(lrand48()) % i]);
+}
 
 } // namespace rewardpages

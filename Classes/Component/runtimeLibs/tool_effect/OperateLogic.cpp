@@ -3,6 +3,8 @@
 #include "Component/runtimeLibs/tool_core/Tool.h"
 #include "audio/XNAudioUtil.h"
 
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/particles/ParticleSystem.h"
 
 using namespace engine;
@@ -12,6 +14,9 @@ const Vec2 kParked(-100, -100);
 }
 
 OperateLogic::~OperateLogic() {
+    // Ticks scheduled on the logic die with it.
+    if (Scheduler* scheduler = Director::getInstance()->getScheduler())
+        scheduler->unscheduleAllForTarget(this);
     // The particle belongs to the node it was added to; the reference kept here only keeps the pointer valid.
     safeRelease(_particle);
 }
@@ -31,6 +36,10 @@ void OperateLogic::setToolAndNode(Tool* tool, Node* node) {
 }
 
 void OperateLogic::dataRefresh() {
+    refreshParticle(50);
+}
+
+void OperateLogic::refreshParticle(int z) {
     if (!_bean || _bean->particle.empty()) return;
     if (_particle) {
         _particle->removeFromParent();
@@ -41,7 +50,7 @@ void OperateLogic::dataRefresh() {
     _particle->retain();
     _particle->setVisible(false);
     _particle->setPosition(kParked);
-    if (_node) _node->addChild(_particle, 50);
+    if (_node) _node->addChild(_particle, z);
 }
 
 void OperateLogic::touchDown(const Vec2&) {

@@ -43,6 +43,10 @@ class OperateLogic : public engine::Ref {
     engine::ParticleSystemQuad* getParticle() const { return _particle; }
 
 protected:
+    // The bean's particle, hidden and parked, in the logic's node at z order `z` (an earlier one is
+    // replaced).
+    void refreshParticle(int z);
+
     ToolBean* _bean = nullptr;
     engine::Vector<engine::Node*> _results;
     Tool* _tool = nullptr;

@@ -209,6 +209,23 @@ TEST_F(TrayTest, ARefusedToolIsReportedOnlyWhenTheTouchLeavesTheTray) {
     EXPECT_EQ(calls(), Calls({"refused"}));
 }
 
+TEST_F(TrayTest, ASecondFingerLeavesTheFirstFingersDecisionAlone) {
+    makeTray(2);
+    dragFromTool({Vec2(0, 12)});               // decided for the tool, in use
+    glView()->touchBeganAt(2, Vec2(100, 180)); // on the tray, on no tool
+    glView()->touchMovedAt(2, Vec2(40, 180));
+    glView()->touchEndedAt(2, Vec2(40, 180));
+    EXPECT_EQ(pageX(1), 0);
+    glView()->touchMovedAt(1, last + Vec2(0, 20));
+    glView()->touchEndedAt(1, last + Vec2(0, 20));
+    EXPECT_EQ(calls(), Calls({"Before(0)", "down", "Using(0)", "move", "up", "After(0)"}));
+    // The tray takes touches again.
+    glView()->touchBeganAt(2, Vec2(100, 180));
+    glView()->touchMovedAt(2, Vec2(80, 180));
+    EXPECT_EQ(pageX(1), -20);
+    glView()->touchEndedAt(2, Vec2(80, 180));
+}
+
 TEST_F(TrayTest, CancelInTheTrayEndsTheToolLikeARelease) {
     makeTray(2);
     glView()->touchBeganAt(1, Vec2(320, 100));

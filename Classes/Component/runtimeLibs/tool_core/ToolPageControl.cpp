@@ -332,8 +332,7 @@ bool ToolPageControl::maskTouchBegin(Touch* touch, Event* event) {
     if (!isVisibleInTree()) return false;
     Vec2 p = convertToNodeSpace(touch->getLocation());
     if (!Rect(0, 0, getContentSize().width, getContentSize().height).containsPoint(p)) return false;
-    _touch.begin(touch, event);
-    return true;
+    return _touch.begin(touch, event);
 }
 
 void ToolPageControl::maskTouchMove(Touch* touch, Event* event) {

@@ -93,7 +93,7 @@ bool ToolScrollControl::maskTouchBegin(Touch* touch, Event* event) {
     if (!isVisibleInTree()) return false;
     Vec2 p = convertToNodeSpace(touch->getLocation());
     if (!Rect(0, 0, getContentSize().width, getContentSize().height).containsPoint(p)) return false;
-    _touch.begin(touch, event);
+    if (!_touch.begin(touch, event)) return false;
     handlePressLogic(touch);
     return true;
 }

@@ -15,16 +15,22 @@ float trayDragAngle(const Vec2& delta) {
     return std::fabs(degrees);
 }
 
-void ToolTrayTouch::begin(Touch* touch, Event* event) {
+bool ToolTrayTouch::begin(Touch* touch, Event* event) {
+    // The same finger again means its release was lost: start afresh.
+    if (_held && touch->getID() != _touchId) return false;
+    _held = true;
+    _touchId = touch->getID();
     dragDecided = false;
     pullDistance = 0;
     movedDistance = 0;
     ToolManager* manager = ToolManager::getInstance();
     manager->setToolInScroll(true);
     toolHit = manager->toolTouchBegin(touch, event);
+    return true;
 }
 
 void ToolTrayTouch::move(Touch* touch, Event* event) {
+    if (!owns(touch)) return;
     ToolManager* manager = ToolManager::getInstance();
     if (!toolHit) {
         manager->setToolInScroll(false);
@@ -61,6 +67,8 @@ void ToolTrayTouch::move(Touch* touch, Event* event) {
 }
 
 void ToolTrayTouch::end(Touch* touch, Event* event) {
+    if (!owns(touch)) return;
+    _held = false;
     if (!toolHit) {
         _hooks.release(touch);
         return;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Geometry.h"
+#include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 
@@ -27,8 +28,9 @@ public:
 
     explicit ToolTrayTouch(Hooks hooks) : _hooks(std::move(hooks)) {}
 
-    // The tray took the touch (inside it and visible).
-    void begin(engine::Touch* touch, engine::Event* event);
+    // The tray takes the touch (it is inside the tray, which is visible); false while another finger holds
+    // the tray, so that a second finger cannot reset the first one's decision.
+    bool begin(engine::Touch* touch, engine::Event* event);
     void move(engine::Touch* touch, engine::Event* event);
     void end(engine::Touch* touch, engine::Event* event);
 
@@ -38,6 +40,10 @@ public:
     float movedDistance = 0;
 
 private:
+    bool owns(engine::Touch* touch) const { return _held && touch && touch->getID() == _touchId; }
+
+    bool _held = false;
+    int _touchId = -1;
     Hooks _hooks;
 };
 

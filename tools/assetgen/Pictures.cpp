@@ -1559,6 +1559,30 @@ void spriteSheet(Ctx& c) {
 
 void blank(Ctx&) {}
 
+// An atlas text's character map: equal cells in one row, the characters from the variant's character code
+// (default '0') up to '9', each drawn large in the colour (white by default) with a dark rim.
+void charMap(Canvas& canvas, const Entry& e, LabelFont* font) {
+    if (!font) return;
+    const int first = e.variant > 0 ? e.variant : '0';
+    if (first > '9') return;
+    const int count = '9' - first + 1;
+    const int cellWidth = canvas.width() / count;
+    const int size = std::max(4, canvas.height() * 4 / 5);
+    const Color ink = e.colour ? Color{e.colour->r / 255.0f, e.colour->g / 255.0f, e.colour->b / 255.0f,
+                                       e.colour->a / 255.0f}
+                               : rgb(0xffffff);
+    const Color rim = rgb(0x4a2c2a);
+    for (int i = 0; i < count; ++i) {
+        const std::string glyph(1, static_cast<char>(first + i));
+        const int x = i * cellWidth + (cellWidth - font->measure(glyph, size)) / 2;
+        const int baseline = canvas.height() - canvas.height() / 6;
+        for (int dx = -2; dx <= 2; dx += 2)
+            for (int dy = -2; dy <= 2; dy += 2)
+                if (dx || dy) font->draw(canvas, glyph, size, x + dx, baseline + dy, rim);
+        font->draw(canvas, glyph, size, x, baseline, ink);
+    }
+}
+
 // ----- registry -----
 
 struct KindInfo {
@@ -1582,6 +1606,7 @@ const std::map<std::string, KindInfo>& registry() {
         {"bubble", {bubble, true, false}},
         {"button", {button, true, false}},
         {"button_plain", {plainButton, true, false}},
+        {"char_map", {blank, false, false}},
         {"camera", {camera, true, false}},
         {"checkbox", {checkbox, true, false}},
         {"clippers", {clippers, true, false}},
@@ -1753,6 +1778,10 @@ void drawDigits(Canvas& canvas, LabelFont& font, const Color& colour) {
 } // namespace
 
 void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font) {
+    if (e.kind == "char_map") {
+        charMap(canvas, e, font);
+        return;
+    }
     const bool icon = e.kind.rfind(kIconPrefix, 0) == 0;
     const KindInfo* info = find(icon ? e.kind.substr(5) : e.kind);
     if (!info) return;

@@ -23,8 +23,6 @@ const std::map<std::string, int> kMapTargets = {
     {"btn_practice", SceneEnter::SCENE_TRAIN},    {"btn_spa", SceneEnter::SCENE_SPA},
     {"btn_nail", SceneEnter::SCENE_NAIL}};
 const std::map<std::string, int> kModuleTargets = {{"btn_map", SceneEnter::SCENE_MAP}};
-const std::map<std::string, int> kThemeTargets = {{"btn_map", SceneEnter::SCENE_MAP},
-                                                  {"btn_next", SceneEnter::SCENE_MATCH}};
 
 // The shared panels an interim page shows: the coin counter, and on the play pages the button bar, whose
 // presses reach the page as its own buttons do (its map button replaces the page's).
@@ -109,12 +107,4 @@ engine::Scene* NailScene::createScene(int number, const std::function<void()>& e
 
 engine::Scene* MakeUpScene::createScene(int number, const std::function<void()>& exitCallback) {
     return sceneWith(kLayout, kModuleTargets, number, exitCallback, Panels::CounterAndBar);
-}
-
-engine::Scene* ThemeScene::createScene() {
-    return sceneWith(kLayout, kThemeTargets);
-}
-
-engine::Scene* MatchScene::createScene() {
-    return sceneWith(kLayout, kModuleTargets);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Interim scene creators of the home, map, salon and competition scenes. Each scene holds a page
+// Interim scene creators of the home, map and salon scenes. Each scene holds a page
 // loaded from its layout file ("scene_<name>.csb") whose buttons lead on through the scene table. The modules
 // that own these scenes replace them.
 
@@ -63,16 +63,4 @@ class MakeUpScene {
 public:
     static constexpr const char* kLayout = "scene_makeup.csb";
     static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
-};
-
-class ThemeScene {
-public:
-    static constexpr const char* kLayout = "scene_theme.csb";
-    static engine::Scene* createScene();
-};
-
-class MatchScene {
-public:
-    static constexpr const char* kLayout = "scene_match.csb";
-    static engine::Scene* createScene();
 };

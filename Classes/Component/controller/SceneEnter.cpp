@@ -1,5 +1,7 @@
 #include "Component/controller/SceneEnter.h"
 
+#include "Competition/Scene/MatchScene.h"
+#include "Competition/Scene/ThemeScene.h"
 #include "Component/controller/InterimScenes.h"
 #include "Component/controller/LoadingScene.h"
 #include "Component/controller/SceneManager.h"

@@ -44,7 +44,6 @@ TEST_F(ShellTest, ShellLayoutsReadCleanlyAndNameOnlyFilesOfThePack) {
         {"scene_map.csb",
          {"btn_home", "btn_makeup", "btn_competition", "btn_dress", "btn_practice", "btn_spa", "btn_nail"},
          {}},
-        {"scene_theme.csb", {"btn_map", "btn_next"}, {}},
         {"scene_spa.csb", {"btn_map"}, {}},
         {"scene_nail.csb", {"btn_map"}, {}},
         {"scene_makeup.csb", {"btn_map"}, {}},
@@ -53,7 +52,6 @@ TEST_F(ShellTest, ShellLayoutsReadCleanlyAndNameOnlyFilesOfThePack) {
          {"default", "dress_popup_in", "dress_popup_out", "dress_popup_standby_in", "dress_popup_standby_out",
           "dress_popup_standby_out_sub"}},
         {"tips.csb", {"text_tips", "btn_ok"}, {"in", "standby", "out"}},
-        {"scene_match.csb", {"btn_map"}, {}},
     };
     auto* files = engine::FileUtils::getInstance();
     auto* reader = engine::studio::LayoutReader::getInstance();

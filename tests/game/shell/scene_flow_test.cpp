@@ -94,8 +94,10 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
         {SceneEnter::SCENE_DRESSUP, {}, "Panel_2"},
         {SceneEnter::SCENE_THEME,
          {"animation/skating/model_skating.png", "animation/dress/model_stand.png", "bg/match.jpg"},
-         "btn_next"},
-        {SceneEnter::SCENE_MATCH, {"animation/skating/model_skating.png", "bg/match.jpg"}, "btn_map"},
+         "btn_scene_1"},
+        {SceneEnter::SCENE_MATCH,
+         {"animation/skating/model_skating.png", "bg/match.jpg"},
+         "competition_progress"},
         {SceneEnter::SCENE_HOME, {}, "btn_play"},
     };
     for (const auto& c : cases) {
@@ -118,7 +120,8 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
                 << file;
         seconds(1.1);
         ASSERT_NE(page<StudioLayer>(), nullptr);
-        EXPECT_TRUE(page<StudioLayer>()->getRootNode()->findNodeByName(c.button)) << "the target's own layout";
+        // The competition's scenes host their pages on top of a page without a layout.
+        EXPECT_TRUE(running()->findNodeByName(c.button)) << "the target's own layout";
     }
 }
 
@@ -129,8 +132,8 @@ TEST_F(SceneFlowTest, SwitchByClassNameAndUnknownNames) {
     awaitPreload();
     ASSERT_GT(runPhase(), 0);
     seconds(1.1);
-    ASSERT_NE(page(), nullptr);
-    EXPECT_EQ(page()->getTargets().count("btn_next"), 1u);
+    ASSERT_NE(page<StudioLayer>(), nullptr);
+    EXPECT_NE(running()->findNodeByName("btn_scene_1"), nullptr) << "the theme selection";
 
     engine::Scene* before = running();
     table()->enterScene("NoSuchScene", SceneEnter::ADS_3572);

@@ -9,7 +9,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/RefPtr.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/studio/Timeline.h"

@@ -13,8 +13,8 @@
 #include "rewards/Weight.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Widget.h"

@@ -17,7 +17,7 @@
 #include "home/VirtualCurrencyLayer.h"
 
 #include "engine/armature/Armature.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"

@@ -17,6 +17,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
 
 namespace {
 constexpr const char* kTag = "UIButtonLayer";
@@ -47,6 +48,8 @@ bool UIButtonLayer::atSlideOutEnd(const std::function<void()>& work) {
         engine::logMessage(engine::LogLevel::Warn, kTag, "preview needs the bar's timeline");
         return false;
     }
+    // The slide closes the fold-out menu; its check box follows.
+    if (auto* fold = findViewByName<engine::ui::CheckBox>(_rootNode, kFold)) fold->setSelected(false);
     _timeline->setLastFrameCallFunc([this, work] {
         _timeline->clearLastFrameCallFunc();
         work();

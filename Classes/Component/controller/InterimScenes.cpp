@@ -7,7 +7,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 
 #include <new>
@@ -30,15 +29,19 @@ enum class Panels { None, Counter, CounterAndBar };
 
 void addPanels(InterimScenePage* page, Panels panels) {
     if (panels == Panels::None) return;
-    if (auto* counter = VirtualCurrencyLayer::create()) page->addToUILayer(counter, 10);
+    // Above the page's own layout (z 100 in the same layer).
+    if (auto* counter = VirtualCurrencyLayer::create()) {
+        page->addToUILayer(counter, StudioLayer::kUIZOrder + 10);
+        // The map's home button holds the top left corner: the counter takes the top right.
+        if (panels == Panels::Counter && counter->getRootNode()) counter->getRootNode()->setPositionX(380);
+    }
     if (panels != Panels::CounterAndBar) return;
     UIButtonLayer* bar = UIButtonLayer::create(UIButtonLayer::kLayout, true);
     if (!bar) return;
-    page->addToUILayer(bar, 20);
+    page->addToUILayer(bar, StudioLayer::kUIZOrder + 20);
     if (engine::Node* own = page->getRootNode() ? page->getRootNode()->findNodeByName("btn_map") : nullptr)
         own->setVisible(false);
     if (page->getRootNode()) bar->setCaptureLayers({page->getRootNode()});
-    bar->setLogo(engine::Sprite::create("ui/public/photos/logo.png"));
     bar->setDelegate(
         [page](engine::Ref* sender, StudioLayer::TouchType type) { page->onButtonClick(sender, type); });
     // The photo button stands at the bottom centre while the finished look is shown.

@@ -12,7 +12,7 @@
 
 // How a design coordinate becomes a screen coordinate: 0 adds the viewport origin once, 1 not at all,
 // 2 twice (any other value acts as 0).
-enum RZAlignment {
+enum RZAlignment : int {
     kRZAlignmentDefault = 0,
     kRZAlignmentNoOffset = 1,
     kRZAlignmentDoubleOffset = 2,

@@ -192,7 +192,8 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 
 void Node::detachChild(Node* child, ssize_t index, bool cleanup) {
     child->retain();
-    if (_running) {
+    // A child that removes itself from inside its own onExit has exited already.
+    if (_running && child->_running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }

@@ -341,8 +341,7 @@ LayoutReader* LayoutReader::getInstance() {
 void registerAnimationNodeKinds(LayoutReader& reader); // AnimationKinds.cpp
 
 LayoutReader::LayoutReader() {
-    registerBuiltins();
-    registerAnimationNodeKinds(*this);
+    resetNodeKinds();
 }
 
 void LayoutReader::registerNodeKind(const std::string& kind, NodeFactory factory,
@@ -352,6 +351,12 @@ void LayoutReader::registerNodeKind(const std::string& kind, NodeFactory factory
 
 void LayoutReader::unregisterNodeKind(const std::string& kind) {
     _kinds.erase(kind);
+}
+
+void LayoutReader::resetNodeKinds() {
+    _kinds.clear();
+    registerBuiltins();
+    registerAnimationNodeKinds(*this);
 }
 
 bool LayoutReader::isNodeKindRegistered(const std::string& kind) const {

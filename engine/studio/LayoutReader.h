@@ -82,6 +82,8 @@ public:
                           std::vector<std::string> properties = {});
     void unregisterNodeKind(const std::string& kind);
     bool isNodeKindRegistered(const std::string& kind) const;
+    // Back to the built-in kinds only (tests reset what they registered).
+    void resetNodeKinds();
 
     // Nesting limit of layout files inside layout files (a file that includes itself stops there).
     static constexpr int kMaxDepth = 8;

@@ -215,20 +215,25 @@ void Widget::onTouchCancelled(Touch* touch, Event*) {
 
 // ---- size ----
 
+Size Widget::adaptedSize(const Size& rendered) const {
+    // Nothing to show (a missing picture): the given size keeps the widget visible to touches.
+    return rendered.width > 0 && rendered.height > 0 ? rendered : _customSize;
+}
+
 void Widget::ignoreContentAdaptWithSize(bool ignore) {
     _ignoreSize = ignore;
-    Node::setContentSize(ignore ? getVirtualRendererSize() : _customSize);
+    Node::setContentSize(ignore ? adaptedSize(getVirtualRendererSize()) : _customSize);
     onSizeChanged();
 }
 
 void Widget::setContentSize(const Size& size) {
     _customSize = size;
-    Node::setContentSize(_ignoreSize ? getVirtualRendererSize() : size);
+    Node::setContentSize(_ignoreSize ? adaptedSize(getVirtualRendererSize()) : size);
     onSizeChanged();
 }
 
 void Widget::updateContentSizeWithTextureSize(const Size& size) {
-    Node::setContentSize(_ignoreSize ? size : _customSize);
+    Node::setContentSize(_ignoreSize ? adaptedSize(size) : _customSize);
     onSizeChanged();
 }
 

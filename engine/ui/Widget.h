@@ -138,6 +138,9 @@ public:
     virtual Node* getVirtualRenderer() { return this; }
     // The size last asked for with setContentSize (the content size follows the image while ignoring).
     const Size& getCustomSize() const { return _customSize; }
+    // The size a widget that adapts to its picture takes: the picture's, or the given size when there is
+    // no picture to show.
+    Size adaptedSize(const Size& rendered) const;
     Vec2 getWorldPosition() const;
 
     // Mirrored drawing (and hit testing) of the widget's content about its centre.

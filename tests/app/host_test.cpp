@@ -246,8 +246,14 @@ TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
         std::vector<const char*> argv = {"rink-salon"};
         argv.insert(argv.end(), args.begin(), args.end());
         host::HostOptions options;
+        std::string shown;
+        for (const char* a : args)
+            shown += std::string(shown.empty() ? "" : " ") + a;
+        error.clear();
         EXPECT_FALSE(host::parseHostOptions(static_cast<int>(argv.size()), argv.data(), options, error))
-            << args[0];
+            << shown;
+        EXPECT_NE(error.find(args[0]), std::string::npos)
+            << shown << ": the message names the option: " << error;
     }
 }
 
@@ -283,7 +289,7 @@ TEST(InputScript, KeepsFrameOrderAndSkipsBadLines) {
 // The real program, as a player starts it.
 TEST(HostProgram, HeadlessRunWritesANonBlankScreenshotWithTheGame) {
     std::string lib = RINK_BINARY_DIR "/lib/libgame.so";
-    if (!std::filesystem::exists(lib)) GTEST_SKIP() << "no game library built yet";
+    ASSERT_TRUE(std::filesystem::exists(lib)) << "the game library is part of the build";
     std::string pattern = (std::filesystem::temp_directory_path() / "rink-host-program-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     std::string dir = pattern;
@@ -292,10 +298,8 @@ TEST(HostProgram, HeadlessRunWritesANonBlankScreenshotWithTheGame) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream logFile(dir + "/run.log");
     std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
-    if (log.find("running an empty scene") != std::string::npos) {
-        std::filesystem::remove_all(dir);
-        GTEST_SKIP() << "the game library has no application yet";
-    }
+    EXPECT_EQ(log.find("running an empty scene"), std::string::npos) << "the game library did not start:\n"
+                                                                     << log;
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     ASSERT_TRUE(readPng(dir + "/shot.png", px, w, h));

@@ -5,6 +5,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/studio/LayoutReader.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +16,7 @@ LogCapture::LogCapture() {
     _previous =
         engine::setLogSink([this](engine::LogLevel level, const std::string& tag, const std::string& msg) {
             std::lock_guard<std::mutex> lock(_mutex);
-            _lines.push_back({level, tag, msg});
+            _lines.push_back({level, tag, msg, false});
         });
 }
 
@@ -35,9 +36,20 @@ bool LogCapture::contains(const std::string& text) const {
 size_t LogCapture::count(const std::string& text) const {
     std::lock_guard<std::mutex> lock(_mutex);
     size_t n = 0;
-    for (auto& l : _lines)
-        if (l.message.find(text) != std::string::npos) ++n;
+    for (auto& l : _lines) {
+        if (l.message.find(text) == std::string::npos) continue;
+        l.checked = true;
+        ++n;
+    }
     return n;
+}
+
+std::vector<std::string> LogCapture::uncheckedAsserts() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::vector<std::string> out;
+    for (auto& l : _lines)
+        if (!l.checked && l.message.rfind("Assert failed", 0) == 0) out.push_back(l.message);
+    return out;
 }
 
 void LogCapture::clear() {
@@ -47,6 +59,8 @@ void LogCapture::clear() {
 
 void EngineTest::SetUp() {
     _logs = std::make_unique<LogCapture>();
+    _searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
+    _resourceRoot = engine::FileUtils::getInstance()->getDefaultResourceRootPath();
     engine::Clock::getInstance()->setManual(kStartTime, 0);
     engine::Clock::getInstance()->setTimeZoneOffset(0);
     auto* director = engine::Director::getInstance();
@@ -72,6 +86,13 @@ void EngineTest::TearDown() {
     engine::AutoreleasePool::getInstance()->clear();
     std::error_code ec;
     if (!_tempDir.empty()) std::filesystem::remove_all(_tempDir, ec);
+    auto* files = engine::FileUtils::getInstance();
+    files->setDefaultResourceRootPath(_resourceRoot);
+    files->setSearchPaths(_searchPaths);
+    files->purgeCachedEntries();
+    engine::studio::LayoutReader::getInstance()->resetNodeKinds();
+    for (const std::string& line : _logs->uncheckedAsserts())
+        ADD_FAILURE() << "unexpected log line: " << line;
     _logs.reset();
 }
 

@@ -113,7 +113,9 @@ const std::vector<EndCase>& endCases() {
                                    2);
          },
          [](Node* n, Node*) { EXPECT_EQ(n->getRotation(), 0); }},
-        {"Show", [](Node*) { return Show::create(); }, [](Node* n, Node*) { EXPECT_TRUE(n->isVisible()); }},
+        // The node starts visible: a Hide first, so a Show that does nothing fails.
+        {"Show after a Hide", [](Node*) { return Sequence::create(Hide::create(), Show::create(), nullptr); },
+         [](Node* n, Node*) { EXPECT_TRUE(n->isVisible()); }},
         {"Hide", [](Node*) { return Hide::create(); }, [](Node* n, Node*) { EXPECT_FALSE(n->isVisible()); }},
         {"ToggleVisibility", [](Node*) { return ToggleVisibility::create(); },
          [](Node* n, Node*) { EXPECT_FALSE(n->isVisible()); }},

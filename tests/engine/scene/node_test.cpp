@@ -2,6 +2,9 @@
 #include "engine/scene/Scene.h"
 #include "support/EngineTest.h"
 
+#include <functional>
+#include <utility>
+
 using namespace engine;
 
 namespace {
@@ -184,23 +187,63 @@ TEST_F(NodeTest, LifecyclePropagatesUnlessAnOverrideStopsIt) {
                                              "under.cleanup"}));
 }
 
+// Runs a function from its onExit, once.
+class ExitHook : public Node {
+public:
+    static ExitHook* create(std::function<void(ExitHook*)> hook, int* exits) {
+        auto* n = new ExitHook();
+        n->init();
+        n->_hook = std::move(hook);
+        n->_exits = exits;
+        n->autorelease();
+        return n;
+    }
+    void onExit() override {
+        ++*_exits;
+        Node::onExit();
+        if (auto hook = std::exchange(_hook, nullptr)) hook(this);
+    }
+
+private:
+    std::function<void(ExitHook*)> _hook;
+    int* _exits = nullptr;
+};
+
 TEST_F(NodeTest, RemovingDuringExitIsSafe) {
     auto* scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
     Director::getInstance()->step(1);
     auto* parent = Node::create();
-    for (int i = 0; i < 5; ++i)
-        parent->addChild(Node::create());
     scene->addChild(parent);
+    int exits = 0;
+    // The first child removes a later sibling and the last one itself, while the parent empties itself.
+    ExitHook* later = ExitHook::create(nullptr, &exits);
+    parent->addChild(ExitHook::create([later](ExitHook*) { later->removeFromParent(); }, &exits));
+    parent->addChild(ExitHook::create(nullptr, &exits));
+    parent->addChild(later);
+    parent->addChild(ExitHook::create([](ExitHook* self) { self->removeFromParent(); }, &exits));
     parent->removeAllChildren();
     EXPECT_EQ(parent->getChildrenCount(), 0);
-    // A node may not be added below itself or twice.
-    auto* child = Node::create();
-    parent->addChild(child);
-    parent->addChild(child);
-    child->addChild(parent);
-    EXPECT_EQ(parent->getChildrenCount(), 1);
-    EXPECT_TRUE(logs().contains("Assert failed"));
+    EXPECT_EQ(exits, 4) << "each child exits once";
+    EXPECT_FALSE(logs().contains("Assert failed"));
+}
+
+TEST_F(NodeTest, ANodeIsNeverAddedTwiceOrBelowItself) {
+    auto* top = Node::create();
+    auto* mid = Node::create();
+    auto* leaf = Node::create();
+    top->addChild(mid);
+    mid->addChild(leaf);
+    // top has no parent, so only the cycle check can refuse these.
+    leaf->addChild(top);
+    EXPECT_EQ(top->getParent(), nullptr);
+    EXPECT_EQ(leaf->getChildrenCount(), 0);
+    top->addChild(top);
+    EXPECT_EQ(top->getChildrenCount(), 1);
+    EXPECT_EQ(logs().count("a node cannot be added below itself"), 2u);
+    top->addChild(leaf);
+    EXPECT_EQ(leaf->getParent(), mid);
+    EXPECT_TRUE(logs().contains("child already added"));
 }
 
 TEST_F(NodeTest, ComponentsByNameFollowTheOwnerLifecycle) {

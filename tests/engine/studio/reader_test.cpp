@@ -115,6 +115,9 @@ struct BadFile {
     const char* content; // nullptr: no file at all
     const char* log;
 };
+inline void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BadFileTest : public ReaderTest, public ::testing::WithParamInterface<BadFile> {};
 
@@ -134,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"a list", "[1, 2]", "not a JSON object"},
                       BadFile{"no root", "{\"animation\": {}}", "has no root node"},
                       BadFile{"unknown root kind", "{\"root\": {\"kind\": \"Teapot\"}}",
-                              "unknown node kind"}));
+                              "unknown node kind"}),
+    enginetest::ByWhat());
 
 TEST_F(ReaderTest, DeepNestingAndHugeNumbersAreRefused) {
     std::string deep;
@@ -341,6 +345,35 @@ TEST_F(ReaderTest, OlderWidgetFilesGiveAWidgetRoot) {
     ASSERT_NE(wrapped, nullptr);
     EXPECT_EQ(wrapped->getContentSize(), Size(50, 60));
     EXPECT_NE(wrapped->findNodeByName("plain"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReaderTest, AWidgetWhosePictureIsMissingKeepsItsLayoutSizeAndStaysUsable) {
+    for (const char* adapt : {"true", "false"}) {
+        SCOPED_TRACE(adapt);
+        std::string file = layout("missing.csb", std::string(R"({"name": "root", "children": [
+            {"kind": "Button", "name": "btn_map", "normal": "gone/btn_map.png", "size": [120, 60],
+             "adaptSize": )") + adapt + R"(, "anchor": [0.5, 0.5], "position": [200, 300]},
+            {"kind": "ImageView", "name": "icon", "image": "gone/icon.png", "size": [50, 40],
+             "adaptSize": )" + adapt + R"(}]})");
+        Node* root = reader()->createNode(file);
+        ASSERT_NE(root, nullptr);
+        auto* button = dynamic_cast<Button*>(root->findNodeByName("btn_map"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getContentSize(), Size(120, 60));
+        EXPECT_EQ(root->findNodeByName("icon")->getContentSize(), Size(50, 40));
+        int clicks = 0;
+        button->addClickEventListener([&](Ref*) { ++clicks; });
+        stage(root);
+        down(240, 320); // inside the given size, away from its centre
+        up(240, 320);
+        EXPECT_EQ(clicks, 1);
+        root->removeFromParent();
+    }
+    EXPECT_TRUE(logs().contains("btn_map.png"));
 }
 
 } // namespace

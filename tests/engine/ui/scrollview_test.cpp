@@ -51,6 +51,9 @@ struct PercentCase {
     void (*scroll)(ScrollView*);
     Vec2 end;
 };
+inline void PrintTo(const PercentCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ScrollToPercentTest : public ScrollViewTest, public ::testing::WithParamInterface<PercentCase> {};
 
@@ -86,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](ScrollView* s) { s->scrollToRight(1.0f, true); }, Vec2(-700, -1600)},
         PercentCase{"both, beyond 100 is clamped", ScrollView::Direction::BOTH,
                     [](ScrollView* s) { s->scrollToPercentBothDirection(Vec2(150, 25), 1.0f, true); },
-                    Vec2(-700, -1200)}));
+                    Vec2(-700, -1200)}),
+    enginetest::ByWhat());
 
 TEST_F(ScrollViewTest, JumpRightThenGlideLeft) {
     ScrollView* s = view(ScrollView::Direction::HORIZONTAL);

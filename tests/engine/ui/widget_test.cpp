@@ -86,6 +86,9 @@ struct Refusal {
     const char* what;
     void (*apply)(Layout* parent, Layout* grandparent, Button* top);
 };
+inline void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class RefusalTest : public WidgetTest, public ::testing::WithParamInterface<Refusal> {};
 
@@ -114,10 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"disabled", [](Layout*, Layout*, Button* b) { b->setEnabled(false); }},
                       Refusal{"disabled panel", [](Layout* p, Layout*, Button*) { p->setEnabled(false); }},
                       Refusal{"touch off", [](Layout*, Layout*, Button* b) { b->setTouchEnabled(false); }},
-                      Refusal{"clipped away", [](Layout* p, Layout*, Button*) {
+                      Refusal{"clipped away",
+                              [](Layout* p, Layout*, Button*) {
                                   p->setContentSize(Size(20, 20));
                                   p->setClippingEnabled(true);
-                              }}));
+                              }}),
+    enginetest::ByWhat());
 
 TEST_F(WidgetTest, SecondFingerOnAPressedWidgetPassesOn) {
     Button* below = button("below", 100, 100, 300, 300);

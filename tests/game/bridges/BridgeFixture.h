@@ -11,6 +11,7 @@
 #include "engine/base/Value.h"
 #include "engine/events/EventDispatcher.h"
 
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +24,13 @@ struct SeenEvent {
     std::string data;
     unsigned frame;
     bool onTestThread;
-    bool operator==(const SeenEvent& o) const { return name == o.name && data == o.data; }
+    bool operator==(const SeenEvent& o) const {
+        return name == o.name && data == o.data && frame == o.frame && onTestThread == o.onTestThread;
+    }
+    friend std::ostream& operator<<(std::ostream& os, const SeenEvent& e) {
+        return os << e.name << "(" << e.data << ") in frame " << e.frame
+                  << (e.onTestThread ? "" : " off the engine thread");
+    }
 };
 
 // Listens to custom events by name and keeps what it saw.

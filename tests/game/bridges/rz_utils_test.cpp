@@ -98,9 +98,10 @@ TEST_F(UtilityBridge, WritableFolderPathCreatesEachFolderAndRefusesEscapes) {
     EXPECT_TRUE(fs::is_directory(root + "photos/2020"));
     EXPECT_EQ(RZUtils::getWritableFolderPath("photos/2020/"), root + "photos/2020/");
 
+    size_t refused = 0;
     for (const char* escape : {"../outside", "a/../../b", "/etc/rink"}) {
         EXPECT_EQ(RZUtils::getWritableFolderPath(escape), root) << escape;
-        EXPECT_TRUE(logs().contains("folder outside the writable path refused"));
+        EXPECT_EQ(logs().count("folder outside the writable path refused"), ++refused) << escape;
     }
     EXPECT_FALSE(fs::exists(fs::path(root).parent_path().parent_path() / "outside"));
     EXPECT_FALSE(fs::exists(root + "a"));
@@ -133,13 +134,12 @@ TEST_F(UtilityBridge, VideoAnswersSwitchFramesAtOnceAndPostEventsOneTenthLaterIn
     step(5);
     EXPECT_TRUE(events.seen.empty()) << "events wait 0.1 s";
     step(1);
-    std::vector<bridgetest::SeenEvent> expected = {{"_vkGetFreeStartedRZBase", "<none>", 0, true},
-                                                   {"vkGetFreeStartedNotif", "", 0, true},
-                                                   {"vkGetFreeRewardNotif", "1", 0, true},
-                                                   {"vkGetFreeClosedNotif", "closed", 0, true}};
+    // No frame ran while the video played; frame 0 handled the answers, so the events come in frame 6.
+    std::vector<bridgetest::SeenEvent> expected = {{"_vkGetFreeStartedRZBase", "<none>", 6, true},
+                                                   {"vkGetFreeStartedNotif", "", 6, true},
+                                                   {"vkGetFreeRewardNotif", "1", 6, true},
+                                                   {"vkGetFreeClosedNotif", "closed", 6, true}};
     EXPECT_EQ(events.seen, expected);
-    for (auto& e : events.seen)
-        EXPECT_TRUE(e.onTestThread) << e.name;
 }
 
 TEST_F(UtilityBridge, EachAnswerPostsItsEvent) {

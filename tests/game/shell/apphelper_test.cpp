@@ -16,6 +16,7 @@
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
@@ -205,23 +206,26 @@ TEST_F(AppHelperTest, RandomIdentifiersHaveTheUuidShape) {
 struct DateCase {
     int64_t ms;
     int zone;
-    AppHelper::kDate expected;
+    const char* expected; // worked out by hand
 };
 
 TEST_F(AppHelperTest, DatesFromMilliseconds) {
     const DateCase cases[] = {
-        {0, 8, {1970, 1, 1, 8, 0, 0, 0}},
-        {1709208000000, 0, {2024, 2, 29, 12, 0, 0, 1709208000000}},    // 2024-02-29 12:00 UTC
-        {1709251200000, 0, {2024, 3, 1, 0, 0, 0, 1709251200000}},      // 2024-03-01
-        {1704067199999, 0, {2023, 12, 31, 23, 59, 59, 1704067199999}}, // the last millisecond of 2023
-        {1767225600000, 8, {2026, 1, 1, 8, 0, 0, 1767225600000}},
-        {1767225600000, -8, {2025, 12, 31, 16, 0, 0, 1767225600000}},
-        {951782400000, 0, {2000, 2, 29, 0, 0, 0, 951782400000}},
+        {0, 8, "1970-01-01 08:00:00"},
+        {1709208000000, 0, "2024-02-29 12:00:00"},
+        {1709251200000, 0, "2024-03-01 00:00:00"},
+        {1704067199999, 0, "2023-12-31 23:59:59"}, // the last millisecond of 2023
+        {1767225600000, 8, "2026-01-01 08:00:00"},
+        {1767225600000, -8, "2025-12-31 16:00:00"},
+        {951782400000, 0, "2000-02-29 00:00:00"},
     };
     for (const auto& c : cases) {
         AppHelper::kDate d = AppHelper::convertToDate(c.ms, c.zone);
-        EXPECT_EQ(AppHelper::convertToDateFormat(d, "%04d-%02d-%02d %02d:%02d:%02d"),
-                  AppHelper::convertToDateFormat(c.expected, "%04d-%02d-%02d %02d:%02d:%02d"));
+        char text[32];
+        snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
+                 d.second);
+        EXPECT_STREQ(text, c.expected) << c.ms << " ms, zone " << c.zone;
+        EXPECT_EQ(AppHelper::convertToDateFormat(d, "%04d-%02d-%02d %02d:%02d:%02d"), c.expected);
         EXPECT_EQ(d.milliseconds, c.ms);
     }
     EXPECT_EQ(AppHelper::absDay({1, 1, 1}), 0);

@@ -3,7 +3,7 @@
 #include "AppFramework/Localization.h"
 #include "AppFramework/ScreenFit.h"
 #include "Competition/Catalogue/MatchActManager.h"
-#include "Component/controller/InterimScenes.h"
+#include "home/HomeScene.h"
 #include "Component/helper/AppHelper.h"
 #include "ads/XNAdsManager.h"
 #include "data/IRCManager.h"

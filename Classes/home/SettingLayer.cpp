@@ -3,7 +3,7 @@
 #include "AppFramework/Create.h"
 #include "AppFramework/Localization.h"
 #include "AppFramework/TomzelLibrary/systemfunction/android/XNSystemFunction.h"
-#include "Component/controller/InterimScenes.h"
+#include "home/MapScene.h"
 #include "audio/XNAudioUtil.h"
 #include "depends/component/data/GameData.h"
 #include "home/PanelServices.h"

@@ -15,12 +15,6 @@ namespace {
 
 constexpr const char* kTag = "scenes";
 
-const std::map<std::string, int> kHomeTargets = {{"btn_play", SceneEnter::SCENE_MAP}};
-const std::map<std::string, int> kMapTargets = {
-    {"btn_home", SceneEnter::SCENE_HOME},         {"btn_makeup", SceneEnter::SCENE_MAKEUP},
-    {"btn_competition", SceneEnter::SCENE_THEME}, {"btn_dress", SceneEnter::SCENE_DRESSUP},
-    {"btn_practice", SceneEnter::SCENE_TRAIN},    {"btn_spa", SceneEnter::SCENE_SPA},
-    {"btn_nail", SceneEnter::SCENE_NAIL}};
 const std::map<std::string, int> kModuleTargets = {{"btn_map", SceneEnter::SCENE_MAP}};
 
 // The shared panels an interim page shows: the coin counter, and on the play pages the button bar, whose
@@ -90,14 +84,6 @@ void InterimScenePage::onButtonClick(engine::Ref* sender, TouchType type) {
     if (!node) return;
     auto it = _targets.find(node->getName());
     if (it != _targets.end()) SceneEnter::getInstance()->enterScene(it->second, SceneEnter::ADS_3572);
-}
-
-engine::Scene* HomeScene::createScene() {
-    return sceneWith(kLayout, kHomeTargets);
-}
-
-engine::Scene* MapScene::createScene() {
-    return sceneWith(kLayout, kMapTargets, 0, nullptr, Panels::Counter);
 }
 
 engine::Scene* SpaScene::createScene(int number, const std::function<void()>& exitCallback) {

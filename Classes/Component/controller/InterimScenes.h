@@ -1,6 +1,6 @@
 #pragma once
 
-// Interim scene creators of the home, map and salon scenes. Each scene holds a page
+// Interim scene creators of the salon scenes. Each scene holds a page
 // loaded from its layout file ("scene_<name>.csb") whose buttons lead on through the scene table. The modules
 // that own these scenes replace them.
 
@@ -33,18 +33,6 @@ protected:
     std::map<std::string, int> _targets;
     int _number = 0;
     std::function<void()> _exitCallback;
-};
-
-class HomeScene {
-public:
-    static constexpr const char* kLayout = "scene_home.csb";
-    static engine::Scene* createScene();
-};
-
-class MapScene {
-public:
-    static constexpr const char* kLayout = "scene_map.csb";
-    static engine::Scene* createScene();
 };
 
 class SpaScene {

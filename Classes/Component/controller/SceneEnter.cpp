@@ -8,6 +8,8 @@
 #include "Scene/DressUpScene.h"
 #include "Train/TrainScene.h"
 #include "ads/XNAdsManager.h"
+#include "home/HomeScene.h"
+#include "home/MapScene.h"
 #include "pages/PopDialog.h"
 
 #include "engine/base/Director.h"

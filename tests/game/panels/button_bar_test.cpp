@@ -2,6 +2,8 @@
 #include "PanelsTest.h"
 
 #include "Component/controller/InterimScenes.h"
+#include "home/HomeScene.h"
+#include "home/MapScene.h"
 #include "home/PhotoPreviewLayer.h"
 #include "home/SettingLayer.h"
 #include "home/UIButtonLayer.h"

@@ -6,6 +6,10 @@
 #include "Train/ChooseTrainLayer.h"
 #include "Train/Train.h"
 #include "Train/TrainScene.h"
+#include "home/HomeScene.h"
+#include "home/MapScene.h"
+
+#include "engine/ui/ScrollView.h"
 #include "widgets/ItemView.h"
 
 #include "engine/ui/Button.h"
@@ -218,9 +222,9 @@ TEST_F(PracticeSceneTest, TheMapsPracticePlaceOpensThePracticeSceneWithTheChoose
     ASSERT_TRUE(NoviceGuideManager::getInstance()->startGuidance());
     backKey();
     EXPECT_FALSE(NoviceGuideManager::getInstance()->startGuidance()) << "the tutorial ended for good";
-    InterimScenePage* map = arrive<InterimScenePage>();
+    MapScene* map = arrive<MapScene>();
     ASSERT_NE(map, nullptr);
-    EXPECT_NE(map->getRootNode()->findNodeByName("btn_practice"), nullptr);
+    EXPECT_NE(map->getScrollView()->getChildByName("layer_4"), nullptr) << "the practice place";
 }
 
 TEST_F(PracticeSceneTest, ThePageKeepsItsNumberAndExitFunction) {

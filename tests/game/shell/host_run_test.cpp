@@ -66,7 +66,8 @@ TEST_F(HostRunTest, SplashHomeLoadingAndMapInScreenshots) {
     EXPECT_FALSE(same(loading->at(200, 960 - 380), loadingPink)) << "the bar";
     EXPECT_FALSE(same(map->at(10, 10), loadingPink));
     EXPECT_FALSE(same(map->at(10, 10), home->at(10, 10)));
-    EXPECT_TRUE(same(after->at(10, 10), map->at(10, 10))) << "the back key leaves the map";
+    EXPECT_FALSE(same(after->at(10, 10), map->at(10, 10)))
+        << "the back key fades the map out towards the title";
     EXPECT_NE(log.find("onKeyReleased"), std::string::npos) << log;
     EXPECT_EQ(log.find("Assert failed"), std::string::npos) << log;
 }

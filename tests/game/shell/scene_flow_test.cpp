@@ -5,6 +5,8 @@
 #include "Component/controller/LoadingScene.h"
 #include "Component/controller/SceneEnter.h"
 #include "Component/helper/AppHelper.h"
+#include "home/HomeScene.h"
+#include "home/MapScene.h"
 
 #include "engine/base/Clock.h"
 #include "engine/platform/UserDefault.h"
@@ -87,7 +89,7 @@ struct TargetCase {
 
 TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithItsPreloadList) {
     const TargetCase cases[] = {
-        {SceneEnter::SCENE_MAP, {}, "btn_nail"},
+        {SceneEnter::SCENE_MAP, {}, "layer_6"},
         {SceneEnter::SCENE_SPA, {}, "btn_map"},
         {SceneEnter::SCENE_NAIL, {}, "btn_map"},
         {SceneEnter::SCENE_MAKEUP, {}, "btn_map"},
@@ -247,8 +249,7 @@ TEST_F(SceneFlowTest, ASceneThatCannotBeBuiltLeadsHome) {
     EXPECT_GT(runPhase(), 0);
     seconds(1.1);
     table()->setSceneCollector(saved);
-    ASSERT_NE(page(), nullptr);
-    EXPECT_EQ(page()->getTargets().count("btn_play"), 1u);
+    ASSERT_NE(page<HomeScene>(), nullptr);
     EXPECT_TRUE(logs().contains("scene 4 could not be built; going home"));
 }
 

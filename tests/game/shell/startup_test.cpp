@@ -6,6 +6,7 @@
 #include "Competition/Catalogue/MatchActManager.h"
 #include "Component/controller/InterimScenes.h"
 #include "data/CSVItem.h"
+#include "home/HomeScene.h"
 #include "pages/DefaultScene.h"
 
 #include "engine/base/Clock.h"
@@ -134,12 +135,12 @@ TEST_F(StartupTest, StartUpShowsTheSplashThenTheHomeSceneAndKeepsTheFirstInstall
     // 1.2 s fade-in and 0.75 s hold: the splash is still there at 1.9 s, the home page at 2.0 s.
     seconds(1.9 - 1.0 / 60.0);
     EXPECT_NE(runningPage<DefaultScene>(), nullptr);
-    EXPECT_EQ(runningPage<InterimScenePage>(), nullptr);
+    EXPECT_EQ(runningPage<HomeScene>(), nullptr);
     seconds(0.1);
     EXPECT_EQ(runningPage<DefaultScene>(), nullptr);
-    auto* home = runningPage<InterimScenePage>();
+    auto* home = runningPage<HomeScene>();
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(home->getTargets().count("btn_play"), 1u);
+    EXPECT_NE(home->getRootNode()->findNodeByName("btn_play"), nullptr);
     EXPECT_FALSE(engine::Director::getInstance()->isRunningSceneTransition()) << "replaced without a fade";
 
     // A later start keeps the first install time.

@@ -8,6 +8,8 @@
 #include "Component/controller/InterimScenes.h"
 #include "Component/controller/SceneEnter.h"
 #include "Component/controller/SceneManager.h"
+#include "home/HomeScene.h"
+#include "home/MapScene.h"
 
 #include "engine/base/Clock.h"
 #include "engine/platform/HeadlessGLView.h"

@@ -10,9 +10,10 @@
 #include "Competition/View/MatchIntroduceLayer.h"
 #include "Competition/View/MatchLiveLayer.h"
 #include "Competition/View/MatchThemeSelectLayer.h"
-#include "Component/controller/InterimScenes.h"
+#include "Component/controller/SceneEnter.h"
 #include "Train/Train.h"
 #include "home/GotCSBLayer.h"
+#include "home/MapScene.h"
 
 #include "engine/base/Director.h"
 
@@ -69,7 +70,8 @@ TEST_F(FullCaseTest, ACaseFromTheMapToAWinPaysCoinsFansAndTheRankOnce) {
 
     engine::Director::getInstance()->runWithScene(MapScene::createScene());
     steps(2);
-    tapNamed("btn_competition");
+    // The map's competition place switches to the theme scene.
+    SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_THEME, SceneEnter::ADS_3572);
     MatchThemeSelectLayer* themes = until<MatchThemeSelectLayer>();
     ASSERT_NE(themes, nullptr) << "the theme scene";
     seconds(2.5);

@@ -240,6 +240,27 @@ TEST_F(ToolManagerTest, ALostReleaseEndsTheToolWithLogicUpAtTheNextTouch) {
     EXPECT_EQ(manager->getCurrentTool(), nullptr);
 }
 
+TEST_F(ToolManagerTest, UnregisteringAToolForgetsEveryReferenceToIt) {
+    Tool* tool = makeTool(200, 200, "gone");
+    Tool* active = makeTool(400, 200, "active");
+    manager->setShouldSavedTool(true);
+    manager->enterActive(active);
+    glView()->touchBeganAt(1, Vec2(200, 200)); // current and saved; ends the active tool
+    calls().clear();
+    tool->retain();
+    manager->unregisterTool(tool);
+    EXPECT_EQ(manager->getCurrentTool(), nullptr);
+    EXPECT_EQ(manager->getSavedTool(), nullptr);
+    glView()->touchMovedAt(1, Vec2(230, 200));
+    glView()->touchEndedAt(1, Vec2(230, 200));
+    EXPECT_TRUE(calls().empty());
+    tool->removeFromParent();
+    tool->release();
+    glView()->touchBeganAt(1, Vec2(600, 600)); // the saved tool is gone: nothing takes it
+    EXPECT_EQ(manager->getCurrentTool(), nullptr);
+    glView()->touchEndedAt(1, Vec2(600, 600));
+}
+
 TEST_F(ToolManagerTest, AClickCallbackThatEndsTheToolStopsTheClickEffect) {
     makeTool(200, 200);
     manager->setToolClickCallback([this](Tool*) {

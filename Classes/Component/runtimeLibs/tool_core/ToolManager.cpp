@@ -111,8 +111,11 @@ void ToolManager::registerTool(Tool* tool) {
 
 void ToolManager::unregisterTool(Tool* tool) {
     if (!tool || !_tools.contains(tool)) return;
-    _tools.eraseObject(tool);
+    // The list held the tool; the other references must not outlive it.
+    if (_currentTool == tool) _currentTool = nullptr;
+    if (_savedTool == tool) _savedTool = nullptr;
     exitActive();
+    _tools.eraseObject(tool);
 }
 
 int ToolManager::addName(std::vector<std::string>& list, const std::string& name) {

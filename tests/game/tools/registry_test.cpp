@@ -70,7 +70,9 @@ TEST_F(RegistryTest, RefusedInitGivesNoneAndLeaksNothing) {
 
 // Every name that the sources below a folder register, read from the sources themselves.
 std::set<std::string> namesRegisteredIn(const std::string& folder, std::set<std::string> names = {}) {
-    const std::regex registration(R"(RUNTIME_REGISTER\(\s*(\w+)\s*\))");
+    // The macro, or a boot loader made by hand with the name as text.
+    const std::regex registration(
+        R"re(RUNTIME_REGISTER\(\s*(\w+)\s*\)|new\s+ClassBootLoader<\s*\w+\s*>\(\s*"([^"]*)")re");
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(std::string(RINK_SOURCE_DIR) + folder)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".cpp") continue;
@@ -80,7 +82,7 @@ std::set<std::string> namesRegisteredIn(const std::string& folder, std::set<std:
         std::string source = text.str();
         for (auto it = std::sregex_iterator(source.begin(), source.end(), registration);
              it != std::sregex_iterator(); ++it)
-            names.insert((*it)[1].str());
+            names.insert((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
     }
     return names;
 }

@@ -40,11 +40,13 @@ protected:
         look(running);
         return found;
     }
-    // Steps frames (and lets the preload's worker thread run) until a T is on the stage.
-    template <class T> T* until(double maxSeconds = 12) {
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
+    // Steps frames until a T is on the stage; the loading scene waits for images decoded on a worker thread,
+    // so this waits in real time too (up to 30 seconds, however loaded the machine).
+    template <class T> T* until() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
             if (T* found = onStage<T>()) return found;
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
             steps(1);
         }
         return onStage<T>();
@@ -82,7 +84,7 @@ TEST_F(FullCaseTest, ACaseFromTheMapToAWinPaysCoinsFansAndTheRankOnce) {
     steps(25);
     EXPECT_EQ(intro->getDoneCount(), 3);
     tapNamed("btn_ready", intro);
-    MatchActLayer* acts = until<MatchActLayer>(1);
+    MatchActLayer* acts = until<MatchActLayer>();
     ASSERT_NE(acts, nullptr);
     steps(25);
     for (int n : {1, 2, 3}) {
@@ -127,11 +129,11 @@ TEST_F(FullCaseTest, ACaseFromTheMapToAWinPaysCoinsFansAndTheRankOnce) {
     EXPECT_TRUE(store()->getBoolForKey(
         MatchThemeManager::pairKey("key_theme_case_play_", 101, caseIndex).c_str(), false));
     EXPECT_EQ(MatchThemeManager::getInstance()->getThemeUnlockTime(101), 1);
-    GotCSBLayer* reward = until<GotCSBLayer>(5);
+    GotCSBLayer* reward = until<GotCSBLayer>();
     ASSERT_NE(reward, nullptr);
     seconds(1.5);
     tapNamed("btn_get_1", reward);
-    RankLayer* rank = until<RankLayer>(5);
+    RankLayer* rank = until<RankLayer>();
     ASSERT_NE(rank, nullptr);
     seconds(2.5);
     EXPECT_EQ(Coin::getInstance()->getCoin(), coins);

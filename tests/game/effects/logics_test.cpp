@@ -505,6 +505,17 @@ TEST_F(LogicsTest, PendingTreatmentsAndTicksDieWithTheirScene) {
     Tool* wipe = makeTool("Logic_9", "cheek");
     wipe->getLogic()->touchDown(Vec2(320, 480));
     wipe->getLogic()->touchEnd(Vec2(320, 480));
+    Tool* foam = makeTool("Logic_3", "cheek", "bubble.png"); // its one-shot gate opener is pending
+    foam->getLogic()->touchDown(Vec2(320, 480));
+    foam->getLogic()->touchMove(Vec2(320, 480), Vec2(321, 480));
+    Tool* spray = makeTool("Logic_2_ext", "cheek"); // its bubble check repeats while held
+    Vector<Node*> bubbles;
+    bubbles.pushBack(bubbleAt(Vec2(50, 50)));
+    logicOf<Logic_2_ext>(spray)->addNode(bubbles);
+    spray->getLogic()->touchDown(Vec2(400, 400));
+    Tool* buffer = makeTool("Logic_BuffingNail", ""); // its 1.8 s return is pending
+    logicOf<Logic_BuffingNail>(buffer)->addNailNodes(nail);
+    buffer->getLogic()->touchMove(Vec2(0, 0), Vec2(20, 30));
     // The scene goes away mid-stroke, mid-treatment and mid-wipe.
     manager->clear(true);
     Director::getInstance()->replaceScene(Scene::create());

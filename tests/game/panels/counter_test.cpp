@@ -2,6 +2,7 @@
 #include "PanelsTest.h"
 
 #include "AppFramework/ScreenFit.h"
+#include "data/IRCManager.h"
 #include "home/VirtualCurrencyLayer.h"
 
 #include "engine/scene/Label.h"
@@ -50,6 +51,7 @@ TEST_F(CounterTest, LabelFollowsEveryBalanceChangeAndARefusalLeavesIt) {
     EXPECT_EQ(counter->getName(), "VirtualCurrencyLayerCommonName");
     EXPECT_EQ(label(counter), "30");
     EXPECT_FALSE(counter->getRootNode()->findNodeByName("btn_plus")->isVisible());
+    EXPECT_TRUE(IRCManager::getInstance()->hasDelegate(counter)); // a catalogue listener while on the stage
 
     counter->addVirtualCurrency(-20); // a purchase
     EXPECT_EQ(balance(), 10);
@@ -64,6 +66,12 @@ TEST_F(CounterTest, LabelFollowsEveryBalanceChangeAndARefusalLeavesIt) {
 
     // A change made elsewhere reaches the label through "coin_noti".
     Coin::getInstance()->updateCoin(7);
+    EXPECT_EQ(label(counter), "17");
+
+    engine::RefPtr<VirtualCurrencyLayer> keep(counter);
+    counter->removeFromParent();
+    EXPECT_FALSE(IRCManager::getInstance()->hasDelegate(counter));
+    Coin::getInstance()->updateCoin(1);
     EXPECT_EQ(label(counter), "17");
 }
 

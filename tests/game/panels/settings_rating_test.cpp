@@ -103,6 +103,9 @@ TEST_F(SettingsTest, ALanguageChoiceStoresItRebuildsTheSearchPathsAndReplacesThe
         EXPECT_TRUE(has("res-normal/content"));
         EXPECT_FALSE(has("csbFile"));
         EXPECT_EQ(GameData::getInstance()->getLanguageFont(), "ui_public/cuyuanjianti.ttf");
+        // The texts follow the language: the next settings page shows them.
+        EXPECT_EQ(appFramework::Localization::getInstance()->getString(16118),
+                  code == "zh" ? "音乐" : "Music");
         engine::Scene* now = engine::Director::getInstance()->getRunningScene();
         ASSERT_NE(now, before);
         EXPECT_NE(AppHelper::findViewByName<VirtualCurrencyLayer>(now, kVirtualCurrencyLayerCommonName),

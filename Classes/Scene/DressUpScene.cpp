@@ -9,7 +9,6 @@
 #include "Competition/Data/MatchRequireDataManager.h"
 #include "Component/controller/SceneEnter.h"
 #include "Component/helper/AppHelper.h"
-#include "Scene/DressUpNeighbours.h"
 #include "ads/XNRewardManager.h"
 #include "analytics/XNAnalysis.h"
 #include "audio/XNAudioUtil.h"
@@ -21,6 +20,9 @@
 #include "guide/CommonGuideManager.h"
 #include "guide/NoviceGuideLayer.h"
 #include "guide/NoviceGuideManager.h"
+#include "home/UIButtonLayer.h"
+#include "home/VirtualCurrencyLayer.h"
+#include "rewards/DailyBoundsLayer.h"
 #include "utils/FileUtility.h"
 #include "widgets/IRCAdapter.h"
 
@@ -29,6 +31,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/studio/Timeline.h"
@@ -120,27 +123,33 @@ void DressUpScene::initUi() {
     _dressUpData.clear();
     _dressUpData = MatchRequireDataManager::getInstance()->getDressUpData();
 
-    _buttonLayer =
-        dressup::createButtonBar([this](engine::Ref* sender, TouchType type) { uiClick(sender, type); });
-    addToUILayer(_buttonLayer, 100);
-    dressup::barSetPreviewCallback(_buttonLayer, [this](bool preview) {
-        if (preview) {
-            moveModelTo(screenCentre().x);
-        } else {
-            enlargeModel(false);
-        }
-    });
+    _buttonLayer = UIButtonLayer::create("btn_ui.csb", true);
+    if (_buttonLayer) {
+        _buttonLayer->setCaptureLayers({getBgLayer(), getContentLayer()});
+        _buttonLayer->setLogo(engine::Sprite::create("ui/public/photos/logo.png"));
+        _buttonLayer->setDelegate([this](engine::Ref* sender, TouchType type) { uiClick(sender, type); });
+        _buttonLayer->playUIAction("default", false);
+        addToUILayer(_buttonLayer, 100);
+        _buttonLayer->setPreviewActionCallBack([this](bool preview) {
+            if (preview) {
+                moveModelTo(screenCentre().x);
+            } else {
+                enlargeModel(false);
+            }
+        });
+    }
 
-    if (auto* next = dressup::barButton(_buttonLayer, "btn_next")) {
+    if (auto* next = barButton("btn_next")) {
         next->loadTextures(std::string(kButtonRoot) + "btn_done.png", "", "");
         next->setName("btn_done");
-        auto shoes = _dressUpData.find("shoes");
-        if (shoes != _dressUpData.end() && shoes->second == 0) next->setName("btn_donedress");
     }
+    auto shoes = _dressUpData.find("shoes");
+    if (shoes != _dressUpData.end() && shoes->second == 0)
+        if (auto* done = barButton("btn_done")) done->setName("btn_donedress");
     renameBarButton("btn_back", "btn_map", "btn_map.png");
     if (_timeline) _timeline->play("default", false);
 
-    _currencyLayer = dressup::createCoinCounter();
+    _currencyLayer = VirtualCurrencyLayer::create();
     if (_currencyLayer) addToUILayer(_currencyLayer, 110);
 
     auto* guide = CommonGuideManager::getInstance();
@@ -151,8 +160,13 @@ void DressUpScene::initUi() {
     }
 }
 
+engine::ui::Button* DressUpScene::barButton(const std::string& name) const {
+    if (!_buttonLayer) return nullptr;
+    return AppHelper::findViewByName<engine::ui::Button>(_buttonLayer->getRootNode(), name);
+}
+
 void DressUpScene::renameBarButton(const std::string& from, const std::string& to, const std::string& image) {
-    auto* button = dressup::barButton(_buttonLayer, from);
+    auto* button = barButton(from);
     if (!button) return;
     button->setName(to);
     button->loadTextureNormal(kButtonRoot + image);
@@ -169,7 +183,7 @@ void DressUpScene::onEnterTransitionDidFinish() {
     DressLayer::onEnterTransitionDidFinish();
     if (_isFirstEnter) {
         _isFirstEnter = false;
-        dressup::barPlayEnterAction(_buttonLayer);
+        if (_buttonLayer) _buttonLayer->playEnterAction();
         if (_timeline) _timeline->play("dress_popup_in", false);
     }
     _curType = "hair";
@@ -640,7 +654,10 @@ void DressUpScene::itemClick(GridView* grid, long index) {
         const engine::Vec2 pos = _adapter->getItemWorldPos(index);
         const int price = catalogue->getVGC(category, static_cast<int>(index));
         auto confirm = [this, price, pos] {
-            dressup::coinConfirmText(_currencyLayer, price, pos);
+            if (_currencyLayer)
+                _currencyLayer->showConfirmTextOrGoShop(price, pos, engine::Vec2(1, 0.5f),
+                                                        engine::TextHAlignment::RIGHT,
+                                                        engine::TextVAlignment::BOTTOM);
             playEffect(kUnlockSound);
             addUnlockParticle(pos);
         };
@@ -649,12 +666,14 @@ void DressUpScene::itemClick(GridView* grid, long index) {
         } else if (Coin::getInstance()->getCoin() + price >= 0) {
             catalogue->purchase(category, static_cast<int>(index));
             Coin::getInstance()->updateCoin(price);
-            dressup::coinText(_currencyLayer, price, pos);
+            if (_currencyLayer)
+                _currencyLayer->showText(price, pos, engine::Vec2(1, 0), engine::TextHAlignment::RIGHT,
+                                         engine::TextVAlignment::BOTTOM);
             if (_gridView) _gridView->refresh();
-            dressup::coinCounterUpdate(_currencyLayer);
+            if (_currencyLayer) _currencyLayer->updateUI();
             clearNewFlag(category, index);
             itemClick(grid, index);
-        } else if (!dressup::isShowingConfirmText(_currencyLayer)) {
+        } else if (!_currencyLayer || !_currencyLayer->isShowingConfirmText()) {
             confirm();
         }
         return;
@@ -664,7 +683,7 @@ void DressUpScene::itemClick(GridView* grid, long index) {
         mark->removeFromParent();
         addGuidanceNode();
     } else if (cell->getChildByTag(IRCAdapter::kDailyTag)) {
-        dressup::showDailyBonus(this);
+        DailyBoundsLayer::showInNode(this, 1, nullptr);
         return;
     }
 
@@ -684,7 +703,8 @@ void DressUpScene::itemClick(GridView* grid, long index) {
     } else {
         if (_coinRewardedTypes.find(category) == _coinRewardedTypes.end()) {
             _coinRewardedTypes[category] = true;
-            dressup::coinsWithAction(_currencyLayer, AppHelper::randomI(3, 4), screenCentre());
+            const int coins = AppHelper::randomI(3, 4);
+            if (_currencyLayer) _currencyLayer->addVirtualCurrencyWithAction(coins, screenCentre());
         }
         changeClothes(category, index);
         DressLayer::itemClick(grid, index);
@@ -695,9 +715,9 @@ void DressUpScene::itemClick(GridView* grid, long index) {
 
     auto shoes = _dressUpData.find("shoes");
     if (shoes == _dressUpData.end() || shoes->second == 0) {
-        if (auto* done = dressup::barButton(_buttonLayer, "btn_done")) done->setName("btn_donedress");
+        if (auto* done = barButton("btn_done")) done->setName("btn_donedress");
     } else {
-        if (auto* done = dressup::barButton(_buttonLayer, "btn_donedress")) done->setName("btn_done");
+        if (auto* done = barButton("btn_donedress")) done->setName("btn_done");
         noviceGuide();
     }
 }

@@ -9,9 +9,15 @@
 #include <string>
 #include <vector>
 
+class UIButtonLayer;
+class VirtualCurrencyLayer;
+
 namespace engine {
 class Scene;
+namespace ui {
+class Button;
 }
+} // namespace engine
 
 // The wardrobe: the standing skater, a row of category tabs and a grid of item icons; a tap on an icon
 // unlocks the item or puts it on (or takes it off). Leaving writes the outfit for the competition and for the
@@ -76,7 +82,10 @@ public:
 
     const std::map<std::string, int>& getDressUpData() const { return _dressUpData; }
     const std::vector<int>& getSavedItemIds() const { return _savedItemIds; }
-    engine::Node* getButtonLayer() const { return _buttonLayer; }
+    UIButtonLayer* getButtonLayer() const { return _buttonLayer; }
+    VirtualCurrencyLayer* getCurrencyLayer() const { return _currencyLayer; }
+    // A button of the bar by its current name.
+    engine::ui::Button* barButton(const std::string& name) const;
     bool isGridShown() const { return _isGridShown; }
     bool isGridMoving() const { return _isGridMoving; }
     bool isPickAnimating() const { return _isPickAnimating; }
@@ -100,8 +109,8 @@ private:
                           const std::vector<float>& durations);
     void renameBarButton(const std::string& from, const std::string& to, const std::string& image);
 
-    engine::Node* _buttonLayer = nullptr;
-    engine::Node* _currencyLayer = nullptr;
+    UIButtonLayer* _buttonLayer = nullptr;
+    VirtualCurrencyLayer* _currencyLayer = nullptr;
     bool _isGridShown = true;
     bool _isFirstEnter = true;
     bool _isGridMoving = false;

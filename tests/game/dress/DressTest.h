@@ -80,9 +80,15 @@ protected:
     static engine::Texture2D* picture(const std::string& file) {
         return engine::Director::getInstance()->getTextureCache()->addImage(file);
     }
+    // Taps the bar's button of that name at its place on the screen.
+    void tapBar(const std::string& name) {
+        engine::ui::Button* button = barButton(name);
+        ASSERT_NE(button, nullptr) << name;
+        engine::Vec2 at = button->getParent()->convertToWorldSpace(button->getPosition());
+        tap(at.x, at.y);
+    }
     engine::ui::Button* barButton(const std::string& name) const {
-        return _page ? dynamic_cast<engine::ui::Button*>(_page->getButtonLayer()->getChildByName(name))
-                     : nullptr;
+        return _page ? _page->barButton(name) : nullptr;
     }
 
 private:

@@ -2,6 +2,8 @@
 // slots show after each rule, what the save hands to the competition record, and the make-up on the face.
 #include "game/dress/DressTest.h"
 
+#include "AppFramework/NodeExpanded/GridView.h"
+
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
@@ -187,7 +189,7 @@ TEST_F(OutfitTest, LeavingTheStageSavesAndHandsTheModelOn) {
     page()->changeClothes("hair", 3);
     page()->changeClothes("shoes", 6);
     // The map button leaves (the tutorial is done).
-    tap(70, 890);
+    tapBar("btn_map");
     EXPECT_EQ(record()->getDressData(), (Ids{4003, 4506}));
     EXPECT_TRUE(record()->getDress());
     // Once the loading scene has taken over, the next visit reuses the model and dresses it again.
@@ -204,8 +206,8 @@ TEST_F(OutfitTest, LeavingTheStageSavesAndHandsTheModelOn) {
 TEST_F(OutfitTest, WhileTheTutorialRunsTheMapButtonShowsTheTipsInstead) {
     engine::UserDefault::getInstance()->setBoolForKey("key_novice_guidance", true);
     ASSERT_NE(open(), nullptr);
-    tap(70, 890);
-    seconds(0.5);
+    tapBar("btn_map");
+    seconds(0.7); // the bar holds the screen for 0.5 s after a press
     engine::Node* tips = nullptr;
     for (engine::Node* child : page()->getUILayer()->getChildren())
         if (child->getName() == "tips") tips = child;
@@ -258,6 +260,31 @@ TEST_F(OutfitTest, EarringsAndEyesAtZeroAreHidden) {
     ASSERT_NE(open(), nullptr);
     EXPECT_FLOAT_EQ(alpha("earrings_1"), 0.0f);
     EXPECT_FLOAT_EQ(alpha("eye_1"), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OutfitTest, ThePhotoPreviewMovesTheModelToTheCentreAndBack) {
+    record()->setDressUpData({{"dress", 1}, {"shoes", 1}});
+    ASSERT_NE(open(), nullptr);
+    seconds(1);
+    auto* model = this->model();
+    EXPECT_NEAR(model->getPositionX(), 230, 0.5f);
+    tapBar("btn_done");
+    seconds(1);
+    EXPECT_NEAR(model->getPositionX(), 320, 0.5f);
+    EXPECT_FLOAT_EQ(model->getScale(), 0.9f);
+    EXPECT_FALSE(page()->getGridView()->isVisible()) << "done hides the grid";
+    EXPECT_FALSE(page()->isGridShown());
+
+    tapBar("btn_back");
+    seconds(1);
+    EXPECT_NEAR(model->getPositionX(), 230, 0.5f);
+    EXPECT_FLOAT_EQ(model->getScale(), 0.9f);
+    EXPECT_TRUE(page()->getGridView()->isVisible());
+    EXPECT_TRUE(page()->isGridShown());
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 #include "game/dress/DressTest.h"
 
 #include "AppFramework/NodeExpanded/GridView.h"
+#include "home/VirtualCurrencyLayer.h"
 #include "widgets/IRCAdapter.h"
 
+#include "Component/controller/SceneEnter.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/ui/CheckBox.h"
@@ -133,7 +135,7 @@ TEST_F(ItemTapTest, EachLockKindOnATap) {
 TEST_F(ItemTapTest, ASecondTapOnACoinItemBuysItAndClearsItsNewMark) {
     openSettled();
     tapItem(3);
-    EXPECT_TRUE(AppHelper::isShowingTextTip()) << "the confirmation text";
+    EXPECT_TRUE(page()->getCurrencyLayer()->isShowingConfirmText());
     EXPECT_FALSE(owned(4003));
     tapItem(3);
     EXPECT_TRUE(owned(4003));
@@ -330,6 +332,34 @@ TEST_F(ItemTapTest, ParticlesOnTheModelByCategory) {
         EXPECT_EQ(added[0]->getPosition(), c.first);
         EXPECT_FLOAT_EQ(added[0]->getScale(), c.scale);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemTapTest, TheWardrobeEnteredThroughTheSceneTableSwapsItsGrid) {
+    engine::Director::getInstance()->runWithScene(engine::Scene::create());
+    steps(1);
+    SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_DRESSUP, SceneEnter::ADS_3572);
+    DressUpScene* wardrobe = nullptr;
+    for (int frame = 0; frame < 900 && !wardrobe; ++frame) {
+        steps(1);
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        if (running && !running->isTransition())
+            for (engine::Node* child : running->getChildren())
+                if (auto* p = dynamic_cast<DressUpScene*>(child)) wardrobe = p;
+    }
+    ASSERT_NE(wardrobe, nullptr);
+    seconds(1);
+    auto* shoes = dynamic_cast<engine::ui::CheckBox*>(wardrobe->getRootNode()->findNodeByName("shoes"));
+    ASSERT_NE(shoes, nullptr);
+    engine::Vec2 at = shoes->getParent()->convertToWorldSpace(shoes->getPosition());
+    tap(at.x, at.y);
+    seconds(1);
+    EXPECT_EQ(wardrobe->getAdapter()->getType(), "shoes");
+    EXPECT_FALSE(
+        engine::Director::getInstance()->getRunningScene()->getChildByTag(AppHelper::kLockScreenTag));
 }
 
 } // namespace

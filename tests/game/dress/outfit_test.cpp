@@ -186,6 +186,8 @@ TEST_F(OutfitTest, OnlyTheFirstSaveOfAVisitCounts) {
 TEST_F(OutfitTest, LeavingTheStageSavesAndHandsTheModelOn) {
     ASSERT_NE(open(), nullptr);
     engine::SkeletonAnimation* first = model();
+    const std::string looks = engine::FileUtils::getInstance()->getWritablePath() + "ModelInfoFile.txt";
+    EXPECT_FALSE(std::filesystem::exists(looks));
     page()->changeClothes("hair", 3);
     page()->changeClothes("shoes", 6);
     // The map button leaves (the tutorial is done).
@@ -194,6 +196,7 @@ TEST_F(OutfitTest, LeavingTheStageSavesAndHandsTheModelOn) {
     EXPECT_TRUE(record()->getDress());
     // Once the loading scene has taken over, the next visit reuses the model and dresses it again.
     seconds(1.5);
+    EXPECT_TRUE(std::filesystem::exists(looks)) << "the record of saved looks is written on leaving";
     EXPECT_EQ(GameData::getInstance()->getDressModel(), first);
     ASSERT_NE(open(), nullptr);
     EXPECT_EQ(model(), first);

@@ -4,8 +4,8 @@
 #include "ads/XNAdsManager.h"
 #include "bridge/RZUtils.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 
 #include <cstdlib>

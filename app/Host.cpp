@@ -5,8 +5,8 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/jni/EmbeddedJavaVM.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"

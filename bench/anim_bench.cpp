@@ -6,7 +6,7 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HeadlessGLView.h"

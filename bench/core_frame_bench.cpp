@@ -4,7 +4,7 @@
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"

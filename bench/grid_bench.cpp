@@ -6,7 +6,7 @@
 #include "widgets/Adapter.h"
 
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 

@@ -5,7 +5,7 @@
 // 100 image cells; and position / opacity frames on every row: 330 widgets, 370 nodes in all.
 
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/renderer/Image.h"

@@ -5,7 +5,7 @@
 // Every iteration ends with glFinish, so the figures include the rasterisation.
 
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"

@@ -9,7 +9,7 @@
 #include "Component/smearnode/support/GLProgramUtility.h"
 
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"

@@ -3,8 +3,8 @@
 #include "AppFramework/ScreenFit.h"
 #include "utils/CSVParse.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"

@@ -10,8 +10,8 @@
 #include "guide/CommonGuideManager.h"
 #include "widgets/ItemView.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"

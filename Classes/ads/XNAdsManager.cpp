@@ -2,8 +2,8 @@
 
 #include "bridge/RZUtils.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 
 XNAdsManager* XNAdsManager::s_instance = nullptr;

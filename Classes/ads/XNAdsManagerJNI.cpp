@@ -1,7 +1,7 @@
 #include "ads/XNAdsManagerJNI.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 
 namespace {
 enum Method : size_t {

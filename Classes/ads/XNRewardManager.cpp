@@ -4,9 +4,9 @@
 #include "ads/XNAdsManager.h"
 #include "analytics/XNAnalysis.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 
 XNRewardManager* XNRewardManager::s_instance = nullptr;
 

@@ -3,9 +3,9 @@
 #include "utils/FileUtility.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 
 #include <algorithm>

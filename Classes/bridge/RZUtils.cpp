@@ -1,10 +1,10 @@
 #include "bridge/RZUtils.h"
 
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/Value.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/platform/FileUtils.h"

@@ -4,8 +4,8 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/Image.h"

@@ -10,9 +10,9 @@
 #include "home/PanelServices.h"
 #include "home/VirtualCurrencyLayer.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/LayoutReader.h"

@@ -11,8 +11,8 @@
 #include "depends/component/data/GameData.h"
 #include "home/SettingLayer.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"

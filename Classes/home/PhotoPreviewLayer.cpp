@@ -10,10 +10,10 @@
 #include "home/PanelServices.h"
 #include "social/XNSocialNetwork.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"

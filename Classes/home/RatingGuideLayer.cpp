@@ -9,10 +9,10 @@
 #include "depends/component/data/GameData.h"
 #include "home/VirtualCurrencyLayer.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 #include "engine/studio/Timeline.h"

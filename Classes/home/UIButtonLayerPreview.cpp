@@ -8,8 +8,8 @@
 #include "ads/XNAdsManager.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/Image.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"

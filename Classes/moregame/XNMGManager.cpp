@@ -2,8 +2,8 @@
 
 #include "moregame/TZMoreGameWemboJNI.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "Component/runtimeLibs/tool_core/Tool.h"
 #include "Component/runtimeLibs/tool_core/ToolManager.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/RenderTypes.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"

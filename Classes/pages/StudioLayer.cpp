@@ -5,9 +5,9 @@
 #include "ads/XNAdsManager.h"
 #include "audio/XNAudioUtil.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/LayoutReader.h"

@@ -10,8 +10,8 @@
 #include "rewards/RewardPopup.h"
 
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/studio/LayoutReader.h"
 #include "engine/studio/Timeline.h"

@@ -8,8 +8,8 @@
 #include "rewards/RewardPopup.h"
 
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/studio/Timeline.h"

@@ -3,8 +3,8 @@
 #include "data/Coin.h"
 #include "home/GotCSBLayer.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 
 namespace rewardpopup {

@@ -3,24 +3,49 @@
 #include "engine/base/Log.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace engine {
+
+namespace {
+
+std::atomic<std::thread::id> g_engineThread{};
+
+#ifndef NDEBUG
+bool onEngineThread() {
+    std::thread::id engine = g_engineThread.load(std::memory_order_relaxed);
+    return engine == std::thread::id() || engine == std::this_thread::get_id();
+}
+#define ENGINE_THREAD_ONLY(what) ENGINE_ASSERT(onEngineThread(), what " off the engine thread")
+#else
+#define ENGINE_THREAD_ONLY(what) ((void)0)
+#endif
+
+} // namespace
+
+void Ref::setEngineThread() {
+    g_engineThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+}
 
 Ref::~Ref() = default;
 
 void Ref::retain() {
     ENGINE_ASSERT(_referenceCount > 0, "reference count should be greater than 0");
+    ENGINE_THREAD_ONLY("retain");
     ++_referenceCount;
 }
 
 void Ref::release() {
     ENGINE_ASSERT(_referenceCount > 0, "reference count should be greater than 0");
     if (_referenceCount == 0) return;
+    if (_referenceCount > 1) ENGINE_THREAD_ONLY("release of a shared object");
     if (--_referenceCount == 0) delete this;
 }
 
 Ref* Ref::autorelease() {
+    ENGINE_THREAD_ONLY("autorelease");
     AutoreleasePool::getInstance()->addObject(this);
     return this;
 }

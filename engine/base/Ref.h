@@ -8,8 +8,14 @@ namespace engine {
 
 // Intrusive reference count. Objects start with one reference, owned by whoever called new; create()
 // factories hand that reference to the autorelease pool.
+// Counts and the autorelease pool belong to the engine thread (the one running the director's frames) and
+// take no locks. Another thread may only create an object and drop its sole reference (a decoder whose
+// image failed); debug builds report anything else as "Assert failed".
 class Ref {
 public:
+    // The thread that runs the frames; the director sets it each frame (debug builds check against it).
+    static void setEngineThread();
+
     void retain();
     void release();
     Ref* autorelease();

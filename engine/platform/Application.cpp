@@ -1,7 +1,7 @@
 #include "engine/platform/Application.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/platform/GLView.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 
 #include <GLES2/gl2.h>

@@ -1,6 +1,6 @@
 #include "engine/renderer/DrawPrimitives.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/Renderer.h"

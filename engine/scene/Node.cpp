@@ -1,8 +1,8 @@
 #include "engine/scene/Node.h"
 
 #include "engine/actions/ActionManager.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/scene/Scene.h"

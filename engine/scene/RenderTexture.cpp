@@ -1,8 +1,8 @@
 #include "engine/scene/RenderTexture.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Sprite.h"

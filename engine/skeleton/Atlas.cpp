@@ -1,8 +1,8 @@
 #include "engine/skeleton/Atlas.h"
 
 #include "engine/animation/JsonFields.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"

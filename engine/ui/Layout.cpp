@@ -1,6 +1,6 @@
 #include "engine/ui/Layout.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Sprite.h"

@@ -1,6 +1,6 @@
 #include "engine/ui/Widget.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/ui/Layout.h"

@@ -6,7 +6,7 @@
 #include "HostOptions.h"
 #include "InputScript.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"

@@ -4,8 +4,8 @@
 
 #if RINK_HAVE_JNI
 
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/jni/EmbeddedJavaVM.h"
 #include "engine/jni/JniHelper.h"
 

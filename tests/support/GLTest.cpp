@@ -1,6 +1,6 @@
 #include "support/GLTest.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"

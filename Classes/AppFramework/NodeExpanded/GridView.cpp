@@ -4,9 +4,9 @@
 #include "AppFramework/NodeExpanded/TouchListening.h"
 #include "widgets/Adapter.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/platform/GLView.h"

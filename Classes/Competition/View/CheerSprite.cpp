@@ -5,8 +5,8 @@
 #include "audio/XNAudioUtil.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"

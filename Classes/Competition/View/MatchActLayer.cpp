@@ -17,8 +17,8 @@
 #include "guide/NoviceGuideLayer.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"

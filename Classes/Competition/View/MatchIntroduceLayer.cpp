@@ -17,8 +17,8 @@
 #include "guide/NoviceGuideLayer.h"
 #include "home/VirtualCurrencyLayer.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"

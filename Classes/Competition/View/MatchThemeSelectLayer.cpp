@@ -16,8 +16,8 @@
 #include "home/VirtualCurrencyLayer.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/studio/Timeline.h"

@@ -8,9 +8,9 @@
 #include "pages/StudioLayer.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/LayerColor.h"

@@ -12,8 +12,8 @@
 #include "home/MapScene.h"
 #include "pages/PopDialog.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Transition.h"
 

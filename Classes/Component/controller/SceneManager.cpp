@@ -2,9 +2,9 @@
 
 #include "Component/controller/LoadingScene.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Transition.h"
 

@@ -4,9 +4,9 @@
 #include "Component/runtimeLibs/tool_effect/LogicSupport.h"
 
 #include "engine/armature/Armature.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 
 using namespace engine;
 using namespace logicfx;

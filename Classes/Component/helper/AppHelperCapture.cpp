@@ -1,7 +1,7 @@
 // Captures of nodes and of the screen into render textures, drawn at once.
 #include "Component/helper/AppHelper.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/RenderTypes.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/RenderTexture.h"

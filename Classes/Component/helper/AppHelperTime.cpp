@@ -3,8 +3,8 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"

@@ -1,8 +1,8 @@
 #include "Component/smearnode/SmearBone.h"
 
 #include "engine/armature/Armature.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"

@@ -3,7 +3,7 @@
 #include "support/EngineTest.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/armature/Armature.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/SpriteFrame.h"
 

@@ -1,8 +1,10 @@
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "support/EngineTest.h"
+
+#include <thread>
 
 using namespace engine;
 
@@ -141,5 +143,25 @@ TEST_F(DirectorTest, ClockLocalTimeFollowsTheConfiguredZone) {
     clock->advance(1.5);
     EXPECT_EQ(clock->wallTime().usec, 500000);
 }
+
+} // namespace
+
+namespace {
+
+#ifndef NDEBUG
+TEST_F(DirectorTest, CountsOfSharedObjectsBelongToTheEngineThread) {
+    struct Thing : engine::Ref {};
+    engine::Director::getInstance()->step(1); // this thread runs the frames
+    auto* shared = new Thing();
+    std::thread([shared] { shared->retain(); }).join();
+    EXPECT_EQ(logs().count("Assert failed: retain off the engine thread"), 1u);
+    std::thread([shared] { shared->release(); }).join();
+    EXPECT_EQ(logs().count("Assert failed: release of a shared object off the engine thread"), 1u);
+    shared->release();
+    // Another thread may make an object and drop its only reference.
+    std::thread([] { (new Thing())->release(); }).join();
+    EXPECT_EQ(logs().count("off the engine thread"), 2u);
+}
+#endif
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "support/EngineTest.h"
 

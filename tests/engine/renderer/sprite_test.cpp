@@ -1,7 +1,7 @@
 #include "support/GLTest.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"

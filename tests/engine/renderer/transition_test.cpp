@@ -1,6 +1,6 @@
 #include "support/GLTest.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Transition.h"

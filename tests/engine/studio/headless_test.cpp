@@ -1,6 +1,6 @@
 #include "support/EngineTest.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "engine/studio/LayoutReader.h"

@@ -2,7 +2,7 @@
 
 #include "support/GLTest.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"

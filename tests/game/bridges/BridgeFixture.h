@@ -7,8 +7,8 @@
 #include "audio/XNAudioUtil.h"
 #include "bridge/RZUtils.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Value.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 
 #include <ostream>

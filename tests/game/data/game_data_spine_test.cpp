@@ -3,7 +3,7 @@
 #include "AppFramework/TomzelLibrary/spine/SpineUtils.h"
 #include "depends/component/data/GameData.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"

@@ -4,8 +4,8 @@
 #include "utils/CSVParse.h"
 
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
 #include "support/EngineTest.h"
 

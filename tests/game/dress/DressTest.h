@@ -11,7 +11,7 @@
 #include "guide/CommonGuideManager.h"
 #include "guide/NoviceGuideManager.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"

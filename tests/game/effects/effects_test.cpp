@@ -9,7 +9,7 @@
 #include "Component/runtimeLibs/tool_core/Tool.h"
 #include "Component/runtimeLibs/tool_core/ToolManager.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"

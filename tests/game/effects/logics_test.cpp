@@ -19,7 +19,7 @@
 #include "Component/runtimeLibs/tool_effect/RectLogics.h"
 
 #include "engine/armature/Armature.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"

@@ -12,7 +12,7 @@
 #include "nail/NailPaintLogics.h"
 #include "nail/NailToolEffects.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"

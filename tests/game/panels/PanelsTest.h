@@ -6,7 +6,7 @@
 #include "home/PanelServices.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 #include "engine/studio/Timeline.h"

@@ -3,7 +3,7 @@
 #include "Competition/Rank/Fans.h"
 #include "Competition/Rank/RankLayer.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"

@@ -13,7 +13,7 @@
 #include "depends/component/data/GameData.h"
 #include "pages/PopDialog.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"

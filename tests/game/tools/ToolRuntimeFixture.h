@@ -6,7 +6,7 @@
 #include "Component/runtimeLibs/tool_effect/OperateLogic.h"
 #include "support/GLTest.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/scene/Scene.h"
 

@@ -5,7 +5,7 @@
 #include "ToolsTestUtil.h"
 
 #include "engine/armature/Armature.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 

@@ -2,7 +2,7 @@
 #include "Component/runtimeLibs/tool_core/RuntimeFactory.h"
 #include "Component/runtimeLibs/tool_effect/OperateLogic.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "support/EngineTest.h"
 
 #include <dlfcn.h>

@@ -2,7 +2,7 @@
 #include "Component/smearnode/support/GLProgramUtility.h"
 #include "ToolsTestUtil.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/scene/Sprite.h"
 

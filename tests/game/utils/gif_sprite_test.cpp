@@ -1,7 +1,7 @@
 #include "Component/extend/gif/CacheGif.h"
 #include "Component/extend/gif/InstantGif.h"
 #include "GifTestWriter.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
 #include "support/GLTest.h"

@@ -1,7 +1,7 @@
 #include "widgets/DecoSprite.h"
 #include "widgets/NailDecoSprite.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/platform/HeadlessGLView.h"

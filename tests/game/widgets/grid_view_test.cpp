@@ -1,7 +1,7 @@
 #include "AppFramework/NodeExpanded/GridView.h"
 #include "widgets/Adapter.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/platform/GLView.h"

@@ -1,7 +1,7 @@
 #include "AppFramework/NodeExpanded/GridView.h"
 #include "widgets/IAPAdapter.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Sprite.h"
 #include "support/GLTest.h"

@@ -2,7 +2,7 @@
 #include "data/IRCManager.h"
 #include "widgets/IRCAdapter.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/platform/UserDefault.h"

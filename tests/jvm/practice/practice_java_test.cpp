@@ -7,7 +7,7 @@
 #include "Train/TrainScene.h"
 
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"

@@ -1,7 +1,7 @@
 #include "AppFramework/TomzelLibrary/utils/Polygon.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/DrawPrimitives.h"
 #include "engine/scene/Scene.h"
 

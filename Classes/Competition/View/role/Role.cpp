@@ -8,7 +8,7 @@
 #include "data/IRCManager.h"
 #include "depends/component/data/GameData.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Texture2D.h"

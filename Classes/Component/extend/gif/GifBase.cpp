@@ -1,6 +1,6 @@
 #include "Component/extend/gif/GifBase.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"

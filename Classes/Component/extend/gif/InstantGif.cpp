@@ -1,6 +1,6 @@
 #include "Component/extend/gif/InstantGif.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/TextureCache.h"
 
 #include <new>

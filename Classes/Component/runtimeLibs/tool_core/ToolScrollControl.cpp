@@ -2,7 +2,7 @@
 
 #include "Component/runtimeLibs/tool_core/Tool.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Sprite.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/base/Director.h"
 #include "engine/base/Geometry.h"
+#include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"

@@ -4,7 +4,7 @@
 #include "Component/runtimeLibs/tool_core/ToolManager.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/scene/Sprite.h"
 

@@ -5,9 +5,9 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/armature/Armature.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/RenderTexture.h"

@@ -6,9 +6,9 @@
 #include "Component/runtimeLibs/tool_effect/LogicSupport.h"
 #include "Component/runtimeLibs/tool_effect/PaintLogics.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 
 #include <functional>
 

@@ -7,9 +7,9 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/armature/Armature.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Sprite.h"

@@ -6,9 +6,9 @@
 #include "audio/XNAudioUtil.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 

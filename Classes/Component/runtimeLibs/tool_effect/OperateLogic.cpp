@@ -3,8 +3,8 @@
 #include "Component/runtimeLibs/tool_core/Tool.h"
 #include "audio/XNAudioUtil.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/particles/ParticleSystem.h"
 
 using namespace engine;

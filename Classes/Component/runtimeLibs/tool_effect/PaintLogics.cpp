@@ -7,9 +7,9 @@
 #include "depends/component/data/GameData.h"
 
 #include "engine/armature/Armature.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
 

@@ -5,9 +5,9 @@
 #include "utils/CSVParse.h"
 
 #include "engine/armature/Armature.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"

@@ -6,8 +6,8 @@
 #include "utils/FileUtility.h"
 #include "widgets/IRCAdapter.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"

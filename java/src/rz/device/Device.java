@@ -85,6 +85,7 @@ public final class Device {
     private static final Map<String, String> methodFailures = new HashMap<>();
     private static final Map<String, String> methodAnswers = new HashMap<>();
     private static final Map<String, String> handOverWaits = new HashMap<>();
+    private static final Set<String> nullAnswers = new HashSet<>();
     private static final Set<String> withheld = new HashSet<>(Arrays.asList(
             System.getProperty("rink.withholdNativeInit", "").split(",")));
     private static String assetRoot = System.getProperty("rink.assetRoot", "");
@@ -149,6 +150,7 @@ public final class Device {
     /** The answer a test set for a service method ("Class.method"), or `fallback`. */
     public static String methodAnswer(String method, String fallback) {
         synchronized (LOCK) {
+            if (nullAnswers.contains(method)) return null;
             String s = methodAnswers.get(method);
             return s == null ? fallback : s;
         }
@@ -247,6 +249,7 @@ public final class Device {
             methodFailures.clear();
             methodAnswers.clear();
             handOverWaits.clear();
+            nullAnswers.clear();
             delayScale = 1.0;
         }
     }
@@ -291,6 +294,12 @@ public final class Device {
     static void failNextMethod(String method, String message) {
         synchronized (LOCK) {
             methodFailures.put(method, message == null ? "failure" : message);
+        }
+    }
+
+    static void setMethodAnswerNull(String method) {
+        synchronized (LOCK) {
+            nullAnswers.add(method);
         }
     }
 

@@ -113,6 +113,11 @@ public final class TestControl {
         Device.setMethodAnswer(method, answer);
     }
 
+    /** A text-answering service method ("Class.method") answers null from now on (until reset). */
+    public static void setMethodAnswerNull(String method) {
+        Device.setMethodAnswerNull(method);
+    }
+
     /**
      * The next call of `method` ("Class.method") hands `service` over on another Java thread and waits for it
      * (up to 3 s) before it answers; the call log then holds "Device.handOverWait" with the service and "done"

@@ -88,7 +88,7 @@ public class XNSystemFunction {
         Device.recordCall(name("getSdCardPath"));
         String fallback = Device.getWritableDir() + "sdcard";
         String path = Device.methodAnswer(name("getSdCardPath"), fallback);
-        if (path.equals(fallback) && !new File(path).mkdirs() && !new File(path).isDirectory())
+        if (fallback.equals(path) && !new File(path).mkdirs() && !new File(path).isDirectory())
             Device.log("XNSystemFunction", "cannot make " + path);
         return path;
     }

@@ -1,4 +1,4 @@
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Clock.h"
@@ -176,6 +176,7 @@ void Director::step(int frames) {
 }
 
 void Director::runFrame(float dt) {
+    Ref::setEngineThread();
     _deltaTime = dt;
     _scheduler->runFunctionsToPerform();
     if (!_paused) {

@@ -5,7 +5,7 @@
 #include "Competition/View/role/Role.h"
 #include "guide/NoviceGuideLayer.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/skeleton/SkeletonAnimation.h"

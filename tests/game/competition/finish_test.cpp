@@ -5,7 +5,7 @@
 #include "guide/NoviceGuideLayer.h"
 #include "home/GotCSBLayer.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/ui/Text.h"
 

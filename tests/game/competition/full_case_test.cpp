@@ -15,7 +15,7 @@
 #include "home/GotCSBLayer.h"
 #include "home/MapScene.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 
 #include <chrono>
 #include <functional>

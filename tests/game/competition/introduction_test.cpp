@@ -6,7 +6,7 @@
 #include "Competition/View/role/Role.h"
 #include "guide/NoviceGuideLayer.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/ui/Button.h"
 

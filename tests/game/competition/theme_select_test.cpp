@@ -5,7 +5,7 @@
 #include "guide/CommonGuideLayer.h"
 #include "guide/NoviceGuideLayer.h"
 
-#include "engine/base/Director.h"
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 
 #include <functional>

@@ -289,3 +289,29 @@ TEST_F(FortuneWheelTest, TheMapButtonHintsADayAfterTheLastFreeSpin) {
 }
 
 } // namespace
+
+namespace {
+
+class FortuneWheelCloseTest : public FortuneWheelTest {};
+
+// Wherever the turn and the pop-up are when the scene goes, the drawn coins reach the balance once.
+TEST_F(FortuneWheelCloseTest, ACoinPrizeIsPaidOnceWhenTheSceneGoesAtAnyMoment) {
+    for (int frames : {0, 1, 60, 180, 359, 361, 400}) {
+        store()->setStringForKey("key_timer", "0");
+        const int before = coins();
+        FortuneWheel* wheel = open();
+        ASSERT_NE(wheel, nullptr);
+        srand48(seedFor(1)); // 30 coins
+        tapNode(widget(wheel, "btn_spin2"));
+        steps(frames);
+        if (!_payouts.empty() && frames == 400) _payouts.back().take(); // taken before the scene goes
+        replaceScene();
+        _payouts.clear();
+        open(); // the next opening settles what was owed
+        replaceScene();
+        EXPECT_EQ(coins() - before, 30) << frames;
+        EXPECT_EQ(store()->getIntegerForKey("key_wheel_prize_coins", -1), 0) << frames;
+    }
+}
+
+} // namespace

@@ -186,15 +186,19 @@ TEST_F(NailHandTest, PromptsStandOnTheNailsCentresAndGoWithTheirDesign) {
         EXPECT_FALSE(hand->getClickPrompt(nail)->isVisible());
     hand->setClickPromptVisiable(true);
 
-    // Nail 1 designed and its prompt gone: the next call gives it a new one and stops at nail 2.
+    // Nails 1 and 3 designed and their prompts gone: the next call gives nail 1 a new one and stops at
+    // nail 2, which still has its own.
     NailItem* first = hand->getFingerLayerByType(NailHand::kFinger1);
+    NailItem* third = hand->getFingerLayerByType(NailHand::kFinger3);
     first->setEnteredDesign(true);
+    third->setEnteredDesign(true);
     hand->removeClickPrompt();
     EXPECT_EQ(hand->getClickPrompt(first), nullptr);
-    EXPECT_EQ(promptCount(hand), 4);
+    EXPECT_EQ(promptCount(hand), 3);
     hand->showClickPrompt();
     EXPECT_NE(hand->getClickPrompt(first), nullptr);
-    EXPECT_EQ(hand->getChildren().size(), children);
+    EXPECT_EQ(hand->getClickPrompt(third), nullptr);
+    EXPECT_EQ(promptCount(hand), 4);
 
     // Every nail entered (apply to all): no prompt is left.
     for (NailItem* nail : hand->allFingers())

@@ -24,6 +24,7 @@ class Button;
 // record of saved looks.
 class DressUpScene : public DressLayer, public TZRewardAdsDelegate, public TZShopDelegate {
 public:
+    using DressLayer::init;
     static constexpr const char* kLayout = "dress.csb";
     static constexpr const char* kSkeletonFile = "animation/dress/model_stand.json";
     static constexpr const char* kAtlasFile = "animation/dress/model_stand.atlas";

@@ -4,6 +4,7 @@
 
 #include "AppFramework/NodeExpanded/GridView.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
@@ -215,6 +216,7 @@ TEST_F(OutfitTest, WhileTheTutorialRunsTheMapButtonShowsTheTipsInstead) {
     for (engine::Node* child : page()->getUILayer()->getChildren())
         if (child->getName() == "tips") tips = child;
     ASSERT_NE(tips, nullptr);
+    engine::RefPtr<engine::Node> keptTips(tips); // checked after it leaves the stage
     auto* text = dynamic_cast<engine::ui::Text*>(tips->findNodeByName("text_tips"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getString(), appFramework::Localization::getInstance()->getString(16116));

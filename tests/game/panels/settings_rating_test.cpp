@@ -7,6 +7,7 @@
 #include "home/SettingLayer.h"
 #include "home/VirtualCurrencyLayer.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Slider.h"
@@ -49,6 +50,7 @@ TEST_F(SettingsTest, SwitchesAreStoredAtOnceAndTheSliderSetsBothVolumesStoredOnL
     audio->setBgMusicVolume(0.5f);
     audio->saveAudioConfig();
     SettingLayer* page = open();
+    engine::RefPtr<SettingLayer> kept(page); // checked after it leaves the stage
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->getLocalZOrder(), SettingLayer::kZOrder);
     auto* slider = widget<engine::ui::Slider>(page, "volume");
@@ -174,6 +176,7 @@ TEST_F(RatingTest, OfferedWhileNotRatedNotClosedAndInstalledNoLaterThanASecondAh
 TEST_F(RatingTest, ClosingKeepsItAwayForTheRunOnly) {
     RatingGuideLayer* prompt = RatingGuideLayer::showInNode(scene(), 0);
     ASSERT_NE(prompt, nullptr);
+    engine::RefPtr<RatingGuideLayer> kept(prompt); // checked after it leaves the stage
     EXPECT_EQ(played("sounds/ui/bt_pop.mp3"), 1u);
     steps(20);
     tapNode(AppHelper::findViewByName<engine::ui::Button>(prompt->getRootNode(), "btn_close"));

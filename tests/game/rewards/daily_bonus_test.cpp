@@ -5,6 +5,7 @@
 #include "data/IRCManager.h"
 #include "rewards/DailyBoundsLayer.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/ui/Widget.h"
 
@@ -80,6 +81,7 @@ TEST_F(DailyBonusTest, DayNumbersTurnAtMidnightUtcInEveryZone) {
 
 TEST_F(DailyBonusTest, FirstStartShowsDayOneAndItsCoinsCountAsClaimedWhenTaken) {
     DailyBoundsLayer* layer = DailyBoundsLayer::showInNode(scene(), DAILY_SHOW_AUTO, nullptr);
+    engine::RefPtr<DailyBoundsLayer> kept1(layer); // checked after it leaves the stage
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getLocalZOrder(), 65534);
     EXPECT_TRUE(DailyBoundsLayer::isDailyBoundsTime());
@@ -108,6 +110,7 @@ TEST_F(DailyBonusTest, FirstStartShowsDayOneAndItsCoinsCountAsClaimedWhenTaken) 
     EXPECT_FALSE(DailyBoundsLayer::isDailyBoundsTime());
     EXPECT_EQ(DailyBoundsLayer::showInNode(scene(), DAILY_SHOW_AUTO, nullptr), nullptr);
     layer = DailyBoundsLayer::showInNode(scene(), DAILY_SHOW_ON_REQUEST, nullptr);
+    engine::RefPtr<DailyBoundsLayer> kept2(layer); // checked after it leaves the stage
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(claimable(layer).empty());
     EXPECT_TRUE(slotWidget(layer, 1, "day_p")->isVisible());
@@ -181,6 +184,7 @@ TEST_F(DailyBonusTest, TheListenersSetAsideComeBackAndResultsPayNothing) {
     auto* rewards = XNRewardManager::getInstance();
     rewards->addDelegate(&page);
     DailyBoundsLayer* layer = DailyBoundsLayer::showInNode(scene(), DAILY_SHOW_ON_REQUEST, nullptr);
+    engine::RefPtr<DailyBoundsLayer> kept3(layer); // checked after it leaves the stage
     steps(2);
     EXPECT_EQ(rewards->getDelegates(), (std::vector<TZRewardAdsDelegate*>{layer}));
     rewards->dispatchDelegateEvent(&TZRewardAdsDelegate::onRewardAdsPlayed, std::string("main"), 1, false,
@@ -200,6 +204,7 @@ TEST_F(DailyBonusTest, TheListenersSetAsideComeBackAndResultsPayNothing) {
 
 TEST_F(DailyBonusTest, TheBackKeyClosesThePopUpWithoutClaiming) {
     DailyBoundsLayer* layer = DailyBoundsLayer::showInNode(scene(), DAILY_SHOW_AUTO, nullptr);
+    engine::RefPtr<DailyBoundsLayer> kept4(layer); // checked after it leaves the stage
     ASSERT_NE(layer, nullptr);
     steps(25);
     backKey();

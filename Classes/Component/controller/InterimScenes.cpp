@@ -93,7 +93,3 @@ engine::Scene* SpaScene::createScene(int number, const std::function<void()>& ex
 engine::Scene* NailScene::createScene(int number, const std::function<void()>& exitCallback) {
     return sceneWith(kLayout, kModuleTargets, number, exitCallback, Panels::CounterAndBar);
 }
-
-engine::Scene* MakeUpScene::createScene(int number, const std::function<void()>& exitCallback) {
-    return sceneWith(kLayout, kModuleTargets, number, exitCallback, Panels::CounterAndBar);
-}

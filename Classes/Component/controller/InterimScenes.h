@@ -47,9 +47,3 @@ public:
     static constexpr const char* kLayout = "scene_nail.csb";
     static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
 };
-
-class MakeUpScene {
-public:
-    static constexpr const char* kLayout = "scene_makeup.csb";
-    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
-};

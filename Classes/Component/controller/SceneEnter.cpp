@@ -6,6 +6,7 @@
 #include "Component/controller/LoadingScene.h"
 #include "Component/controller/SceneManager.h"
 #include "Scene/DressUpScene.h"
+#include "Scene/MakeUpScene.h"
 #include "Train/TrainScene.h"
 #include "ads/XNAdsManager.h"
 #include "home/HomeScene.h"

@@ -47,7 +47,6 @@ TEST_F(ShellTest, ShellLayoutsReadCleanlyAndNameOnlyFilesOfThePack) {
          {"default", "btn_in", "tip_standby"}},
         {"scene_spa.csb", {"btn_map"}, {}},
         {"scene_nail.csb", {"btn_map"}, {}},
-        {"scene_makeup.csb", {"btn_map"}, {}},
         {"dress.csb",
          {"dress_ScrollView", "Panel_1", "Panel_2", "hair", "top", "skirts", "dress", "socks", "shoes"},
          {"default", "dress_popup_in", "dress_popup_out", "dress_popup_standby_in", "dress_popup_standby_out",

@@ -1,0 +1,210 @@
+#include "game/makeup/MakeUpTest.h"
+
+#include "Component/controller/SceneEnter.h"
+#include "Component/smearnode/SmearBone.h"
+
+#include "engine/renderer/Image.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace makeuptest;
+
+namespace {
+
+class SceneTest : public MakeUpTest {
+protected:
+    // The lips' centre on the screen: the model stands at (262, 340) at scale 0.8, the lips 120 above it.
+    static constexpr float kLipX = 262, kLipY = 436;
+
+    // One stroke of the tool across its coverage rectangle.
+    void paintAcross(Tool* t) {
+        const engine::Rect r = t->getPrecentRect();
+        std::vector<engine::Vec2> points;
+        for (int i = 0; i <= 20; ++i)
+            points.emplace_back(r.origin.x + 6.5f * i, r.origin.y + 24);
+        stroke(t, points);
+    }
+    // A stroke with the tool kept in hand: the finger lands on the face.
+    void paintAcrossHeld(Tool* t) {
+        const engine::Rect r = t->getPrecentRect();
+        glView()->touchBeganAt(1, engine::Vec2(r.origin.x - 30, r.origin.y + 24));
+        steps(1);
+        for (int i = -4; i <= 20; ++i) {
+            glView()->touchMovedAt(1, engine::Vec2(r.origin.x + 6.5f * i, r.origin.y + 24));
+            steps(1);
+        }
+        glView()->touchEndedAt(1, engine::Vec2(r.getMaxX(), r.origin.y + 24));
+        steps(1);
+    }
+    static bool reddish(const engine::Color4B& c) { return c.a > 0 && c.r > 100 && c.r > 2 * c.g; }
+    // Pixels of a captured sprite's texture, drawn as they are into a fresh target.
+    static std::unique_ptr<engine::Image> pixelsOf(engine::Sprite* sprite) {
+        engine::Texture2D* texture = sprite->getTexture();
+        const int w = static_cast<int>(texture->getContentSize().width);
+        const int h = static_cast<int>(texture->getContentSize().height);
+        auto* target = engine::RenderTexture::create(w, h, engine::Texture2D::PixelFormat::RGBA8888, 0);
+        engine::Sprite* copy = engine::Sprite::createWithTexture(texture);
+        copy->setAnchorPoint({0, 0});
+        copy->setBlendFunc(engine::BlendFunc::DISABLE);
+        auto* renderer = engine::Director::getInstance()->getRenderer();
+        target->beginWithClear(0, 0, 0, 0);
+        copy->visit(renderer, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
+        target->end();
+        renderer->render();
+        return std::unique_ptr<engine::Image>(target->newImage());
+    }
+    static int countReddish(engine::Sprite* sprite) {
+        auto image = pixelsOf(sprite);
+        int n = 0;
+        for (int y = 0; y < image->getHeight(); ++y)
+            for (int x = 0; x < image->getWidth(); ++x)
+                if (reddish(imagePixel(image.get(), x, y))) ++n;
+        return n;
+    }
+};
+
+TEST_F(SceneTest, OpensWithTheBareFaceTheTrayAndTheRenamedBar) {
+    ASSERT_NE(open(), nullptr);
+    ASSERT_NE(model(), nullptr);
+    for (const char* hidden :
+         {"f_close_eye", "close_eyeshadow", "f_close_eyelash", "eyeliner", "f_eyelash2", "bling_eyelash_1"}) {
+        SCOPED_TRACE(hidden);
+        EXPECT_EQ(display(hidden), -1);
+    }
+    // The painted bones show their painters' canvases, still empty.
+    for (const char* canvas : {"lip_1", "blusher", "bling_eyeshadow"}) {
+        SCOPED_TRACE(canvas);
+        engine::Bone* bone = model()->getBone(canvas);
+        ASSERT_NE(bone, nullptr);
+        EXPECT_TRUE(bone->getDisplayManager()->getCurrentDisplayIndex() == -1 ||
+                    dynamic_cast<SmearBone*>(bone->getDisplayRenderNode()) != nullptr);
+    }
+    for (const char* shown : {"f_model", "f_face", "f_eye", "lip_0", "f_brow", "f_hair", "f_eyelash"}) {
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(display(shown), 0);
+    }
+    ASSERT_NE(tray(), nullptr);
+    EXPECT_EQ(tray()->getPageCount(), 10);
+    EXPECT_EQ(tray()->getCurPageIndex(), 1);
+    EXPECT_NE(barButton("btn_map"), nullptr);
+    EXPECT_NE(barButton("btn_next"), nullptr);
+    EXPECT_EQ(barButton("btn_back"), nullptr);
+    EXPECT_EQ(barButton("btn_done"), nullptr);
+    EXPECT_EQ(page()->getRemoverTool()->getParent(), page()->getLeftTable());
+    drawFrame();
+    EXPECT_FALSE(reddish(pixelAt(kLipX, kLipY)));
+}
+
+TEST_F(SceneTest, TheMapsMakeUpPlaceOpensTheScene) {
+    SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_MAKEUP, SceneEnter::ADS_3572);
+    // The way leads through the loading page, whose images load on a worker thread.
+    bool found = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!found && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        steps(1);
+        if (engine::Scene* running = engine::Director::getInstance()->getRunningScene())
+            for (engine::Node* child : running->getChildren())
+                if (dynamic_cast<MakeUpScene*>(child)) found = true;
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(SceneTest, ALipstickStrokePaintsTheLipsAndPaysTwoOrThreeCoinsOncePerStroke) {
+    ASSERT_NE(open(), nullptr);
+    goToPage(8);
+    ASSERT_EQ(page()->getCurPage(), 8);
+    Tool* lipstick = tool(8, 1);
+    ASSERT_NE(lipstick, nullptr);
+    ASSERT_TRUE(lipstick->getPrecentEnable());
+    // The coverage rectangle starts at the lip bone's rest position in world space.
+    EXPECT_EQ(lipstick->getPrecentRect(), engine::Rect(kLipX, kLipY, 136, 48));
+
+    int paid = 0;
+    for (int strokeNumber = 1; strokeNumber <= 2; ++strokeNumber) {
+        SCOPED_TRACE(strokeNumber);
+        const int before = Coin::getInstance()->getCoin();
+        if (strokeNumber == 1)
+            paintAcross(lipstick);
+        else
+            paintAcrossHeld(lipstick);
+        const int pending = page()->getCurrencyLayer()->getPendingAmount();
+        EXPECT_GE(pending, 2);
+        EXPECT_LE(pending, 3);
+        seconds(2.5);
+        EXPECT_EQ(Coin::getInstance()->getCoin(), before + pending);
+        paid += pending;
+    }
+    EXPECT_EQ(page()->getAppliedItems(), (std::map<std::string, long>{{"lip", 1}}));
+    drawFrame();
+    EXPECT_TRUE(reddish(pixelAt(kLipX, kLipY)));
+    EXPECT_GE(paid, 4);
+}
+
+TEST_F(SceneTest, AStrokeBelowATenthOfTheAreaPaysNothing) {
+    ASSERT_NE(open(), nullptr);
+    goToPage(8);
+    Tool* lipstick = tool(8, 2);
+    ASSERT_NE(lipstick, nullptr);
+    const engine::Rect r = lipstick->getPrecentRect();
+    // Nine cells of the 10 x 10 grid: nine tenths of the width, one row.
+    std::vector<engine::Vec2> points;
+    for (int i = 0; i <= 8; ++i)
+        points.emplace_back(r.origin.x + 6.8f + 13.6f * i, r.origin.y + 2);
+    stroke(lipstick, points);
+    EXPECT_EQ(page()->getCurrencyLayer()->getPendingAmount(), 0);
+    EXPECT_TRUE(page()->getAppliedItems().empty());
+}
+
+struct LeaveCase {
+    const char* name;
+    bool paint;
+    bool throughMapButton;
+};
+
+TEST_F(SceneTest, LeavingStoresTheFaceCaptureAndHandsEachAppliedIdOnce) {
+    const LeaveCase cases[] = {
+        {"back key, painted", true, false},
+        {"map button, painted", true, true},
+        {"back key, nothing applied", false, false},
+    };
+    for (const LeaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        MatchRequireDataManager::getInstance()->setMakeupData({1404});
+        MatchRequireDataManager::getInstance()->setMakeup(true);
+        ASSERT_NE(open(), nullptr);
+        if (c.paint) {
+            goToPage(8);
+            paintAcross(tool(8, 1));
+        }
+        if (c.throughMapButton)
+            tapNode(barButton("btn_map"));
+        else
+            backKey();
+        seconds(3.0);
+        engine::Sprite* face = GameData::getInstance()->getMakeUpSprite();
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(GameData::getInstance()->getMakeUpSpriteBrow(), nullptr);
+        EXPECT_EQ(face->getTexture()->getContentSize(), engine::Size(102, 102));
+        auto* record = MatchRequireDataManager::getInstance();
+        if (c.paint) {
+            EXPECT_GT(countReddish(face), 20);
+            EXPECT_EQ(record->getMakeupData(), std::vector<int>{2001});
+        } else {
+            EXPECT_EQ(countReddish(face), 0);
+            EXPECT_EQ(record->getMakeupData(), std::vector<int>{1404});
+        }
+        EXPECT_TRUE(record->getMakeup());
+        engine::Director::getInstance()->reset();
+    }
+}
+
+} // namespace

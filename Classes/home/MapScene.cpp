@@ -19,6 +19,8 @@
 #include "rewards/AdsRewardLayer.h"
 #include "rewards/AdsRewardUILayer.h"
 #include "rewards/DailyBoundsLayer.h"
+#include "rewards/DailyMissionLayer.h"
+#include "rewards/FortuneWheelUI.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -151,7 +153,7 @@ void MapScene::onEnterTransitionDidFinish() {
             timeline->play("btn_in", false);
         }
     }
-    addWheelButton();
+    if (FortuneWheelUI* wheel = FortuneWheelUI::create()) addToUILayer(wheel, 0);
     if (!NoviceGuideManager::getInstance()->startGuidance()) {
         if (!DailyBoundsLayer::showInNode(this, 0, nullptr)) showMapThemeTip();
         RatingGuideLayer::showInNode(getUILayer(), 0);
@@ -164,11 +166,6 @@ void MapScene::onEnterTransitionDidFinish() {
         runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] { noviceGuide(); })));
     }
     AdsRewardUILayer::showInNode(getUILayer());
-}
-
-void MapScene::addWheelButton() {
-    // The fortune wheel's map button comes with the rewards pages.
-    logMessage(LogLevel::Info, kTag, "fortune wheel button not available");
 }
 
 bool MapScene::onBackKeyDown() {
@@ -186,8 +183,7 @@ void MapScene::onButtonClick(Ref* sender, TouchType type) {
         XNAudioUtil::getInstance()->playEffect("sounds/ui/bt_common.mp3", false);
         SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_HOME, SceneEnter::ADS_3572);
     } else if (name == "btn_task") {
-        // The daily mission page comes with the rewards pages.
-        logMessage(LogLevel::Info, kTag, "daily mission page not available");
+        DailyMissionLayer::show(this);
     } else if (name == "btn_daily") {
         DailyBoundsLayer::showInNode(this, 1, nullptr);
     } else if (name == "btn_setting") {

@@ -59,7 +59,6 @@ public:
 protected:
     MapScene() = default;
     engine::Node* button(const std::string& name) const;
-    void addWheelButton();
 
     VirtualCurrencyLayer* _currencyLayer = nullptr;
     engine::ui::ScrollView* _scrollView = nullptr;

@@ -31,6 +31,8 @@ MatchActManager::MatchActManager() {
 }
 
 void MatchActManager::loadConfig() {
+    // A reload lets go of the rows it replaces.
+    for (auto* row : _acts) row->release();
     _acts.clear();
     engine::RefPtr<CSVParse> table(CSVParse::create(kConfigFile, false));
     if (!table) {

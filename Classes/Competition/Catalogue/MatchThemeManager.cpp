@@ -40,6 +40,8 @@ MatchThemeManager::MatchThemeManager() {
 }
 
 void MatchThemeManager::loadConfig() {
+    // A reload lets go of the rows it replaces.
+    for (auto* row : _rows) row->release();
     _rows.clear();
     engine::RefPtr<CSVParse> table(CSVParse::create(kConfigFile, false));
     if (!table) {

@@ -16,6 +16,8 @@
 #include "home/SettingLayer.h"
 #include "rewards/AdsRewardLayer.h"
 #include "rewards/DailyBoundsLayer.h"
+#include "rewards/DailyMissionLayer.h"
+#include "rewards/FortuneWheelUI.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/events/EventDispatcher.h"
@@ -228,6 +230,16 @@ TEST_F(HomeMapTest, WithACaseUnderWayTheTipButtonOffersAModule) {
     EXPECT_EQ(findIn<CommonGuideLayer>(scene), nullptr) << "no theme tip while a case is under way";
     map->onButtonClick(map->getRootNode()->findNodeByName("btn_tip"), StudioLayer::TouchType::ENDED);
     EXPECT_NE(findIn<CommonGuideLayer>(scene), nullptr) << "the module tip";
+}
+
+TEST_F(HomeMapTest, TheMapCarriesTheWheelAndOpensTheMissionPage) {
+    endTutorial();
+    MapScene* map = showBareMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_NE(findIn<FortuneWheelUI>(map), nullptr);
+    map->onButtonClick(map->getRootNode()->findNodeByName("btn_task"), StudioLayer::TouchType::ENDED);
+    steps(1);
+    EXPECT_NE(findIn<DailyMissionLayer>(Director::getInstance()->getRunningScene()), nullptr);
 }
 
 } // namespace

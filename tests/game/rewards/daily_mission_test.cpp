@@ -98,13 +98,13 @@ TEST_F(DailyMissionPageTest, ACompleteMissionsCoinsAreTakenOnceFromThePopUp) {
 
 TEST_F(DailyMissionPageTest, CoinsLeftInAClosedPageCanBeTakenOnReopening) {
     complete({2});
-    DailyMissionLayer* page = open();
-    tapNode(find(page, "btn_get_2"));
+    engine::RefPtr<DailyMissionLayer> closed(open()); // checked after it leaves the stage
+    tapNode(find(closed.get(), "btn_get_2"));
     ASSERT_EQ(_payouts.size(), 1u);
-    tapNode(find(page, "btn_close"));
+    tapNode(find(closed.get(), "btn_close"));
     steps(20);
-    EXPECT_EQ(page->getParent(), nullptr);
-    page = open();
+    EXPECT_EQ(closed->getParent(), nullptr);
+    DailyMissionLayer* page = open();
     EXPECT_TRUE(find(page, "btn_get_2")->isVisible());
     EXPECT_FALSE(find(page, "mission2")->findNodeByName("logo_done")->isVisible());
 }
@@ -143,7 +143,8 @@ TEST_F(DailyMissionPageTest, GoButtonsLeadWhereTheMissionIsDone) {
     for (Case c : {Case{1, {7}}, Case{2, {3}}, Case{4, {4}}, Case{3, {3, 4, 5, 6}}, Case{3, {3, 4, 5, 6}}}) {
         page->missionTransform("btn_go_" + std::to_string(c.row));
         int entered = takeEnteredScene();
-        EXPECT_NE(std::find(c.scenes.begin(), c.scenes.end(), entered), c.scenes.end()) << c.row << " " << entered;
+        EXPECT_NE(std::find(c.scenes.begin(), c.scenes.end(), entered), c.scenes.end())
+            << c.row << " " << entered;
     }
 }
 

@@ -163,6 +163,32 @@ TEST_F(SceneTest, AStrokeBelowATenthOfTheAreaPaysNothing) {
     EXPECT_TRUE(page()->getAppliedItems().empty());
 }
 
+TEST_F(SceneTest, APricedToolIsBoughtOnTheSecondTapWhenTheCoinsSuffice) {
+    const struct {
+        int balance;
+        bool bought;
+    } cases[] = {{29, false}, {30, true}}; // the refused case first: a purchase is kept
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.balance);
+        ASSERT_NE(open(), nullptr);
+        Coin::getInstance()->updateCoin(c.balance - Coin::getInstance()->getCoin());
+        goToPage(8);
+        Tool* priced = tool(8, 8);
+        ASSERT_NE(priced, nullptr);
+        ASSERT_NE(priced->getChildByTag(40), nullptr);
+        EXPECT_FALSE(page()->touchTool(priced));
+        tapNode(priced->getNormalSprite());
+        EXPECT_EQ(page()->getBuyTool(), priced);
+        EXPECT_EQ(Coin::getInstance()->getCoin(), c.balance) << "the first tap only asks";
+        tapNode(priced->getNormalSprite());
+        EXPECT_EQ(Coin::getInstance()->getCoin(), c.bought ? c.balance - 30 : c.balance);
+        EXPECT_EQ(priced->getChildByTag(40) == nullptr, c.bought);
+        EXPECT_EQ(page()->touchTool(priced), c.bought);
+        EXPECT_EQ(IRCManager::getInstance()->isFree("makeup_tool_coin_1", 0), c.bought ? 0 : 2);
+        engine::Director::getInstance()->reset();
+    }
+}
+
 struct LeaveCase {
     const char* name;
     bool paint;

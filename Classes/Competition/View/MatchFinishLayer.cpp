@@ -6,9 +6,9 @@
 #include "Competition/Catalogue/MatchActManager.h"
 #include "Competition/Catalogue/MatchTheme.h"
 #include "Competition/Catalogue/MatchThemeManager.h"
-#include "Competition/CompetitionLinks.h"
 #include "Competition/Data/MatchRequireDataManager.h"
 #include "Competition/Rank/Fans.h"
+#include "Competition/Rank/RankLayer.h"
 #include "Competition/View/CompetitionPage.h"
 #include "Component/controller/SceneEnter.h"
 #include "Train/Train.h"
@@ -22,6 +22,7 @@
 #include "guide/CommonGuideManager.h"
 #include "guide/NoviceGuideLayer.h"
 #include "guide/NoviceGuideManager.h"
+#include "home/GotCSBLayer.h"
 #include "mission/MissionManager.h"
 
 #include "engine/actions/Actions.h"
@@ -234,7 +235,8 @@ void MatchFinishLayer::rewardStep() {
     int coins = rewardCoins();
     AppHelper::lockScreen(this);
     competition::playOnce(_timeline, "out", [this] { AppHelper::unlockScreen(this); });
-    competitionLinks().showCoinReward(this, coins, [this] { showRank(); });
+    GotCSBLayer::showGotCSBLayer(this, GIFT_COIN, "ui_public/public/currency/coin.png", coins, false,
+                                 [this] { showRank(); });
 }
 
 void MatchFinishLayer::showRank() {
@@ -244,7 +246,7 @@ void MatchFinishLayer::showRank() {
     MatchRequireDataManager::getInstance()->resetData();
     Fans::getInstance()->updateFans(rewardFans(), 1);
     _settling = false;
-    competitionLinks().showRank(this, [this] { leaveTo(SceneEnter::SCENE_MAP); });
+    RankLayer::show(this, [this] { leaveTo(SceneEnter::SCENE_MAP); });
 }
 
 void MatchFinishLayer::leaveTo(int scene) {

@@ -3,7 +3,6 @@
 #include "AppFramework/Create.h"
 #include "Competition/Catalogue/MatchTheme.h"
 #include "Competition/Catalogue/MatchThemeManager.h"
-#include "Competition/CompetitionLinks.h"
 #include "Competition/Data/MatchRequireDataManager.h"
 #include "Competition/View/CompetitionPage.h"
 #include "Competition/View/MatchActLayer.h"
@@ -16,6 +15,7 @@
 #include "audio/XNAudioUtil.h"
 #include "guide/CommonGuideManager.h"
 #include "guide/NoviceGuideLayer.h"
+#include "home/VirtualCurrencyLayer.h"
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -51,7 +51,7 @@ MatchIntroduceLayer* MatchIntroduceLayer::create(int theme, int caseIndex) {
 
 bool MatchIntroduceLayer::init(int theme, int caseIndex) {
     if (!initWithCSBFile(kLayout)) return false;
-    if ((_coinCounter = competitionLinks().createCoinCounter())) addToUILayer(_coinCounter, 110);
+    if ((_coinCounter = VirtualCurrencyLayer::create())) addToUILayer(_coinCounter, 110);
     if (_timeline) _timeline->play("default", false);
     _themeId = theme;
     _caseIndex = caseIndex;

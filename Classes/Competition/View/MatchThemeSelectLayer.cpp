@@ -3,7 +3,6 @@
 #include "AppFramework/Create.h"
 #include "Competition/Catalogue/MatchTheme.h"
 #include "Competition/Catalogue/MatchThemeManager.h"
-#include "Competition/CompetitionLinks.h"
 #include "Competition/Data/MatchRequireDataManager.h"
 #include "Competition/View/CompetitionPage.h"
 #include "Competition/View/MatchIntroduceLayer.h"
@@ -14,6 +13,7 @@
 #include "guide/CommonGuideLayer.h"
 #include "guide/CommonGuideManager.h"
 #include "guide/NoviceGuideLayer.h"
+#include "home/VirtualCurrencyLayer.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -48,7 +48,7 @@ MatchThemeSelectLayer* MatchThemeSelectLayer::create() {
 
 bool MatchThemeSelectLayer::init() {
     if (!initWithCSBFile(kLayout)) return false;
-    if ((_coinCounter = competitionLinks().createCoinCounter())) addToUILayer(_coinCounter, 110);
+    if ((_coinCounter = VirtualCurrencyLayer::create())) addToUILayer(_coinCounter, 110);
     if (_timeline) _timeline->play("default", false);
     showMatchThemeInfo();
     showThemeUnlockedState();

@@ -1,5 +1,6 @@
 #include "Host.h"
 
+#include "AdCard.h"
 #include "Screenshot.h"
 #include "WindowGLView.h"
 
@@ -11,15 +12,20 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HeadlessGLView.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 
 #if RINK_HAVE_JNI
 #include "engine/jni/JniHelper.h"
 #endif
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -45,10 +51,36 @@ bool exists(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
 bool hasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
+    return env("DISPLAY") || env("WAYLAND_DISPLAY");
+}
+
+// SIGINT and SIGTERM end the run at the next loop turn; a second one takes its default action.
+std::atomic<int> g_stopSignal{0};
+struct sigaction g_previousInt, g_previousTerm;
+
+void onStopSignal(int sig) {
+    g_stopSignal.store(sig);
+}
+
+void installStopSignals() {
+    g_stopSignal.store(0);
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, &g_previousInt);
+    sigaction(SIGTERM, &action, &g_previousTerm);
+}
+
+void restoreStopSignals() {
+    sigaction(SIGINT, &g_previousInt, nullptr);
+    sigaction(SIGTERM, &g_previousTerm, nullptr);
 }
 
 } // namespace
@@ -109,7 +141,7 @@ void Host::loadGame() {
                            _gameLibrary.c_str());
 }
 
-void Host::startJava() {
+void Host::startJava(bool onHostFrames) {
     if (!_options.java) return;
     std::string jar = _libDir + "/rink-salon.jar";
     if (!exists(jar)) {
@@ -127,6 +159,8 @@ void Host::startJava() {
         return;
     }
     _java = true;
+    // Before the Java part does anything timed: its delays then count the host's frames.
+    if (onHostFrames) useHostFrames();
 #if RINK_HAVE_JNI
     // As on a phone, the Java part loads the game library; its native methods resolve to the game's exports.
     bool loaded =
@@ -137,12 +171,48 @@ void Host::startJava() {
 #endif
 }
 
-bool Host::openWindow() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        engine::logMessage(engine::LogLevel::Warn, kTag, "no video (%s): running headless", SDL_GetError());
-        return false;
+void Host::useHostFrames() {
+    if (!_java || _javaFrames) return;
+    _javaFrames = true;
+#if RINK_HAVE_JNI
+    engine::JniHelper::callStaticVoidMethod("rz/device/Device", "useHostFrames",
+                                            static_cast<int>(1.0 / engine::Director::kFixedFrame + 0.5));
+#endif
+}
+
+void Host::tellJavaFrame() {
+#if RINK_HAVE_JNI
+    if (_javaFrames) engine::JniHelper::callStaticVoidMethod("rz/device/Device", "hostFrame", _frame);
+#endif
+}
+
+bool Host::openVideo() {
+    // SDL falls back to drivers that show nothing (offscreen, dummy) when the display cannot be opened;
+    // unless SDL_VIDEODRIVER asks for one, only the drivers of the display that is set are tried.
+    std::vector<const char*> drivers;
+    if (env("SDL_VIDEODRIVER")) {
+        drivers.push_back(nullptr);
+    } else {
+        if (env("WAYLAND_DISPLAY")) drivers.push_back("wayland");
+        if (env("DISPLAY")) drivers.push_back("x11");
     }
-    _sdlVideo = true;
+    std::string errors;
+    for (const char* driver : drivers) {
+        if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            _sdlVideo = true;
+            return true;
+        }
+        errors += std::string(errors.empty() ? "" : "; ") + (driver ? driver : "SDL_VIDEODRIVER") + ": " +
+                  SDL_GetError();
+    }
+    const char* display = env("WAYLAND_DISPLAY") ? env("WAYLAND_DISPLAY") : env("DISPLAY");
+    engine::logMessage(engine::LogLevel::Warn, kTag, "cannot open the display %s (%s): running headless",
+                       display ? display : "", errors.c_str());
+    return false;
+}
+
+bool Host::openWindow() {
     int w = _options.width, h = _options.height;
     SDL_Rect usable;
     if (!_options.sizeGiven && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
@@ -156,6 +226,7 @@ bool Host::openWindow() {
     }
     _window = WindowGLView::create("rink-salon", w, h);
     if (!_window) {
+        engine::logMessage(engine::LogLevel::Warn, kTag, "no window: running headless");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         _sdlVideo = false;
         return false;
@@ -165,18 +236,40 @@ bool Host::openWindow() {
     return true;
 }
 
+bool Host::prepareScreenshotDir(const std::string& dir) {
+    std::error_code ec;
+    std::string folder = dir.empty() ? "." : dir;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec) || access(folder.c_str(), W_OK) != 0) {
+        engine::logMessage(engine::LogLevel::Error, kTag, "cannot write screenshots into %s", folder.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool Host::start() {
+    installStopSignals();
+    _signalsInstalled = true;
     auto* director = engine::Director::getInstance();
     auto* files = engine::FileUtils::getInstance();
     if (!_assetDir.empty() && exists(_assetDir)) files->setDefaultResourceRootPath(_assetDir);
     files->setWritablePath(_options.writableDir); // empty: the per-user data directory
+
+    // Checks that cost nothing come before the slow start-up.
+    if (!_options.scriptFile.empty() && !_script.load(_options.scriptFile)) return false;
+    if (!_options.screenshotFile.empty() &&
+        !prepareScreenshotDir(std::filesystem::path(_options.screenshotFile).parent_path().string()))
+        return false;
+    if (_options.screenshotEvery > 0 && !prepareScreenshotDir(_options.screenshotDir)) return false;
+
     bool wantWindow = !_options.headless && hasDisplay();
     if (!_options.headless && !wantWindow)
         engine::logMessage(engine::LogLevel::Info, kTag, "no display: running headless");
-    if (!wantWindow && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (wantWindow) wantWindow = openVideo();
+    if (!wantWindow && !env("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     loadGame();
-    startJava();
+    startJava(!wantWindow);
     if (hasGame()) {
         _initHook();
         _app = engine::Application::getInstance();
@@ -188,10 +281,19 @@ bool Host::start() {
         _app->initGLContextAttrs(); // before any context is made
     }
 
-    if (!wantWindow || !openWindow()) {
-        // Game time follows the frames: each step is 1/60 s on a clock that starts now.
-        engine::WallTime t = engine::Clock::getInstance()->wallTime();
-        engine::Clock::getInstance()->setManual(t.sec, t.usec);
+    if (wantWindow && !openWindow()) {
+        if (!env("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+        useHostFrames();
+    }
+    if (!_window) {
+        // Game time follows the frames: each step is 1/60 s on a clock that starts at a fixed instant.
+        if (_options.startNow) {
+            using namespace std::chrono;
+            auto us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+            engine::Clock::getInstance()->setManual(us / 1000000, us % 1000000);
+        } else {
+            engine::Clock::getInstance()->setManual(_options.startTime, 0);
+        }
     }
     if (_window) {
         _view = _window;
@@ -219,13 +321,12 @@ bool Host::start() {
                            _gameLibrary.empty() ? "no library given" : _gameLibrary.c_str());
         director->runWithScene(_emptyScene ? _emptyScene() : engine::Scene::create());
     }
-
-    if (!_options.scriptFile.empty() && !_script.load(_options.scriptFile)) return false;
     _started_ok = true;
     return true;
 }
 
 void Host::enterBackground() {
+    _inBackground = true;
     if (engine::AudioEngine::hasInstance()) engine::AudioEngine::getInstance()->pauseForBackground();
     if (_app)
         _app->applicationDidEnterBackground();
@@ -234,6 +335,7 @@ void Host::enterBackground() {
 }
 
 void Host::enterForeground() {
+    _inBackground = false;
     if (_app)
         _app->applicationWillEnterForeground();
     else
@@ -241,8 +343,20 @@ void Host::enterForeground() {
     if (engine::AudioEngine::hasInstance()) engine::AudioEngine::getInstance()->resumeFromBackground();
 }
 
+bool Host::coveredByAd() const {
+    // Only an advertisement or a video stops the game's frames while the app is in the foreground.
+    auto* director = engine::Director::getInstance();
+    return _started_ok && !_inBackground && !director->isAnimating() && !director->isEnded();
+}
+
 void Host::apply(const ScriptEvent& e) {
     engine::GLView* view = _view;
+    bool toGame = e.kind == ScriptEvent::Kind::Background || e.kind == ScriptEvent::Kind::Foreground;
+    if (!toGame && coveredByAd()) {
+        engine::logMessage(engine::LogLevel::Info, kTag,
+                           "frame %d: the advertisement takes the input of script line %d", _frame, e.line);
+        return;
+    }
     switch (e.kind) {
     case ScriptEvent::Kind::Down:
         view->touchBeganAt(e.id, e.point);
@@ -269,18 +383,46 @@ void Host::apply(const ScriptEvent& e) {
     }
 }
 
+void Host::showAdCard() {
+    bool covered = coveredByAd();
+    if (covered != _cardShown) {
+        _cardShown = covered;
+        engine::logMessage(engine::LogLevel::Info, kTag,
+                           covered ? "frame %d: an advertisement covers the game"
+                                   : "frame %d: the advertisement has closed",
+                           _frame);
+        // As on a phone, fingers on the game are cancelled when something covers it.
+        if (covered) _view->cancelAllTouches();
+    }
+    if (!covered || !_view->isOpenGLReady()) return;
+    if (!_adCard) _adCard = std::make_unique<AdCard>();
+    _adCard->draw(_view);
+    ++_adCardFrames;
+    if (_window) {
+        _window->swapBuffers(); // calls onFrameDrawn before showing the frame
+    } else {
+        _view->swapBuffers();
+        onFrameDrawn();
+    }
+}
+
 void Host::capturePending() {
     if (_pendingCapture.empty()) return;
     std::string path;
     path.swap(_pendingCapture);
     int w = 0, h = 0;
     std::vector<uint8_t> pixels = readFrame(_view, &w, &h);
-    if (writePng(path, pixels, w, h))
+    if (writePng(path, pixels, w, h)) {
         engine::logMessage(engine::LogLevel::Info, kTag, "screenshot %s", path.c_str());
+    } else {
+        engine::logMessage(engine::LogLevel::Error, kTag, "cannot write the screenshot %s", path.c_str());
+        _screenshotFailed = true;
+    }
 }
 
 void Host::onFrameDrawn() {
     if (_firstFrame < 0) {
+        glFinish(); // the first frame counts once it is finished, not once it is queued
         _firstFrame = now() - _started;
         engine::logMessage(engine::LogLevel::Info, kTag, "first frame drawn after %.1f ms",
                            _firstFrame * 1000.0);
@@ -290,10 +432,18 @@ void Host::onFrameDrawn() {
 
 void Host::loop() {
     auto* director = engine::Director::getInstance();
+    auto* textures = director->getTextureCache();
     int frames = _options.frames;
     if (frames < 0 && !_window) frames = HostOptions::kDefaultHeadlessFrames;
     for (_frame = 0; frames < 0 || _frame < frames; ++_frame) {
+        if (int sig = g_stopSignal.load()) {
+            _stopSignal = sig;
+            engine::logMessage(engine::LogLevel::Info, kTag, "%s at frame %d: ending the run",
+                               sig == SIGINT ? "SIGINT" : "SIGTERM", _frame);
+            break;
+        }
         if (director->isEnded() || (_window && _window->windowShouldClose())) break;
+        tellJavaFrame();
         _script.play(_frame, [this](const ScriptEvent& e) { apply(e); });
         if (_options.screenshotEvery > 0 && (_frame + 1) % _options.screenshotEvery == 0) {
             char name[32];
@@ -301,17 +451,22 @@ void Host::loop() {
             _pendingCapture = _options.screenshotDir + name;
         }
         if (!_window) {
+            // Loads asked for in the last frame complete in this one, however fast the decoder is.
+            if (textures) textures->waitForAsyncLoads();
             director->step(1);
+            showAdCard();
         } else {
             double begin = now();
-            if (director->isAnimating())
+            if (director->isAnimating()) {
                 director->mainLoop(); // polls the window's events as part of the frame
-            else
+            } else {
                 _window->pollEvents();
+                showAdCard();
+            }
             double left = director->getAnimationInterval() - (now() - begin);
             if (left > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(left));
         }
-        _pendingCapture.clear(); // no frame drawn (animation stopped): no picture for it
+        _pendingCapture.clear(); // no frame drawn (in the background): no picture for it
     }
 }
 
@@ -320,11 +475,19 @@ int Host::finish() {
     if (_started_ok && !_options.screenshotFile.empty()) {
         // The frame after the last one, drawn again from the state the run ended in.
         _pendingCapture = _options.screenshotFile;
-        director->drawScene();
-        capturePending();
+        if (coveredByAd() && _adCard && _view->isOpenGLReady()) {
+            _adCard->draw(_view);
+            capturePending();
+        } else {
+            director->drawScene();
+            capturePending();
+        }
     }
     director->setAfterDrawHook(nullptr);
     if (!director->isEnded()) director->end();
+    // What the game wrote and has not flushed yet is kept, as when the app is closed on a phone.
+    if (_started_ok) engine::UserDefault::getInstance()->flush();
+    _adCard.reset();
     if (engine::AudioEngine::hasInstance()) engine::AudioEngine::destroyInstance();
     director->setOpenGLView(nullptr);
     _view = nullptr;
@@ -332,8 +495,11 @@ int Host::finish() {
     if (_java) engine::EmbeddedJavaVM::destroy();
     if (_sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     _sdlVideo = false;
+    if (_signalsInstalled) restoreStopSignals();
+    _signalsInstalled = false;
     engine::logMessage(engine::LogLevel::Info, kTag, "ran %d frames", _frame);
-    return _started_ok ? 0 : 1;
+    if (!_started_ok || _screenshotFailed) return 1;
+    return _stopSignal ? 128 + _stopSignal : 0;
 }
 
 } // namespace host

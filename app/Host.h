@@ -4,6 +4,7 @@
 #include "InputScript.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -14,12 +15,14 @@ class Scene;
 
 namespace host {
 
+class AdCard;
 class WindowGLView;
 
 // One run of the game on Linux, the way a phone runs it: the game library and the Java part are loaded,
 // the application delegate launches, and the director is driven in a window (real time) or headless
-// (fixed 1/60 s steps on a manual clock that starts at the real time) until the frame count is reached,
-// the window closes or the game ends.
+// (fixed 1/60 s steps on a manual clock that starts at a fixed instant, the Java part's delays counted in
+// the host's frames) until the frame count is reached, the window closes, the game ends or SIGINT or
+// SIGTERM arrives. While an advertisement stops the game's frames, the host shows a card in their place.
 class Host {
 public:
     explicit Host(HostOptions options);
@@ -33,7 +36,8 @@ public:
     // The scene run when there is no game (default: an empty scene).
     void setEmptySceneFactory(std::function<engine::Scene*()> factory) { _emptyScene = std::move(factory); }
 
-    // start(), loop(), finish(); the process exit code.
+    // start(), loop(), finish(); the process exit code: 0, 1 when the run could not start or a screenshot
+    // could not be written, 128 + the signal's number when a signal ended it.
     int run();
     bool start();
     void loop();
@@ -44,20 +48,30 @@ public:
     bool isWindowed() const { return _window != nullptr; }
     engine::GLView* view() const { return _view; }
     int framesRun() const { return _frame; }
-    // Seconds from the host's construction to the end of the first drawn frame; negative before it.
+    // Loop turns in which the advertisement card was drawn instead of the game.
+    int adCardFrames() const { return _adCardFrames; }
+    // Seconds from the host's construction to the end of the first finished frame; negative before it.
     double firstFrameSeconds() const { return _firstFrame; }
+    // The signal that ended the run, or 0.
+    int stopSignal() const { return _stopSignal; }
 
     // The lifecycle as the window's focus or a script drives it.
     void enterBackground();
     void enterForeground();
 
 private:
+    bool openVideo();
     bool openWindow();
     void loadGame();
-    void startJava();
+    void startJava(bool onHostFrames);
+    void useHostFrames();
+    void tellJavaFrame();
+    bool coveredByAd() const;
+    void showAdCard();
     void apply(const ScriptEvent& event);
     void onFrameDrawn();
     void capturePending();
+    bool prepareScreenshotDir(const std::string& dir);
 
     HostOptions _options;
     std::string _libDir, _gameLibrary, _assetDir;
@@ -65,16 +79,24 @@ private:
     void* _gameHandle = nullptr;
     void (*_initHook)() = nullptr;
     bool _java = false;
+    bool _javaFrames = false;
     bool _sdlVideo = false;
     engine::Application* _app = nullptr;
     engine::GLView* _view = nullptr;
     WindowGLView* _window = nullptr;
+    std::unique_ptr<AdCard> _adCard;
+    bool _inBackground = false;
+    bool _cardShown = false;
+    int _adCardFrames = 0;
     InputScript _script;
     int _frame = 0;
     std::string _pendingCapture;
+    bool _screenshotFailed = false;
     double _started = 0;
     double _firstFrame = -1;
     bool _started_ok = false;
+    int _stopSignal = 0;
+    bool _signalsInstalled = false;
 };
 
 // The folder of the running executable.

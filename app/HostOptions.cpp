@@ -1,7 +1,9 @@
 #include "HostOptions.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace host {
 
@@ -22,7 +24,48 @@ bool parseSize(const char* text, int& w, int& h) {
     const char* x = std::strchr(text, 'x');
     if (!x) return false;
     std::string width(text, x);
-    return parseInt(width.c_str(), 1, w) && parseInt(x + 1, 1, h) && w <= 16384 && h <= 16384;
+    int pw = 0, ph = 0;
+    if (!parseInt(width.c_str(), 1, pw) || !parseInt(x + 1, 1, ph)) return false;
+    if (pw > HostOptions::kMaxFrameSide || ph > HostOptions::kMaxFrameSide) return false;
+    w = pw;
+    h = ph;
+    return true;
+}
+
+// Epoch seconds, or a UTC date and time "YYYY-MM-DDTHH:MM:SSZ" (the "Z" may be left out).
+bool parseStartTime(const char* text, int64_t& out) {
+    if (!text || !*text) return false;
+    const char* end = text + std::strlen(text);
+    int64_t v = 0;
+    auto [p, ec] = std::from_chars(text, end, v);
+    if (ec == std::errc() && p == end) {
+        if (v < 0) return false;
+        out = v;
+        return true;
+    }
+    std::tm tm{};
+    int consumed = 0;
+    if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                    &tm.tm_min, &tm.tm_sec, &consumed) != 6)
+        return false;
+    const char* rest = text + consumed;
+    if (*rest == 'Z') ++rest;
+    if (*rest) return false;
+    if (tm.tm_year < 1970 || tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 ||
+        tm.tm_hour > 23 || tm.tm_min > 59 || tm.tm_sec > 60)
+        return false;
+    int day = tm.tm_mday, month = tm.tm_mon;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    time_t t = timegm(&tm);
+    if (t < 0 || tm.tm_mday != day || tm.tm_mon != month - 1) return false; // 31 April and the like
+    out = static_cast<int64_t>(t);
+    return true;
+}
+
+// A value that is missing or looks like the next option.
+bool absent(const char* value) {
+    return !value || !*value || std::strncmp(value, "--", 2) == 0;
 }
 
 } // namespace
@@ -30,13 +73,15 @@ bool parseSize(const char* text, int& w, int& h) {
 const char* hostUsage() {
     return "usage: rink-salon [options]\n"
            "  --headless               no window, even when a display is available\n"
-           "  --frames N               stop after N frames\n"
-           "  --size WxH               frame size in pixels (default 640x960)\n"
-           "  --language en|zh         device language\n"
+           "  --frames N               stop after N frames (headless default: 600)\n"
+           "  --size WxH               frame size in pixels, each side 1 to 16384 (default 640x960)\n"
+           "  --language en|zh         the device's language (a language the game stored wins)\n"
            "  --writable-dir DIR       where settings and saved pictures go (default: per-user data dir)\n"
            "  --script FILE            timed touches and keys (see README, \"Playing\")\n"
            "  --screenshot FILE        PNG of the frame after the last frame\n"
            "  --screenshot-every N DIR PNG of every Nth frame into DIR\n"
+           "  --start-time T           headless clock start: epoch seconds, YYYY-MM-DDTHH:MM:SSZ (UTC)\n"
+           "                           or now (default 2026-01-01T12:00:00Z)\n"
            "  --no-java                do not start the Java VM\n"
            "  --help                   this text\n";
 }
@@ -59,7 +104,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& o, std::st
             if (!parseInt(value(), 0, o.frames)) return missing("expects a frame count (0 or more)");
             ++i;
         } else if (arg == "--size") {
-            if (!parseSize(value(), o.width, o.height)) return missing("expects WIDTHxHEIGHT, e.g. 640x960");
+            if (!parseSize(value(), o.width, o.height))
+                return missing("expects WIDTHxHEIGHT in pixels, each side 1 to 16384, e.g. 640x960");
             o.sizeGiven = true;
             ++i;
         } else if (arg == "--language") {
@@ -69,22 +115,32 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& o, std::st
             o.language = v;
             ++i;
         } else if (arg == "--writable-dir") {
-            if (!value() || !*value()) return missing("expects a directory");
+            if (absent(value())) return missing("expects a directory");
             o.writableDir = value();
             ++i;
         } else if (arg == "--script") {
-            if (!value() || !*value()) return missing("expects a script file");
+            if (absent(value())) return missing("expects a script file");
             o.scriptFile = value();
             ++i;
         } else if (arg == "--screenshot") {
-            if (!value() || !*value()) return missing("expects a PNG file name");
+            if (absent(value())) return missing("expects a PNG file name");
             o.screenshotFile = value();
             ++i;
         } else if (arg == "--screenshot-every") {
-            if (!parseInt(value(), 1, o.screenshotEvery) || !value(2) || !*value(2))
+            if (!parseInt(value(), 1, o.screenshotEvery) || absent(value(2)))
                 return missing("expects a frame interval (1 or more) and a directory");
             o.screenshotDir = value(2);
             i += 2;
+        } else if (arg == "--start-time") {
+            const char* v = value();
+            if (v && std::strcmp(v, "now") == 0) {
+                o.startNow = true;
+            } else if (parseStartTime(v, o.startTime)) {
+                o.startNow = false;
+            } else {
+                return missing("expects epoch seconds, a UTC time YYYY-MM-DDTHH:MM:SSZ or now");
+            }
+            ++i;
         } else {
             error = "unknown option " + arg;
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace host {
@@ -18,8 +19,15 @@ struct HostOptions {
     std::string screenshotDir;
     bool java = true;
     bool help = false;
+    // Headless: the wall time (epoch seconds, UTC) at which the game clock starts; the clock then moves
+    // 1/60 s per frame. The default is 2026-01-01 12:00:00 UTC (noon keeps the same local date in zones
+    // from UTC-11 to UTC+11). `startNow`: the current time instead.
+    int64_t startTime = kDefaultStartTime;
+    bool startNow = false;
 
     static constexpr int kDefaultHeadlessFrames = 600;
+    static constexpr int64_t kDefaultStartTime = 1767268800;
+    static constexpr int kMaxFrameSide = 16384;
 };
 
 // Parses argv; false with a message in `error` for an unknown option or a bad value.

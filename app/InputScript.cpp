@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -88,13 +89,19 @@ void InputScript::parse(const std::string& text, const std::string& name) {
 }
 
 bool InputScript::load(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        engine::logMessage(engine::LogLevel::Error, kTag, "cannot read script %s: it is a folder",
+                           path.c_str());
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
         engine::logMessage(engine::LogLevel::Error, kTag, "cannot read script %s", path.c_str());
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     parse(text.str(), path);
     return true;
 }

@@ -57,9 +57,9 @@ bool XNAdsManagerJNI::init(JNIEnv* env, jobject object) {
 }
 
 void XNAdsManagerJNI::preload() {
-    jniLog("XNAdsManagerJNI------------------->call preload!");
+    jniTrace("XNAdsManagerJNI------------------->call preload!");
     if (!_java.hasObject()) return;
-    jniLog("XNAdsManagerJNI------------------->call preload");
+    jniTrace("XNAdsManagerJNI------------------->call preload");
     _java.callVoid(kPreloadAllAds);
 }
 

@@ -55,7 +55,7 @@ AnalyticsJNI* AnalyticsJNI::getInstance() {
 }
 
 bool AnalyticsJNI::init(JNIEnv* env, jobject object) {
-    jniLog("AnalyticsJNI::init");
+    jniTrace("AnalyticsJNI::init");
     return _java.init(
         env, object,
         {"initial JNI Analytics class Failed!", "Cache JNI Analytics jobject Java Failed!", true},
@@ -72,13 +72,13 @@ bool AnalyticsJNI::init(JNIEnv* env, jobject object) {
 
 void AnalyticsJNI::sendEvent(const std::string& name, const std::string& value) {
     if (!_java.hasObject()) return;
-    jniLog("AnalyticsJNI::sendEvent(std::string eventName, std::string value)");
+    jniTrace("AnalyticsJNI::sendEvent(std::string eventName, std::string value)");
     _java.callVoid(kSendEvent, name, value, "");
 }
 
 void AnalyticsJNI::sendEvent(const std::string& name, const std::string& value,
                              const std::map<std::string, std::string>& map) {
-    jniLog("AnalyticsJNI::sendEvent(std::string eventName, std::string value)2");
+    jniTrace("AnalyticsJNI::sendEvent(std::string eventName, std::string value)2");
     if (!_java.hasObject() || !_java.hasMethod(kSendEventMap)) return;
     JNIEnv* env = JNIHelper::getJNIEnv();
     if (!env) return;

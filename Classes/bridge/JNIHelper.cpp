@@ -15,6 +15,13 @@ void jniLog(const char* fmt, ...) {
     va_end(args);
 }
 
+void jniTrace(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    engine::logMessageV(engine::LogLevel::Debug, "from jni", fmt, args);
+    va_end(args);
+}
+
 namespace {
 
 // Detaches, when its thread ends, a thread that getJNIEnv() attached, so no dead thread stays known to the

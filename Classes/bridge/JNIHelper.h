@@ -43,5 +43,7 @@ private:
     static JNIHelper* s_instance;
 };
 
-// Log lines of the object bridges: error priority, tag "from jni".
+// Log lines of the object bridges, tag "from jni": failures at error priority, call traces at debug
+// priority (a healthy run logs no error).
 void jniLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void jniTrace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -56,7 +56,7 @@ void TZMoreGameWemboJNI::hideMoreGameIcon() {
 
 void TZMoreGameWemboJNI::showMoreGame() {
     if (!found(kShowMoreGame, "JNI call showMoreGame() Failed!")) return;
-    jniLog("JNI call showMoreGame() ---->!");
+    jniTrace("JNI call showMoreGame() ---->!");
     _java.callVoid(kShowMoreGame);
 }
 
@@ -79,14 +79,14 @@ bool TZMoreGameWemboJNI::hasIntegralWall() {
 }
 
 void TZMoreGameWemboJNI::onIntegralWallReward(int reward) {
-    jniLog("JNI onIntegralWallReward");
+    jniTrace("JNI onIntegralWallReward");
     std::function<void(int)> callback;
     {
         std::lock_guard<std::mutex> lock(_callbackMutex);
         callback = _rewardCallback;
     }
     if (!callback) return;
-    jniLog("JNI onIntegralWallReward in");
+    jniTrace("JNI onIntegralWallReward in");
     callback(reward);
 }
 

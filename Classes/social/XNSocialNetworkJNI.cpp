@@ -18,11 +18,11 @@ void XNSocialNetworkJNI::shareWithImage(const std::string& path) {
 }
 
 void XNSocialNetworkJNI::onNetworkResult(int result) {
-    jniLog("XNSocialNetworkJNI::onNetworkResult");
+    jniTrace("XNSocialNetworkJNI::onNetworkResult");
     XNSocialNetwork::ResultCallback callback = XNSocialNetwork::getInstance()->getOnSocialNeworkResult();
     if (!callback) return;
     callback(result);
-    jniLog("XNSocialNetworkJNI::onNetworkResult");
+    jniTrace("XNSocialNetworkJNI::onNetworkResult");
 }
 
 extern "C" {

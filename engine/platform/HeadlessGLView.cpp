@@ -204,7 +204,10 @@ void HeadlessGLView::makeCurrent() {
 }
 
 void HeadlessGLView::swapBuffers() {
-    // Nothing is shown; the frame stays in the framebuffer for read-back.
+    // Nothing is shown; the frame stays in the framebuffer for read-back. The flush hands the frame to the
+    // rasteriser: without it Mesa keeps queueing frames, and memory grows with every one.
+    makeContextCurrent();
+    glFlush();
 }
 
 void HeadlessGLView::end() {

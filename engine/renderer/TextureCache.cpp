@@ -90,6 +90,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     _pending[full].push_back(callback);
     std::lock_guard<std::mutex> lock(_mutex);
     _requests.push_back(Request{path, full, _generation});
+    ++_inFlight;
     if (!_worker.joinable()) _worker = std::thread(&TextureCache::workerLoop, this);
     _cv.notify_one();
 }
@@ -130,7 +131,17 @@ void TextureCache::workerLoop() {
         if (post)
             Director::getInstance()->getScheduler()->performFunctionInEngineThread(
                 [this] { completeOnEngineThread(); });
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            --_inFlight;
+        }
+        _idle.notify_all();
     }
+}
+
+void TextureCache::waitForAsyncLoads() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _idle.wait(lock, [this] { return _inFlight == 0 || _quit; });
 }
 
 void TextureCache::completeOnEngineThread() {
@@ -244,12 +255,14 @@ void TextureCache::purge() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         ++_generation;
+        _inFlight -= _requests.size();
         _requests.clear();
         for (Done& d : _done)
             safeRelease(d.image);
         _done.clear();
         _completionPosted = false;
     }
+    _idle.notify_all();
     _pending.clear();
     removeAllTextures();
 }

@@ -33,6 +33,9 @@ public:
     // Forgets the callbacks of pending asynchronous loads of that file (they will not be called).
     void unbindImageAsync(const std::string& path);
     void unbindAllImageAsync();
+    // Blocks until every asynchronous load asked for so far is decoded and its completion queued for the
+    // engine thread (stepped runs: a load asked for in one frame then completes in the next, always).
+    void waitForAsyncLoads();
 
     // By key, or by the file name a texture was loaded with.
     Texture2D* getTextureForKey(const std::string& key) const;
@@ -68,6 +71,8 @@ private:
 
     std::mutex _mutex;
     std::condition_variable _cv;
+    std::condition_variable _idle;
+    size_t _inFlight = 0; // requests queued or being decoded
     std::deque<Request> _requests;
     std::deque<Done> _done;
     bool _completionPosted = false;

@@ -6,17 +6,20 @@
 #include "HostOptions.h"
 #include "InputScript.h"
 
+#include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Scene.h"
 
 #include <GLES2/gl2.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +211,103 @@ TEST_F(HostTest, MissingScriptFailsTheRun) {
     EXPECT_TRUE(logs().contains("cannot read script"));
 }
 
+TEST_F(HostTest, ScriptThatIsAFolderFailsTheRun) {
+    auto options = headless(2);
+    options.scriptFile = tempDir();
+    std::vector<Seen> seen;
+    EXPECT_EQ(runRecording(options, seen), 1);
+    EXPECT_TRUE(logs().contains("it is a folder"));
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), 0u);
+}
+
+TEST_F(HostTest, ScreenshotThatCannotBeWrittenFailsTheRunBeforeItStarts) {
+    auto options = headless(2);
+    std::string file = writeFile("plain.txt", "not a folder");
+    for (bool every : {false, true}) {
+        auto o = options;
+        if (every) {
+            o.screenshotEvery = 1;
+            o.screenshotDir = file + "/shots";
+        } else {
+            o.screenshotFile = file + "/end.png";
+        }
+        std::vector<Seen> seen;
+        EXPECT_EQ(runRecording(o, seen), 1) << every;
+        EXPECT_TRUE(logs().contains("cannot write screenshots into " + file)) << every;
+        EXPECT_EQ(Director::getInstance()->getTotalFrames(), 0u) << every;
+        logs().clear();
+    }
+}
+
+TEST_F(HostTest, HeadlessClockStartsAtTheFixedInstantOrTheOneGiven) {
+    struct Case {
+        int64_t start;
+        bool now;
+    };
+    for (Case c : {Case{host::HostOptions::kDefaultStartTime, false}, Case{86400, false}, Case{0, true}}) {
+        Director::getInstance()->reset(); // the previous run ended the director
+        auto options = headless(6);
+        options.startTime = c.start;
+        options.startNow = c.now;
+        engine::WallTime seen{};
+        unsigned frames = 0;
+        host::Host h(options);
+        h.setGameLibrary("");
+        h.setEmptySceneFactory([&] {
+            auto* scene = engine::Scene::create();
+            scene->schedule(
+                [&](float) {
+                    seen = engine::Clock::getInstance()->wallTime();
+                    frames = Director::getInstance()->getTotalFrames() + 1; // steps taken, this one included
+                },
+                0, 0, 0, "read");
+            return scene;
+        });
+        int64_t before = std::time(nullptr);
+        ASSERT_EQ(h.run(), 0);
+        ASSERT_GT(frames, 0u);
+        if (c.now) {
+            EXPECT_GE(seen.sec, before);
+            EXPECT_LE(seen.sec, std::time(nullptr));
+        } else {
+            EXPECT_EQ(seen.sec, c.start);
+            EXPECT_NEAR(static_cast<double>(seen.usec), frames * 1e6 / 60, 1) << "a start without fraction";
+        }
+    }
+    EXPECT_EQ(host::HostOptions::kDefaultStartTime, 1767268800); // 2026-01-01 12:00:00 UTC
+}
+
+TEST_F(HostTest, SigtermEndsTheRunCleanlyWithSettingsFlushed) {
+    auto options = headless(1000);
+    options.screenshotFile = tempDir() + "/end.png";
+    struct sigaction before {};
+    sigaction(SIGTERM, nullptr, &before);
+    host::Host h(options);
+    h.setGameLibrary("");
+    h.setEmptySceneFactory([] {
+        auto* scene = engine::Scene::create();
+        scene->schedule(
+            [](float) {
+                if (Director::getInstance()->getTotalFrames() != 3) return;
+                engine::UserDefault::getInstance()->setStringForKey("unflushed", "kept");
+                std::raise(SIGTERM);
+            },
+            "stop");
+        return scene;
+    });
+    EXPECT_EQ(h.run(), 128 + SIGTERM);
+    EXPECT_EQ(h.stopSignal(), SIGTERM);
+    EXPECT_EQ(h.framesRun(), 4); // frame 3 raised it; the loop stops before frame 4
+    EXPECT_TRUE(logs().contains("SIGTERM at frame 4: ending the run"));
+    EXPECT_TRUE(std::filesystem::exists(tempDir() + "/end.png"));
+    // The host's handler is gone again: the process has its own back.
+    struct sigaction after {};
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+    engine::UserDefault::destroyInstance(); // closes without flushing: only what was flushed is read back
+    EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey("unflushed"), "kept");
+}
+
 TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
     const char* good[] = {
         "rink-salon",   "--headless", "--frames",           "30",     "--size",   "1080x1920",
@@ -239,7 +339,15 @@ TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
         {"--language", "fr"},
         {"--screenshot-every", "0", "d"},
         {"--screenshot-every", "5"},
+        {"--screenshot-every", "5", "--frames", "10"},
+        {"--screenshot", "--headless"},
         {"--script"},
+        {"--size", "16385x960"},
+        {"--start-time", "yesterday"},
+        {"--start-time", "-5"},
+        {"--start-time", "2026-02-30T10:00:00Z"},
+        {"--start-time", "2026-01-01T25:00:00Z"},
+        {"--start-time", "2026-01-01T10:00:00+01"},
         {"--bogus"},
     };
     for (const auto& args : bad) {
@@ -254,6 +362,33 @@ TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
             << shown;
         EXPECT_NE(error.find(args[0]), std::string::npos)
             << shown << ": the message names the option: " << error;
+    }
+}
+
+TEST(HostOptions, SizeMessageStatesTheLimit) {
+    const char* argv[] = {"rink-salon", "--size", "20000x960"};
+    host::HostOptions o;
+    std::string error;
+    ASSERT_FALSE(host::parseHostOptions(3, argv, o, error));
+    EXPECT_NE(error.find("1 to 16384"), std::string::npos) << error;
+}
+
+TEST(HostOptions, StartTimeTakesEpochSecondsUtcTimesAndNow) {
+    struct Case {
+        const char* text;
+        int64_t start;
+        bool now;
+    };
+    for (Case c :
+         {Case{"0", 0, false}, Case{"1700000000", 1700000000, false},
+          Case{"2026-01-01T12:00:00Z", 1767268800, false}, Case{"2024-02-29T00:00:01", 1709164801, false},
+          Case{"now", host::HostOptions::kDefaultStartTime, true}}) {
+        const char* argv[] = {"rink-salon", "--start-time", c.text};
+        host::HostOptions o;
+        std::string error;
+        ASSERT_TRUE(host::parseHostOptions(3, argv, o, error)) << c.text << ": " << error;
+        EXPECT_EQ(o.startTime, c.start) << c.text;
+        EXPECT_EQ(o.startNow, c.now) << c.text;
     }
 }
 

@@ -1,46 +1,215 @@
 // The rink-salon program with its Java part: the embedded VM starts from the build's jar and the Java
-// part loads the game library the way a phone does.
+// part loads the game library the way a phone does; headless runs play the same way every time.
 #include <gtest/gtest.h>
 
+#include "engine/renderer/Image.h"
+
+#include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
-std::string runHost(const std::string& extra, int& status) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rink-host-jvm-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return "";
-    std::string dir = pattern;
+struct HostRun {
+    int status = -1; // the exit code, or -1 when the program did not exit by itself
+    std::string log;
+};
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "rink-host-jvm-XXXXXX").string();
+        if (mkdtemp(pattern.data())) _path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!_path.empty()) std::filesystem::remove_all(_path, ec);
+    }
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+// Runs the program headless with its own fresh writable folder in `dir`; `prefix` goes before it
+// (e.g. "timeout ...").
+HostRun runHost(const std::string& dir, const std::string& extra, const std::string& prefix = "") {
     std::string log = dir + "/run.log";
-    std::string cmd = std::string(RINK_BINARY_DIR "/bin/rink-salon --headless --frames 3 --writable-dir ") +
-                      dir + "/w " + extra + " 2>" + log;
-    status = std::system(cmd.c_str());
+    std::string cmd = prefix + " " RINK_BINARY_DIR "/bin/rink-salon --headless --writable-dir " + dir +
+                      "/w " + extra + " 2>" + log;
+    int raw = std::system(cmd.c_str());
+    HostRun run;
+    if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
-    std::filesystem::remove_all(dir);
+    run.log = text.str();
+    return run;
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
     return text.str();
 }
 
+bool haveGame() {
+    return std::filesystem::exists(RINK_BINARY_DIR "/lib/libgame.so");
+}
+
 TEST(HostWithJava, StartsTheVMAndHandsTheGameLibraryToJava) {
-    int status = 0;
-    std::string log = runHost("", status);
-    EXPECT_EQ(status, 0) << log;
-    EXPECT_NE(log.find("Java VM started"), std::string::npos) << log;
-    bool haveGame = std::filesystem::exists(RINK_BINARY_DIR "/lib/libgame.so");
+    TempDir dir;
+    HostRun run = runHost(dir.path(), "--frames 3");
+    EXPECT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("Java VM started"), std::string::npos) << run.log;
     // Without a game the Java part says it could not load it; with one it loads silently.
-    EXPECT_EQ(log.find("cannot load libgame.so") == std::string::npos, haveGame) << log;
-    EXPECT_NE(log.find("ran 3 frames"), std::string::npos) << log;
+    EXPECT_EQ(run.log.find("cannot load libgame.so") == std::string::npos, haveGame()) << run.log;
+    EXPECT_NE(run.log.find("ran 3 frames"), std::string::npos) << run.log;
+}
+
+TEST(HostWithJava, AHealthyStartLogsNoError) {
+    if (!haveGame()) GTEST_SKIP() << "no game library built yet";
+    TempDir dir;
+    HostRun run = runHost(dir.path(), "--frames 240");
+    ASSERT_EQ(run.status, 0) << run.log;
+    std::istringstream lines(run.log);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_NE(line.rfind("E/", 0), 0u) << line;
 }
 
 TEST(HostWithJava, RunsWithoutTheVMWhenToldSo) {
-    int status = 0;
-    std::string log = runHost("--no-java", status);
-    EXPECT_EQ(status, 0) << log;
-    EXPECT_EQ(log.find("Java VM started"), std::string::npos) << log;
-    EXPECT_NE(log.find("ran 3 frames"), std::string::npos) << log;
+    TempDir dir;
+    HostRun run = runHost(dir.path(), "--frames 3 --no-java");
+    EXPECT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.log.find("Java VM started"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("ran 3 frames"), std::string::npos) << run.log;
+}
+
+// The second start after install: the first scene change (the title page's play button, released at
+// frame 203) comes with the Java part's full-screen ad, shown 300 ms (18 frames) after it is asked for and
+// closed 1.5 s (90 frames) after it. The tap at frame 240 lands on the ad.
+constexpr const char* kPlay = "200 down 0 320 260\n"
+                              "203 up 0 320 260\n";
+constexpr const char* kTapOnTheAd = "240 down 0 320 480\n"
+                                    "242 up 0 320 480\n";
+
+TEST(HostWithJava, AScriptedRunWithAnAdGivesTheSameScreenshotsEveryTime) {
+    if (!haveGame()) GTEST_SKIP() << "no game library built yet";
+    TempDir first, a, b;
+    // The first start stores that the first scene change has been made.
+    std::ofstream(first.path() + "/play.txt") << kPlay;
+    HostRun installed = runHost(first.path(), "--frames 300 --script " + first.path() + "/play.txt");
+    ASSERT_EQ(installed.status, 0) << installed.log;
+    for (const TempDir* dir : {&a, &b}) {
+        std::filesystem::copy(first.path() + "/w", dir->path() + "/w",
+                              std::filesystem::copy_options::recursive);
+        std::ofstream(dir->path() + "/script.txt") << kPlay << kTapOnTheAd;
+        HostRun run = runHost(dir->path(), "--frames 700 --script " + dir->path() +
+                                               "/script.txt --screenshot-every 50 " + dir->path() + "/shots");
+        ASSERT_EQ(run.status, 0) << run.log;
+        EXPECT_NE(run.log.find("frame 221: an advertisement covers the game"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("frame 293: the advertisement has closed"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("frame 240: the advertisement takes the input of script line 3"),
+                  std::string::npos)
+            << run.log;
+        EXPECT_NE(run.log.find("frame 242: the advertisement takes the input of script line 4"),
+                  std::string::npos)
+            << run.log;
+    }
+    for (int frame = 50; frame <= 700; frame += 50) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/shots/frame-%06d.png", frame);
+        std::string one = readBytes(a.path() + name), two = readBytes(b.path() + name);
+        ASSERT_FALSE(one.empty()) << name << " is missing";
+        EXPECT_TRUE(one == two) << name << " differs between the two runs";
+    }
+    // The card stands in for the game while the ad shows; afterwards the game is drawn again.
+    auto corner = [&](int frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/shots/frame-%06d.png", frame);
+        auto* image = new engine::Image();
+        EXPECT_TRUE(image->initWithImageFile(a.path() + name)) << name;
+        const unsigned char* p = image->getData() + (20 * image->getWidth() + 20) * 4;
+        std::array<int, 3> rgb{p[0], p[1], p[2]};
+        image->release();
+        return rgb;
+    };
+    const std::array<int, 3> card{38, 42, 51};
+    EXPECT_EQ(corner(250), card);
+    EXPECT_NE(corner(300), card);
+    EXPECT_NE(corner(200), card);
+    EXPECT_NE(corner(700), card);
+}
+
+// Starts the program headless in the background with its log in `dir`/run.log; the process id.
+pid_t spawnHost(const std::string& dir, const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {RINK_BINARY_DIR "/bin/rink-salon", "--headless", "--writable-dir",
+                                     dir + "/w"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir + "/run.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits up to `seconds` for the process to exit; its exit code, or -1 (then it is killed).
+int waitExit(pid_t pid, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int raw = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &raw, WNOHANG) == pid) return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &raw, 0);
+    return -1;
+}
+
+TEST(HostWithJava, SigintAndSigtermEndAHeadlessRunCleanly) {
+    // With and without the VM: a run of many frames gets the signal once it draws; a host that ignored it
+    // would still run when the wait ends.
+    struct Case {
+        const char* java;
+        int sig;
+    };
+    for (Case c :
+         {Case{"", SIGINT}, Case{"--no-java", SIGINT}, Case{"", SIGTERM}, Case{"--no-java", SIGTERM}}) {
+        TempDir dir;
+        std::vector<std::string> extra = {"--frames", "10000000", "--screenshot", dir.path() + "/end.png"};
+        if (*c.java) extra.push_back(c.java);
+        pid_t pid = spawnHost(dir.path(), extra);
+        ASSERT_GT(pid, 0);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (readBytes(dir.path() + "/run.log").find("first frame drawn") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(pid, c.sig);
+        int status = waitExit(pid, 30);
+        std::string log = readBytes(dir.path() + "/run.log");
+        EXPECT_EQ(status, 128 + c.sig) << c.java << "\n" << log;
+        EXPECT_NE(log.find(c.sig == SIGINT ? "SIGINT at frame" : "SIGTERM at frame"), std::string::npos)
+            << c.java << "\n"
+            << log;
+        EXPECT_TRUE(std::filesystem::exists(dir.path() + "/end.png")) << c.java;
+    }
 }
 
 } // namespace

@@ -20,7 +20,11 @@ using engine::Vec2;
 std::vector<unsigned char> silentWav() {
     const uint32_t samples = 800;
     std::vector<unsigned char> out;
-    auto text = [&](const char* s) { out.insert(out.end(), s, s + 4); };
+    out.reserve(44 + samples);
+    auto text = [&](const char* s) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<unsigned char>(s[i]));
+    };
     auto le = [&](uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i)
             out.push_back(static_cast<unsigned char>(v >> (8 * i)));

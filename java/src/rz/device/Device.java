@@ -7,16 +7,22 @@ import java.util.HashMap;
 import java.util.HashSet;
 import java.util.List;
 import java.util.Map;
+import java.util.PriorityQueue;
 import java.util.Set;
+import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ScheduledThreadPoolExecutor;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.TimeoutException;
 
 /**
  * What the stand-in classes share: the thread on which the "device" answers, the record of calls it received,
  * scripted answers and failures set by tests, and the device's folders.
  *
  * Answers run on one daemon thread ("rz-answers") in the order of their due time, like callbacks posted to a
- * phone's main looper; equal due times keep the order in which they were posted.
+ * phone's main looper; equal due times keep the order in which they were posted. Delays count real time,
+ * or, once the host asked for it (useHostFrames, headless runs), the host's frames: a delay of d ms is due
+ * ceil(d * fps / 1000) frames after the frame in which it was posted, and hostFrame(n) delivers what is due
+ * by frame n before the host runs it, so a run plays the same way every time.
  */
 public final class Device {
     private Device() {}
@@ -93,6 +99,26 @@ public final class Device {
     private static int delivered = 0;
     private static double delayScale = 1.0;
     private static String writableDir = System.getProperty("java.io.tmpdir") + "/";
+
+    /** An answer waiting for a host frame. */
+    private static final class Timed {
+        final long frame;
+        final long order;
+        final Runnable task;
+
+        Timed(long frame, long order, Runnable task) {
+            this.frame = frame;
+            this.order = order;
+            this.task = task;
+        }
+    }
+
+    private static final long HOST_FRAME_TIMEOUT_MS = 10_000;
+    private static final PriorityQueue<Timed> byFrame = new PriorityQueue<>(
+            (a, b) -> a.frame != b.frame ? Long.compare(a.frame, b.frame) : Long.compare(a.order, b.order));
+    private static int frameRate = 0; // 0: real time
+    private static long frameNow = 0;
+    private static long frameOrder = 0;
 
     public static void log(String tag, String message) {
         System.err.println("[java] " + tag + ": " + message);
@@ -187,12 +213,22 @@ public final class Device {
 
     /** Runs `task` on the answer thread after `delayMs` (scaled by the test's delay scale). */
     public static void later(int delayMs, String what, Runnable task) {
+        Runnable guarded = guarded(what, task);
         long scaled;
         synchronized (LOCK) {
             ++pending;
             scaled = Math.round(Math.max(0, delayMs) * delayScale);
+            if (frameRate > 0) {
+                long frames = (scaled * frameRate + 999) / 1000;
+                byFrame.add(new Timed(frameNow + frames, frameOrder++, guarded));
+                return;
+            }
         }
-        ANSWERS.schedule(() -> {
+        ANSWERS.schedule(guarded, scaled, TimeUnit.MILLISECONDS);
+    }
+
+    private static Runnable guarded(String what, Runnable task) {
+        return () -> {
             try {
                 task.run();
             } catch (UnsatisfiedLinkError e) {
@@ -206,7 +242,48 @@ public final class Device {
                     LOCK.notifyAll();
                 }
             }
-        }, scaled, TimeUnit.MILLISECONDS);
+        };
+    }
+
+    /**
+     * Delays count the host's frames, `fps` of them a second, from the host's next hostFrame call on;
+     * 0 goes back to real time (answers waiting for frames are then delivered at once).
+     */
+    public static void useHostFrames(int fps) {
+        List<Runnable> now = new ArrayList<>();
+        synchronized (LOCK) {
+            frameRate = Math.max(0, fps);
+            if (frameRate == 0)
+                while (!byFrame.isEmpty()) now.add(byFrame.poll().task);
+        }
+        for (Runnable r : now) ANSWERS.execute(r);
+    }
+
+    /**
+     * The host is about to run frame `frame`: every answer due by then is delivered, one after the other on
+     * the answer thread, before this returns (answers they post that are due by then too).
+     */
+    public static void hostFrame(int frame) {
+        for (;;) {
+            Timed next;
+            synchronized (LOCK) {
+                frameNow = Math.max(frameNow, frame);
+                next = byFrame.peek();
+                if (next == null || next.frame > frameNow) return;
+                byFrame.poll();
+            }
+            try {
+                ANSWERS.submit(next.task).get(HOST_FRAME_TIMEOUT_MS, TimeUnit.MILLISECONDS);
+            } catch (TimeoutException e) {
+                log("device", "an answer still runs after " + HOST_FRAME_TIMEOUT_MS + " ms; frame " + frame
+                        + " goes on without it");
+            } catch (ExecutionException e) {
+                log("device", "answer failed: " + e.getCause());
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                return;
+            }
+        }
     }
 
     /** The answers a test scripted for `action`, or null when the device answers as usual. */

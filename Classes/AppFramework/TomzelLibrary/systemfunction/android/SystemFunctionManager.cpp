@@ -47,7 +47,7 @@ void SystemFunctionManager::destroy() {
 }
 
 bool SystemFunctionManager::init(JNIEnv* env, jobject object) {
-    jniLog("%s", "bool SystemFunctionManager::init(JNIEnv*, jobject)");
+    jniTrace("%s", "bool SystemFunctionManager::init(JNIEnv*, jobject)");
     return _java.init(
         env, object, {"get STSystemFunction class Failed!", "Cache stSFJava Failed!", false},
         {
@@ -88,7 +88,7 @@ std::string named(const char* operation) {
     return std::string("SystemFunctionManager::") + operation + "() failed!";
 }
 void trace(const char* operation, const std::string& argument) {
-    jniLog("%s %s", operation, argument.c_str());
+    jniTrace("%s %s", operation, argument.c_str());
 }
 } // namespace
 
@@ -221,7 +221,7 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_com_common_android_systemfunction_XNSystemFunction_nativeInit(JNIEnv* env,
                                                                                           jobject thiz) {
-    jniLog("%s", "Java_com_common_android_systemfunction_XNSystemFunction_nativeInit");
+    jniTrace("%s", "Java_com_common_android_systemfunction_XNSystemFunction_nativeInit");
     JNIHelper::getInstance()->init(env);
     SystemFunctionManager::getInstance()->init(env, thiz);
 }

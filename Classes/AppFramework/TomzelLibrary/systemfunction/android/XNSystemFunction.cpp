@@ -53,7 +53,7 @@ void XNSystemFunction::saveToAlbum(engine::Image* image, std::function<void(bool
     std::string full = dir + stem + ".png";
     for (int n = 1; FileUtility::isFileExist(full) && n < 1000; ++n)
         full = dir + stem + "_" + std::to_string(n) + ".png";
-    jniLog("1234%s", full.c_str());
+    jniTrace("1234%s", full.c_str());
     engine::UserDefault::getInstance()->setStringForKey("ShareAndroid", full);
     bool saved = image && image->saveToFile(full, false);
     if (callback) callback(saved);
@@ -77,14 +77,14 @@ void XNSystemFunction::showOfficalWebsite() {
 }
 
 void XNSystemFunction::showNewsBlast(NewsBlastMode) {
-    jniLog("%s", "virtual void XNSystemFunction::showNewsBlast(NewsBlastMode)");
+    jniTrace("%s", "virtual void XNSystemFunction::showNewsBlast(NewsBlastMode)");
     manager()->newsBlast();
 }
 
 void XNSystemFunction::makeToast(const char*) {}
 
 void XNSystemFunction::refreshDCIM(const std::string& path) {
-    jniLog("%s", "virtual void XNSystemFunction::refreshDCIM(const string&)");
+    jniTrace("%s", "virtual void XNSystemFunction::refreshDCIM(const string&)");
     manager()->refreshDCIM(path);
 }
 

@@ -1,4 +1,4 @@
-#include "Component/runtimeLibs/tool_effect/SpecialEffects.h"
+#include "Component/runtimeLibs/tool_effect/ToolLookEffects.h"
 
 #include "Component/runtimeLibs/tool_core/Tool.h"
 #include "Component/runtimeLibs/tool_core/ToolManager.h"

@@ -195,10 +195,10 @@ TEST_F(HostTest, ScreenshotsShowTheFrameTheRightWayUp) {
     for (const std::string& file : {tempDir() + "/last.png", tempDir() + "/every/frame-000002.png",
                                     tempDir() + "/every/frame-000004.png"}) {
         std::vector<uint8_t> px;
-        int w = 0, h = 0;
-        ASSERT_TRUE(readPng(file, px, w, h)) << file;
+        int w = 0, ht = 0;
+        ASSERT_TRUE(readPng(file, px, w, ht)) << file;
         ASSERT_EQ(w, 64);
-        ASSERT_EQ(h, 96);
+        ASSERT_EQ(ht, 96);
         auto at = [&](int x, int y) {
             return engine::Color4B(px[(y * w + x) * 4], px[(y * w + x) * 4 + 1], px[(y * w + x) * 4 + 2],
                                    px[(y * w + x) * 4 + 3]);

@@ -5,13 +5,10 @@
 #include "Component/runtimeLibs/tool_core/ToolManager.h"
 #include "Component/runtimeLibs/tool_core/ToolPageControl.h"
 #include "utils/CSVParse.h"
-#include "utils/FileUtility.h"
 #include "utils/StringHelper.h"
 #include "widgets/IRCAdapter.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/scene/Sprite.h"
 
 #include <cstdlib>
 #include <vector>
@@ -83,28 +80,15 @@ engine::Vector<engine::Node*> NailLayer::getIconData(const std::string& type) {
 }
 
 engine::Vector<engine::Node*> NailLayer::getIconDataInMap(const std::string& type) {
-    auto it = _iconDataMap.find(type);
-    return it == _iconDataMap.end() ? engine::Vector<engine::Node*>() : it->second;
+    return _iconCache.get(type);
 }
 
 bool NailLayer::isIconLoaded(const std::string& type) {
-    return _iconDataMap.find(type) != _iconDataMap.end();
+    return _iconCache.isLoaded(type);
 }
 
 engine::Vector<engine::Node*> NailLayer::loadIconData(const std::string& type) {
-    const std::string folder = getIconPath(type);
-    const int count = FileUtility::getImgFileCount(folder);
-    engine::log("icon count = %d", count);
-    engine::Vector<engine::Node*> icons;
-    auto* files = engine::FileUtils::getInstance();
-    for (int n = 1; n <= count; ++n) {
-        const std::string file = folder + "/" + std::to_string(n) + ".png";
-        // A missing picture is skipped without a failed load in the log.
-        if (!files->isFileExist(file)) continue;
-        if (engine::Sprite* icon = engine::Sprite::create(file)) icons.pushBack(icon);
-    }
-    _iconDataMap.emplace(type, icons);
-    return icons;
+    return _iconCache.load(type, getIconPath(type), 1.0f);
 }
 
 void NailLayer::changeGridData(const std::string& type) {

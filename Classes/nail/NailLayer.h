@@ -4,12 +4,12 @@
 // grid with its adapter, the tool whose use began last and a cache of the grid icons of each item type.
 
 #include "pages/StudioLayer.h"
+#include "widgets/IconCache.h"
 
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
 
 #include <string>
-#include <unordered_map>
 
 class GridView;
 class IAPAdapter;
@@ -77,7 +77,7 @@ protected:
     NailLayer() = default;
     bool afterInit(bool ok);
 
-    std::unordered_map<std::string, engine::Vector<engine::Node*>> _iconDataMap;
+    IconCache _iconCache;
     engine::Node* _modelNode = nullptr;
     engine::RefPtr<Tool> _lastBeganTool;
     GridView* _gridView = nullptr;

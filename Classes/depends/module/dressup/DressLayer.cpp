@@ -3,12 +3,10 @@
 #include "AppFramework/NodeExpanded/GridView.h"
 #include "data/IRCManager.h"
 #include "depends/component/data/GameData.h"
-#include "utils/FileUtility.h"
 #include "widgets/IRCAdapter.h"
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 
@@ -87,12 +85,11 @@ engine::Vector<engine::Node*> DressLayer::getIconData(const std::string& categor
 }
 
 engine::Vector<engine::Node*> DressLayer::getIconDataInMap(const std::string& category) {
-    auto it = _iconDataMap.find(category);
-    return it == _iconDataMap.end() ? engine::Vector<engine::Node*>() : it->second;
+    return _iconCache.get(category);
 }
 
 bool DressLayer::isIconLoaded(const std::string& category) {
-    return _iconDataMap.find(category) != _iconDataMap.end();
+    return _iconCache.isLoaded(category);
 }
 
 engine::Vector<engine::Node*> DressLayer::loadIconData(const std::string& category) {
@@ -100,21 +97,7 @@ engine::Vector<engine::Node*> DressLayer::loadIconData(const std::string& catego
 }
 
 engine::Vector<engine::Node*> DressLayer::loadIconDataScaled(const std::string& category, float scale) {
-    const std::string folder = getIconPath(category);
-    const int count = FileUtility::getImgFileCount(folder);
-    engine::log("icon count = %d", count);
-    engine::Vector<engine::Node*> icons;
-    auto* files = engine::FileUtils::getInstance();
-    for (int n = 1; n <= count; ++n) {
-        const std::string file = folder + "/" + std::to_string(n) + ".png";
-        // A missing picture is skipped without a failed load in the log.
-        engine::Sprite* icon = files->isFileExist(file) ? engine::Sprite::create(file) : nullptr;
-        if (!icon) continue;
-        icon->setScale(scale);
-        icons.pushBack(icon);
-    }
-    _iconDataMap.emplace(category, icons);
-    return icons;
+    return _iconCache.load(category, getIconPath(category), scale);
 }
 
 void DressLayer::changeClothesWithSpine(const std::string& category, long index, bool hideWhenMissing) {

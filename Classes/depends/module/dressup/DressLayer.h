@@ -1,11 +1,11 @@
 #pragma once
 
 #include "pages/StudioLayer.h"
+#include "widgets/IconCache.h"
 
 #include "engine/base/Vector.h"
 
 #include <string>
-#include <unordered_map>
 
 class GridView;
 class IRCAdapter;
@@ -68,7 +68,7 @@ protected:
     GridView* _gridView = nullptr;
     IRCAdapter* _adapter = nullptr;
     std::string _curType;
-    std::unordered_map<std::string, engine::Vector<engine::Node*>> _iconDataMap;
+    IconCache _iconCache;
 
 private:
     bool runHooks(bool baseReady);

@@ -67,6 +67,7 @@ public:
     ~NailScene() override;
 
     // Page, entering and leaving, rewards, save (NailScene.cpp)
+    using NailLayer::init;
     virtual bool init(int mode, const std::function<void()>& exitFunc);
     virtual void changeGridDataSuitble(const std::string& type);
     virtual void logicDone(engine::EventCustom* event);

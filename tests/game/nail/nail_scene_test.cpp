@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -358,8 +359,10 @@ TEST_F(NailSceneTest, LeavingWithAShapeAndARingRecordsTheirIdsOnceInCategoryOrde
     auto* record = MatchRequireDataManager::getInstance();
     EXPECT_EQ(record->getNailData(), (std::vector<int>{5001, 5104}));
     EXPECT_TRUE(record->getNail());
-    const std::vector<SceneEnter::SceneType> notPlayed = CommonGuideManager::getInstance()->getNoPlaytModule();
-    EXPECT_EQ(std::count(notPlayed.begin(), notPlayed.end(), SceneEnter::SCENE_NAIL), 0) << "nail counts as played";
+    const std::vector<SceneEnter::SceneType> notPlayed =
+        CommonGuideManager::getInstance()->getNoPlaytModule();
+    EXPECT_EQ(std::count(notPlayed.begin(), notPlayed.end(), SceneEnter::SCENE_NAIL), 0)
+        << "nail counts as played";
     EXPECT_TRUE(MissionManager::getInstance()->isCompleteMission(4));
 }
 
@@ -499,6 +502,38 @@ TEST_F(NailSceneTest, TheTrayWrapsAroundAndKeepsSmallDrags) {
     EXPECT_EQ(page()->getTrayLastTool()->getTag(), 11);
     EXPECT_LT(page()->getTrayFirstTool()->getPositionX(), tray->getTool(1)->getPositionX());
     EXPECT_TRUE(logs().contains("udpateItemPositionAndScale : change 12 to first"));
+}
+
+TEST_F(NailSceneTest, AnEmptyColourFolderGivesAnEmptyTrayThatScrollsWithoutTools) {
+    std::filesystem::create_directories(tempDir() + "/res-normal/content/Nail/bling_color");
+    ASSERT_NE(open(), nullptr);
+    chooseShape(1);
+    design(3);
+    tapTab("btn_blingcolor");
+    ASSERT_NE(page()->getPaintTray(), nullptr);
+    EXPECT_TRUE(page()->getPaintTray()->getTools().empty());
+    EXPECT_EQ(page()->getTrayFirstTool(), nullptr);
+    EXPECT_EQ(page()->getTrayLastTool(), nullptr);
+    // A drag along the row: the wrap-around has nothing to move.
+    glView()->touchBeganAt(1, engine::Vec2(300, 300));
+    for (int i = 1; i <= 10; ++i) {
+        glView()->touchMovedAt(1, engine::Vec2(300 + 12.0f * i, 300));
+        steps(1);
+    }
+    glView()->touchEndedAt(1, engine::Vec2(420, 300));
+    steps(2);
+    page()->udpateItemPositionAndScale();
+    EXPECT_FALSE(logs().contains("change"));
+}
+
+TEST_F(NailSceneTest, ANewMarkedCellLosesItsMarkAndIsChosenInTheSameTap) {
+    own("5002");
+    ASSERT_NE(open(), nullptr);
+    ASSERT_NE(adapter()->getItem(1)->getChildByTag(IRCAdapter::kNewItemTag), nullptr);
+    chooseShape(2);
+    EXPECT_EQ(adapter()->getItem(1)->getChildByTag(IRCAdapter::kNewItemTag), nullptr);
+    EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("addGuidance_nail_2", true));
+    EXPECT_EQ(page()->getChosenMap().at("nail"), 2);
 }
 
 TEST_F(NailSceneTest, TheMapsNailPlaceOpensTheScene) {

@@ -142,6 +142,21 @@ TEST_F(NailJava, AVideoCellWithoutNetworkAlertsAndAsksForNothing) {
     EXPECT_FALSE(owned("5002"));
 }
 
+TEST_F(NailJava, ALockedCellOnlyAlerts) {
+    ASSERT_NE(open(), nullptr);
+    seconds(1);
+    JniHelper::callStaticVoidMethod(kControl, "clearCalls");
+    // A cell whose video cannot be played shows the lock badge (this adapter draws the video badge always).
+    engine::Node* cell = adapter()->getItem(1);
+    cell->removeChildByTag(IRCAdapter::kRewardTag);
+    cell->addChild(engine::Sprite::create("ui_public/public/lock.png"), 10, IRCAdapter::kLockTag);
+    tapCell(2);
+    playOut();
+    EXPECT_EQ(alerts(), std::vector<std::string>{kNoVideo});
+    EXPECT_EQ(videoRequests(), 0);
+    EXPECT_EQ(page()->getChosenMap().count("nail"), 0u);
+}
+
 TEST_F(NailJava, TwoFingersScaleAStickerInDesignAndOneFingerOnlyOnTheWholeHand) {
     ASSERT_NE(open(), nullptr);
     seconds(1);

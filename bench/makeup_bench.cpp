@@ -149,6 +149,29 @@ void BM_MakeUpFrameWhilePainting(benchmark::State& state) {
     state.counters["p99_share"] = percentile(frames, 0.99) / kBudgetMs;
 }
 
+// The same scene and page without a finger: what drawing the scene costs by itself.
+void BM_MakeUpFrameIdle(benchmark::State& state) {
+    MakeUpRun run;
+    if (!run.lipstick) {
+        state.SkipWithError("no lipstick on page 8");
+        return;
+    }
+    std::vector<double> frames;
+    frames.reserve(4096);
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        Director::getInstance()->step(1);
+        glFinish();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        frames.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["p50_share"] = percentile(frames, 0.50) / kBudgetMs;
+    state.counters["p99_share"] = percentile(frames, 0.99) / kBudgetMs;
+}
+
 } // namespace
 
 BENCHMARK(BM_MakeUpFrameWhilePainting)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeUpFrameIdle)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@ class Scene;
 // record of saved looks.
 class DressUpScene : public DressLayer, public SalonScene {
 public:
+    using DressLayer::init;
     static constexpr const char* kLayout = "dress.csb";
     static constexpr const char* kSkeletonFile = "animation/dress/model_stand.json";
     static constexpr const char* kAtlasFile = "animation/dress/model_stand.atlas";

@@ -38,6 +38,7 @@ public:
     static engine::Scene* createScene(int mode, const std::function<void()>& exitFunc);
     ~MakeUpScene() override;
 
+    using MakeUpLayer::init;
     virtual bool init(int mode, const std::function<void()>& exitFunc);
     virtual void changeGridDataSuitble(const std::string& type);
     virtual void logicDone(engine::EventCustom* event);

@@ -99,14 +99,10 @@ void applyTextureParameters(const AtlasPage& page, Texture2D* texture) {
 
 AtlasPage::AtlasPage(std::string pageName) : name(std::move(pageName)) {}
 
-AtlasPage::~AtlasPage() {
-    safeRelease(_rendererObject);
-}
+AtlasPage::~AtlasPage() = default;
 
 void AtlasPage::setRendererObject(Texture2D* texture) {
     if (texture == _rendererObject) return;
-    safeRetain(texture);
-    safeRelease(_rendererObject);
     _rendererObject = texture;
 }
 
@@ -141,8 +137,8 @@ std::unique_ptr<Atlas> Atlas::createFromData(const std::string& text, const std:
             return nullptr;
         }
         auto page = std::make_unique<AtlasPage>(image);
-        auto option = [&](const char* key, auto& names, auto* field, const char* fallback) {
-            if (has(p, key) && !parseName(getString(p, key), names, field))
+        auto option = [&](const char* key, auto& known, auto* field, const char* fallback) {
+            if (has(p, key) && !parseName(getString(p, key), known, field))
                 logMessage(LogLevel::Warn, kTag, "Atlas %s: unknown %s, %s used", sourceName.c_str(), key,
                            fallback);
         };

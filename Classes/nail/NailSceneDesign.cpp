@@ -325,7 +325,7 @@ engine::Vector<engine::Node*> NailScene::loadIconData(const std::string& type) {
         }
         icons.pushBack(icon);
     }
-    _iconDataMap.emplace(type, icons);
+    _iconCache.keep(type, icons);
     return icons;
 }
 

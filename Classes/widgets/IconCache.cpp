@@ -25,6 +25,6 @@ engine::Vector<engine::Node*> IconCache::load(const std::string& type, const std
         icon->setScale(scale);
         icons.pushBack(icon);
     }
-    _icons.emplace(type, icons);
+    keep(type, icons);
     return icons;
 }

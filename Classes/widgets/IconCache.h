@@ -17,6 +17,10 @@ public:
     // Sprites of the folder's numbered pictures at the scale (a missing picture is skipped), kept under the
     // type unless it already has icons, and returned. Logs "icon count = <n>".
     engine::Vector<engine::Node*> load(const std::string& type, const std::string& folder, float scale);
+    // Keeps icons under the type unless it already has some.
+    void keep(const std::string& type, const engine::Vector<engine::Node*>& icons) {
+        _icons.emplace(type, icons);
+    }
     void clear() { _icons.clear(); }
 
 private:

@@ -46,6 +46,8 @@ public:
     void removeAllTextures();
     size_t getTextureCount() const { return _textures.size(); }
     std::string getCachedTextureInfo() const;
+    // The decoded pixels the cache holds (4 bytes a pixel), and in `count` how many textures.
+    size_t getCachedBytes(size_t* count = nullptr) const;
 
     // Back to empty: pending asynchronous loads are forgotten without completing (used between runs).
     void purge();

@@ -332,7 +332,7 @@ TEST(Playthrough, TheFirstPlacesWithALayoutMissingFromEach) {
 
 TEST(Playthrough, TheSpaTheNailSalonAndTheFreeStoreWithoutTheirLayouts) {
     ASSERT_TRUE(haveGameAndJava());
-    playEveryPlaceWithout({"scene_spa.csb", "scene_nail.csb", "freestore.csb"});
+    playEveryPlaceWithout({"scene_spa.csb", "nail.csb", "freestore.csb"});
 }
 
 TEST(Playthrough, ATitlePageWithoutItsLayoutEndsCleanly) {

@@ -330,9 +330,10 @@ TEST(Playthrough, TheFirstPlacesWithALayoutMissingFromEach) {
         {"map_btn_ui.csb", "btn_ui.csb", "dress.csb", "competition_scene.csb", "excise_choose.csb"});
 }
 
-TEST(Playthrough, TheSpaTheNailSalonAndTheFreeStoreWithoutTheirLayouts) {
+// The spa has no layout of its own: its bar is the salons' one above.
+TEST(Playthrough, TheNailSalonAndTheFreeStoreWithoutTheirLayouts) {
     ASSERT_TRUE(haveGameAndJava());
-    playEveryPlaceWithout({"scene_spa.csb", "nail.csb", "freestore.csb"});
+    playEveryPlaceWithout({"nail.csb", "freestore.csb"});
 }
 
 TEST(Playthrough, ATitlePageWithoutItsLayoutEndsCleanly) {

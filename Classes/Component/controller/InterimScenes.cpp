@@ -86,10 +86,6 @@ void InterimScenePage::onButtonClick(engine::Ref* sender, TouchType type) {
     if (it != _targets.end()) SceneEnter::getInstance()->enterScene(it->second, SceneEnter::ADS_3572);
 }
 
-engine::Scene* SpaScene::createScene(int number, const std::function<void()>& exitCallback) {
-    return sceneWith(kLayout, kModuleTargets, number, exitCallback, Panels::CounterAndBar);
-}
-
 engine::Scene* NailScene::createScene(int number, const std::function<void()>& exitCallback) {
     return sceneWith(kLayout, kModuleTargets, number, exitCallback, Panels::CounterAndBar);
 }

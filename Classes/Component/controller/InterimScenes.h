@@ -35,12 +35,6 @@ protected:
     std::function<void()> _exitCallback;
 };
 
-class SpaScene {
-public:
-    static constexpr const char* kLayout = "scene_spa.csb";
-    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
-};
-
 class NailScene {
 public:
     static constexpr const char* kLayout = "scene_nail.csb";

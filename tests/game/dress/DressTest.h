@@ -54,18 +54,7 @@ protected:
 
     // Runs a new wardrobe scene and lets it settle; the page stays reachable through page().
     DressUpScene* open() {
-        engine::Scene* scene = DressUpScene::createScene(0, nullptr);
-        EXPECT_NE(scene, nullptr);
-        if (!scene) return nullptr;
-        auto* director = engine::Director::getInstance();
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
-        steps(2);
-        _page = nullptr;
-        for (engine::Node* child : scene->getChildren())
-            if (auto* page = dynamic_cast<DressUpScene*>(child)) _page = page;
+        _page = runScene<DressUpScene>(DressUpScene::createScene(0, nullptr));
         return _page;
     }
     DressUpScene* page() const { return _page; }

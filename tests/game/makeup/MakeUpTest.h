@@ -53,18 +53,7 @@ protected:
     }
 
     MakeUpScene* open() {
-        engine::Scene* scene = MakeUpScene::createScene(0, nullptr);
-        EXPECT_NE(scene, nullptr);
-        if (!scene) return nullptr;
-        auto* director = engine::Director::getInstance();
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
-        steps(2);
-        _page = nullptr;
-        for (engine::Node* child : scene->getChildren())
-            if (auto* page = dynamic_cast<MakeUpScene*>(child)) _page = page;
+        _page = runScene<MakeUpScene>(MakeUpScene::createScene(0, nullptr));
         return _page;
     }
     MakeUpScene* page() const { return _page; }

@@ -313,9 +313,9 @@ namespace {
 class InterimPanelsTest : public panelstest::PanelsTest {};
 
 TEST_F(InterimPanelsTest, PlayPagesShowTheBarAndTheCounterAndTheMapShowsTheCounter) {
-    engine::RefPtr<engine::Scene> spa(SpaScene::createScene(0, nullptr));
-    ASSERT_NE(spa.get(), nullptr);
-    EXPECT_NE(AppHelper::findViewByName<VirtualCurrencyLayer>(spa.get(), kVirtualCurrencyLayerCommonName),
+    engine::RefPtr<engine::Scene> nail(NailScene::createScene(0, nullptr));
+    ASSERT_NE(nail.get(), nullptr);
+    EXPECT_NE(AppHelper::findViewByName<VirtualCurrencyLayer>(nail.get(), kVirtualCurrencyLayerCommonName),
               nullptr);
     UIButtonLayer* bar = nullptr;
     InterimScenePage* page = nullptr;
@@ -325,7 +325,7 @@ TEST_F(InterimPanelsTest, PlayPagesShowTheBarAndTheCounterAndTheMapShowsTheCount
         for (engine::Node* child : node->getChildren())
             walk(child);
     };
-    walk(spa.get());
+    walk(nail.get());
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->getRootNode()->findNodeByName("btn_map")->isVisible());

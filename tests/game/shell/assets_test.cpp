@@ -45,7 +45,6 @@ TEST_F(ShellTest, ShellLayoutsReadCleanlyAndNameOnlyFilesOfThePack) {
         {"map_btn_ui.csb",
          {"btn_home", "btn_task", "btn_daily", "btn_setting", "btn_rank", "btn_tip", "txt_newmission"},
          {"default", "btn_in", "tip_standby"}},
-        {"scene_spa.csb", {"btn_map"}, {}},
         {"scene_nail.csb", {"btn_map"}, {}},
         {"dress.csb",
          {"dress_ScrollView", "Panel_1", "Panel_2", "hair", "top", "skirts", "dress", "socks", "shoes"},

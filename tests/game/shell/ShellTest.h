@@ -21,10 +21,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/AudioComponent.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace shelltest {
@@ -82,6 +84,18 @@ protected:
     }
     engine::GLView* glView() const { return engine::Director::getInstance()->getOpenGLView(); }
     void steps(int frames) { engine::Director::getInstance()->step(frames); }
+    // Steps frames until the running scene holds a page of that class (scene changes load their images on
+    // a worker thread, so the wait also gives it real time); none after `limit` seconds of frames.
+    template <class Page> Page* arrive(double limit = 12) {
+        for (int frame = 0; frame < static_cast<int>(limit * 60); ++frame) {
+            if (engine::Scene* running = engine::Director::getInstance()->getRunningScene())
+                for (engine::Node* child : running->getChildren())
+                    if (auto* page = dynamic_cast<Page*>(child)) return page;
+            steps(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return nullptr;
+    }
     // Runs the scene (in place of a running one), lets it settle for two frames and returns its page of
     // that class, or none.
     template <class Page> Page* runScene(engine::Scene* scene) {

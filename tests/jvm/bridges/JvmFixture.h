@@ -49,6 +49,18 @@ inline bool startJava(const std::vector<std::string>& extraOptions = {}) {
     return started;
 }
 
+// For scene tests: the Java part started, its device state fresh, answers without delay, the asset pack and
+// the test's writable folder as the device's.
+inline bool startFreshDevice() {
+    if (!startJava()) return false;
+    JniHelper::callStaticVoidMethod(kControl, "reset");
+    JniHelper::callStaticVoidMethod(kControl, "setDelayScale", 0.0);
+    JniHelper::callStaticVoidMethod(kControl, "setAssetRoot", std::string(RINK_ASSET_DIR));
+    JniHelper::callStaticVoidMethod("rz/device/Device", "setWritableDir",
+                                    engine::FileUtils::getInstance()->getWritablePath());
+    return true;
+}
+
 // A bridge test with the Java part: fresh device state, answers without delay, the writable folder of the
 // test.
 class JvmTest : public bridgetest::BridgeTest {

@@ -14,12 +14,7 @@ class DressRewardJava : public dresstest::DressTest {
 protected:
     void SetUp() override {
         DressTest::SetUp();
-        ASSERT_TRUE(jvmtest::startJava());
-        JniHelper::callStaticVoidMethod(kControl, "reset");
-        JniHelper::callStaticVoidMethod(kControl, "setDelayScale", 0.0);
-        JniHelper::callStaticVoidMethod(kControl, "setAssetRoot", std::string(RINK_ASSET_DIR));
-        JniHelper::callStaticVoidMethod("rz/device/Device", "setWritableDir",
-                                        engine::FileUtils::getInstance()->getWritablePath());
+        ASSERT_TRUE(jvmtest::startFreshDevice());
         ASSERT_NE(open(), nullptr);
         seconds(1);
         JniHelper::callStaticVoidMethod(kControl, "clearCalls");

@@ -1,9 +1,11 @@
 // Layout files: reading and building a generated scene page of a few hundred widgets, its timeline, and
-// the page's first frame on the headless GL view (widget layout pass, entering the stage, drawing).
+// the page's first frame on the headless GL view (widget layout pass, entering the stage, drawing). Timed
+// frames end with glFinish, so the software renderer's work is inside the time.
 // The page: a full-screen panel with 30 rows, each a panel holding a button (three images), a check box
 // (two images), an image view, a loading bar, an atlas text, a text and a sound node; a scroll view with
 // 100 image cells; and position / opacity frames on every row: 330 widgets, 370 nodes in all.
 
+#include "BenchDir.h"
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -14,6 +16,7 @@
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Helper.h"
 
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -96,10 +99,7 @@ std::string generatePage(const std::string& dir) {
 class PageFixture {
 public:
     PageFixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rink-layout-bench-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) _dir = buf.data();
+        _dir = bench::makeTempDir("rink-layout-bench");
         Clock::getInstance()->setManual(1767225600, 0);
         director = Director::getInstance();
         director->reset();
@@ -178,6 +178,7 @@ void BM_PageFirstFrame(benchmark::State& state) {
             t->play("in", false);
         }
         f.director->step(1);
+        glFinish(); // the frame counts once the GL work is done
         state.PauseTiming();
         root->removeFromParent();
         f.director->step(1);
@@ -194,8 +195,10 @@ void BM_PageAnimatedFrame(benchmark::State& state) {
     root->runAction(t);
     t->gotoFrameAndPlay(0, 40, true);
     f.director->step(1);
-    for (auto _ : state)
+    for (auto _ : state) {
         f.director->step(1);
+        glFinish();
+    }
 }
 
 // The largest scene page of the asset pack ("scene_map.csb"), read through the game's search paths, up to
@@ -217,6 +220,7 @@ void BM_AssetPageFirstFrame(benchmark::State& state) {
         ui::Helper::doLayout(root);
         f.scene->addChild(root);
         f.director->step(1);
+        glFinish();
         state.PauseTiming();
         root->removeFromParent();
         f.director->step(1);

@@ -1,6 +1,10 @@
-// Start-up of the rink-salon program to its first drawn frame, headless, with and without the embedded
-// Java VM. Each iteration starts the program (built beside this benchmark) for one frame and reads the
-// time it reports from its own start to the end of the first frame ("first frame drawn after N ms").
+// Start-up of the rink-salon program to its first finished frame, headless, with and without the embedded
+// Java VM, beside a baseline of the same work done bare (startup_baseline: an EGL context with one cleared
+// and finished frame, and the Java VM started on the same jar). Each iteration starts the program (built
+// beside this benchmark) and times it from just before the exec to the moment its line saying the frame is
+// done arrives on the pipe ("first frame drawn after N ms" from the host, "baseline ready" from the
+// baseline), so loading and linking the program and its libraries are inside the time. `host_ms` is what
+// the host measures itself (from its start in main), `process_ms` the whole run, exit included.
 
 #include <benchmark/benchmark.h>
 
@@ -8,54 +12,117 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
-std::string hostProgram() {
+std::string besideMe(const char* name) {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (exe.parent_path() / "rink-salon").string();
+    return (exe.parent_path() / name).string();
 }
 
-// Runs the host once; the reported first-frame time in seconds, or a negative value.
-double runOnce(const std::string& cmd, double* wall) {
-    auto begin = std::chrono::steady_clock::now();
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    double ms = -1;
-    char line[1024];
-    while (std::fgets(line, sizeof line, p)) {
-        const char* at = std::strstr(line, "first frame drawn after ");
-        if (at) ms = std::atof(at + std::strlen("first frame drawn after "));
+struct Run {
+    double toReadySeconds = -1; // exec to the ready line
+    double processSeconds = -1; // exec to exit
+    double hostMs = -1;         // the host's own figure, when it gives one
+};
+
+// Starts the program with stdout and stderr on a pipe and reads it to the end.
+Run runOnce(const std::vector<std::string>& args, const char* readyText) {
+    Run run;
+    int fds[2];
+    if (pipe(fds) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    using clock = std::chrono::steady_clock;
+    const auto begin = clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return run;
     }
-    int status = pclose(p);
-    *wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    return status == 0 && ms >= 0 ? ms / 1000.0 : -1;
+    FILE* out = fdopen(fds[0], "r");
+    char line[2048];
+    double ready = -1;
+    while (out && std::fgets(line, sizeof line, out)) {
+        const char* at = std::strstr(line, readyText);
+        if (!at || ready >= 0) continue;
+        ready = std::chrono::duration<double>(clock::now() - begin).count();
+        const char* figure = at + std::strlen(readyText);
+        if (*figure == ' ' || std::isdigit(static_cast<unsigned char>(*figure)))
+            run.hostMs = std::atof(figure);
+    }
+    if (out) std::fclose(out);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.processSeconds = std::chrono::duration<double>(clock::now() - begin).count();
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.toReadySeconds = ready;
+    return run;
+}
+
+void report(benchmark::State& state, const std::vector<std::string>& args, const char* readyText) {
+    double processTotal = 0, hostTotal = 0;
+    int hostCount = 0;
+    for (auto _ : state) {
+        const Run r = runOnce(args, readyText);
+        if (r.toReadySeconds < 0) {
+            state.SkipWithError("the program did not report a finished first frame");
+            break;
+        }
+        state.SetIterationTime(r.toReadySeconds);
+        processTotal += r.processSeconds;
+        if (r.hostMs >= 0) {
+            hostTotal += r.hostMs;
+            ++hostCount;
+        }
+    }
+    const double n = static_cast<double>(state.iterations() ? state.iterations() : 1);
+    state.counters["process_ms"] = processTotal * 1000.0 / n;
+    if (hostCount) state.counters["host_ms"] = hostTotal / hostCount;
+}
+
+std::string freshDir() {
+    return (std::filesystem::temp_directory_path() / "rink-startup-bench").string();
 }
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
-    bool java = state.range(0) != 0;
-    std::string dir = (std::filesystem::temp_directory_path() / "rink-startup-bench").string();
-    std::string cmd = hostProgram() + " --headless --frames 1 --writable-dir " + dir +
-                      (java ? "" : " --no-java") + " 2>&1 >/dev/null";
-    double wallTotal = 0;
-    for (auto _ : state) {
-        double wall = 0;
-        double seconds = runOnce(cmd, &wall);
-        if (seconds < 0) {
-            state.SkipWithError("the host did not report a first frame");
-            break;
-        }
-        state.SetIterationTime(seconds);
-        wallTotal += wall;
-    }
-    state.counters["process_ms"] = benchmark::Counter(
-        wallTotal * 1000.0 / static_cast<double>(state.iterations() ? state.iterations() : 1));
+    const bool java = state.range(0) != 0;
+    const std::string dir = freshDir();
+    std::vector<std::string> args = {besideMe("rink-salon"), "--headless", "--frames", "1",
+                                     "--writable-dir",       dir};
+    if (!java) args.push_back("--no-java");
+    report(state, args, "first frame drawn after");
     state.SetLabel(java ? "with the Java VM" : "without the Java VM");
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+// The same work bare: an EGL context and one finished frame, with and without starting the Java VM.
+void BM_BareBaseline(benchmark::State& state) {
+    const bool java = state.range(0) != 0;
+    std::vector<std::string> args = {besideMe("startup_baseline")};
+    if (java) args.push_back(besideMe("../lib/rink-salon.jar"));
+    report(state, args, "baseline ready");
+    state.SetLabel(java ? "EGL context and the Java VM" : "EGL context only");
 }
 
 } // namespace
@@ -66,3 +133,4 @@ BENCHMARK(BM_StartupToFirstFrame)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareBaseline)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);

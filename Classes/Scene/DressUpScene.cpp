@@ -47,15 +47,9 @@
 namespace {
 
 constexpr const char* kTag = "DressUpScene";
-constexpr const char* kClick = "sounds/ui/bt_common.mp3";
-constexpr const char* kUnlockSound = "sounds/ui/video_unlock.mp3";
-constexpr const char* kUnlockParticle = "particle/unlock.plist";
-constexpr const char* kDailySuccess = "daliy_bounds_success";
+constexpr const char* kClick = SalonScene::kClickSound;
 constexpr const char* kNoviceNotification = "novice_guidance";
-constexpr const char* kNoVideo = "视频暂时无法播放，请稍后再试！";
-constexpr const char* kNoNetwork = "对不起，网络连接失败，请检查你的网络设置！";
 constexpr const char* kButtonRoot = "ui_public/public/button/";
-constexpr int kAds = SceneEnter::ADS_3572;
 constexpr float kModelY = -430.0f;
 constexpr float kModelLeft = -90.0f;
 constexpr float kModelScale = 0.9f;
@@ -70,23 +64,9 @@ engine::Vec2 screenCentre() {
     return {appFramework::SCREEN_SIZE.width / 2, appFramework::SCREEN_SIZE.height / 2};
 }
 
-std::string guidanceKey(const std::string& category, long index) {
-    return "addGuidance_" + category + "_" + std::to_string(index);
-}
-
-void clearNewFlag(const std::string& category, long index) {
-    auto* store = engine::UserDefault::getInstance();
-    store->setBoolForKey(guidanceKey(category, index).c_str(), false);
-    store->flush();
-}
-
 void setSlotAlpha(engine::SkeletonAnimation* model, const std::string& slotName, float alpha) {
     if (!model) return;
     if (auto* slot = model->findSlot(slotName)) slot->color.a = alpha;
-}
-
-void playEffect(const char* file) {
-    XNAudioUtil::getInstance()->playEffect(file, false);
 }
 
 } // namespace
@@ -94,22 +74,17 @@ void playEffect(const char* file) {
 engine::Scene* DressUpScene::createScene(int mode, const std::function<void()>& exitCallback) {
     DressUpScene* page = appFramework::autoreleased(
         new (std::nothrow) DressUpScene(), [&](DressUpScene* p) { return p->init(mode, exitCallback); });
-    if (!page) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(page);
-    return scene;
+    return sceneWith(page);
 }
 
 DressUpScene::~DressUpScene() = default;
 
 bool DressUpScene::init(int mode, const std::function<void()>& exitCallback) {
+    bindSalonPage(this);
     if (!DressLayer::initWithCSBFile(kLayout)) return false;
     _mode = mode;
     setDressExitFunc(exitCallback);
-    engine::NotificationCenter::getInstance()->addObserver(this, &DressUpScene::dailyBonusSuccessNoti,
-                                                           kDailySuccess);
-    XNRewardManager::getInstance()->addDelegate(this);
-    IRCManager::getInstance()->addDelegate(this);
+    startListening();
     setBackground("bg/dress.png");
     modelDressup();
     initUi();
@@ -123,21 +98,15 @@ void DressUpScene::initUi() {
     _dressUpData.clear();
     _dressUpData = MatchRequireDataManager::getInstance()->getDressUpData();
 
-    _buttonLayer = UIButtonLayer::create("btn_ui.csb", true);
-    if (_buttonLayer) {
-        _buttonLayer->setCaptureLayers({getBgLayer(), getContentLayer()});
-        _buttonLayer->setLogo(engine::Sprite::create("ui/public/photos/logo.png"));
-        _buttonLayer->setDelegate([this](engine::Ref* sender, TouchType type) { uiClick(sender, type); });
-        _buttonLayer->playUIAction("default", false);
-        addToUILayer(_buttonLayer, 100);
-        _buttonLayer->setPreviewActionCallBack([this](bool preview) {
+    initButtonLayer(
+        engine::Node::INVALID_TAG, [this](engine::Ref* sender, TouchType type) { uiClick(sender, type); },
+        [this](bool preview) {
             if (preview) {
                 moveModelTo(screenCentre().x);
             } else {
                 enlargeModel(false);
             }
         });
-    }
 
     if (auto* next = barButton("btn_next")) {
         next->loadTextures(std::string(kButtonRoot) + "btn_done.png", "", "");
@@ -149,27 +118,8 @@ void DressUpScene::initUi() {
     renameBarButton("btn_back", "btn_map", "btn_map.png");
     if (_timeline) _timeline->play("default", false);
 
-    _currencyLayer = VirtualCurrencyLayer::create();
-    if (_currencyLayer) addToUILayer(_currencyLayer, 110);
-
-    auto* guide = CommonGuideManager::getInstance();
-    if (guide->getCommonGuideMatch()) {
-        renameBarButton("btn_map", "btn_back_guide_match", "btn_home.png");
-    } else if (guide->getCommonGuideMap()) {
-        renameBarButton("btn_map", "btn_back_guide_map", "btn_home.png");
-    }
-}
-
-engine::ui::Button* DressUpScene::barButton(const std::string& name) const {
-    if (!_buttonLayer) return nullptr;
-    return AppHelper::findViewByName<engine::ui::Button>(_buttonLayer->getRootNode(), name);
-}
-
-void DressUpScene::renameBarButton(const std::string& from, const std::string& to, const std::string& image) {
-    auto* button = barButton(from);
-    if (!button) return;
-    button->setName(to);
-    button->loadTextureNormal(kButtonRoot + image);
+    initCurrencyLayer(110, engine::Node::INVALID_TAG);
+    renameMapButtonForGuide();
 }
 
 // Entering and leaving
@@ -198,19 +148,15 @@ void DressUpScene::onEnterTransitionDidFinish() {
 void DressUpScene::onExit() {
     saveData();
     RoleManager::getInstance()->saveModelsData();
-    XNRewardManager::getInstance()->removeDelegate(this);
-    IRCManager::getInstance()->removeDelegate(this);
+    stopListening();
     GameData::getInstance()->setDressModel(_dressModel);
-    auto* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, kDailySuccess);
-    center->removeObserver(this, kNoviceNotification);
+    engine::NotificationCenter::getInstance()->removeObserver(this, kNoviceNotification);
     XNAnalysis::getInstance()->endEvent("DressID");
     DressLayer::onExit();
 }
 
 bool DressUpScene::onBackKeyDown() {
-    NoviceGuideManager::getInstance()->finishGuidance();
-    SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
+    backToMap();
     return true;
 }
 
@@ -240,12 +186,8 @@ void DressUpScene::uiClick(engine::Ref* sender, TouchType type) {
             guide->commonGuideModuleTransform(SceneEnter::SCENE_NAIL);
         else
             guide->freeModuleTransform(SceneEnter::SCENE_NAIL);
-    } else if (name == "btn_back_guide_map") {
-        playEffect(kClick);
-        scenes->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
-    } else if (name == "btn_back_guide_match") {
-        playEffect(kClick);
-        scenes->enterScene(SceneEnter::SCENE_THEME, SceneEnter::ADS_3572);
+    } else {
+        guideBackClick(name);
     }
 }
 
@@ -315,18 +257,6 @@ void DressUpScene::saveData() {
     if (!_savedItemIds.empty()) CommonGuideManager::getInstance()->setPlayModule(SceneEnter::SCENE_DRESSUP);
     record->setDressUpData(_dressUpData);
     record->setDress(done);
-}
-
-void DressUpScene::dailyBonusSuccessNoti(engine::Ref*) {
-    if (_gridView) _gridView->refresh();
-}
-
-void DressUpScene::onRewardAdsStateChanged() {
-    if (_gridView) _gridView->refresh();
-}
-
-void DressUpScene::onLockItemLocalPurchased(const std::string&) {
-    if (_gridView) _gridView->refresh();
 }
 
 // The model and the outfit rules
@@ -613,79 +543,14 @@ void DressUpScene::addGuidanceNode() {
 
 // Item taps
 
-void DressUpScene::addUnlockParticle(const engine::Vec2& at) {
-    if (auto* particle = engine::ParticleSystemQuad::create(kUnlockParticle)) {
-        particle->setAutoRemoveOnFinish(true);
-        particle->setPosition(at);
-        addToUILayer(particle, 100);
-    }
-}
-
 void DressUpScene::itemClick(GridView* grid, long index) {
     if (!_adapter) return;
-    const long last = _adapter->getLastSelected();
-    _adapter->setLastSelected(index);
     const std::string category = _adapter->getType();
+    if (handleLockedCell(
+            _adapter, index, this, [this, grid, index] { itemClick(grid, index); },
+            [this] { addGuidanceNode(); }))
+        return;
     engine::Node* cell = _adapter->getItem(index - 1);
-    if (!cell) return;
-    XNSystemFunction system;
-    if (cell->getChildByTag(IRCAdapter::kLockTag)) {
-        system.popAlertDialog(kNoVideo, "");
-        return;
-    }
-    if (cell->getChildByTag(IRCAdapter::kRewardTag)) {
-        playEffect(kUnlockSound);
-        addUnlockParticle(_adapter->getItemWorldPos(index));
-        if (system.checkNetworkAvailable()) {
-            AppHelper::delayInvoked(
-                0.5f,
-                [category, index] {
-                    XNRewardManager::getInstance()->showRewardAd(category, index);
-                    XNAudioUtil::getInstance()->pauseBackgroundMusic();
-                },
-                this);
-        } else {
-            system.popAlertDialog(kNoNetwork, "");
-        }
-        return;
-    }
-    auto* catalogue = IRCManager::getInstance();
-    if (cell->getChildByTag(IRCAdapter::kCoinTag)) {
-        const engine::Vec2 pos = _adapter->getItemWorldPos(index);
-        const int price = catalogue->getVGC(category, static_cast<int>(index));
-        auto confirm = [this, price, pos] {
-            if (_currencyLayer)
-                _currencyLayer->showConfirmTextOrGoShop(price, pos, engine::Vec2(1, 0.5f),
-                                                        engine::TextHAlignment::RIGHT,
-                                                        engine::TextVAlignment::BOTTOM);
-            playEffect(kUnlockSound);
-            addUnlockParticle(pos);
-        };
-        if (last != index) {
-            confirm();
-        } else if (Coin::getInstance()->getCoin() + price >= 0) {
-            catalogue->purchase(category, static_cast<int>(index));
-            Coin::getInstance()->updateCoin(price);
-            if (_currencyLayer)
-                _currencyLayer->showText(price, pos, engine::Vec2(1, 0), engine::TextHAlignment::RIGHT,
-                                         engine::TextVAlignment::BOTTOM);
-            if (_gridView) _gridView->refresh();
-            if (_currencyLayer) _currencyLayer->updateUI();
-            clearNewFlag(category, index);
-            itemClick(grid, index);
-        } else if (!_currencyLayer || !_currencyLayer->isShowingConfirmText()) {
-            confirm();
-        }
-        return;
-    }
-    if (engine::Node* mark = cell->getChildByTag(IRCAdapter::kNewItemTag)) {
-        clearNewFlag(category, index);
-        mark->removeFromParent();
-        addGuidanceNode();
-    } else if (cell->getChildByTag(IRCAdapter::kDailyTag)) {
-        DailyBoundsLayer::showInNode(this, 1, nullptr);
-        return;
-    }
 
     if (!_isPickAnimating && _dressModel) {
         _isPickAnimating = true;
@@ -729,10 +594,7 @@ void DressUpScene::onRewardAdsPlayed(const std::string&, int result, bool skippe
     // Only a video asked for from this grid's category unlocks anything here.
     const bool ours = _adapter && rewardName == _adapter->getType();
     if ((result == 1 || result == 5) && !skipped && ours) {
-        audio->resumeBackgroundMusic();
-        playEffect("sounds/ui/got.mp3");
-        IRCManager::getInstance()->purchase(rewardName, rewardIndex);
-        if (_gridView) _gridView->refresh();
+        grantItem(rewardName, rewardIndex);
         clearNewFlag(_curType, rewardIndex);
         itemClick(_gridView, rewardIndex);
     } else if (!ours && (result == 1 || result == 5) && !skipped) {
@@ -786,32 +648,14 @@ void DressUpScene::addParticles() {
 }
 
 const std::vector<std::string>& DressUpScene::voiceList() {
-    static const std::vector<std::string> voices = {"it_looks_perfect_on_me.mp3",
-                                                    "this_is_made_for_me.mp3",
-                                                    "classy.mp3",
-                                                    "charming.mp3",
-                                                    "perfect.mp3",
-                                                    "elegant.mp3",
-                                                    "classy.mp3",
-                                                    "love_it_so_much.mp3",
-                                                    "stunning.mp3",
-                                                    "you_always_choose_best_for_me.mp3",
-                                                    "it_fits_me_perfectly.mp3",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    ""};
+    static const std::vector<std::string> voices =
+        voiceLines({"it_looks_perfect_on_me.mp3", "this_is_made_for_me.mp3", "classy.mp3", "charming.mp3",
+                    "perfect.mp3", "elegant.mp3", "classy.mp3", "love_it_so_much.mp3", "stunning.mp3",
+                    "you_always_choose_best_for_me.mp3", "it_fits_me_perfectly.mp3"},
+                   10);
     return voices;
 }
 
 void DressUpScene::itemClickAddVoice(const std::string&) {
-    const auto& voices = voiceList();
-    const std::string& line = voices[static_cast<size_t>(lrand48() % static_cast<long>(voices.size()))];
-    XNAudioUtil::getInstance()->playModelEffect("sounds/voice/" + line, 4.0f);
+    playVoice(voiceList());
 }

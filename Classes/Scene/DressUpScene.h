@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ads/TZRewardAdsDelegate.h"
-#include "data/TZShopDelegate.h"
+#include "Scene/SalonScene.h"
 #include "depends/module/dressup/DressLayer.h"
 
 #include <functional>
@@ -9,21 +8,16 @@
 #include <string>
 #include <vector>
 
-class UIButtonLayer;
-class VirtualCurrencyLayer;
-
 namespace engine {
 class Scene;
-namespace ui {
-class Button;
-}
 } // namespace engine
 
 // The wardrobe: the standing skater, a row of category tabs and a grid of item icons; a tap on an icon
 // unlocks the item or puts it on (or takes it off). Leaving writes the outfit for the competition and for the
 // record of saved looks.
-class DressUpScene : public DressLayer, public TZRewardAdsDelegate, public TZShopDelegate {
+class DressUpScene : public DressLayer, public SalonScene {
 public:
+    using DressLayer::init;
     static constexpr const char* kLayout = "dress.csb";
     static constexpr const char* kSkeletonFile = "animation/dress/model_stand.json";
     static constexpr const char* kAtlasFile = "animation/dress/model_stand.atlas";
@@ -32,10 +26,8 @@ public:
     ~DressUpScene() override;
 
     virtual bool init(int mode, const std::function<void()>& exitCallback);
-    void onRewardAdsStateChanged() override;
     void onRewardAdsPlayed(const std::string& key, int result, bool skipped, const std::string& rewardName,
                            int rewardIndex, int code) override;
-    void onLockItemLocalPurchased(const std::string& itemId) override;
 
     void initModel() override;
     void replaceModel() override;
@@ -59,7 +51,6 @@ public:
     void noviceGuide();
     void noviceGuideNoti(engine::Ref* sender);
     void saveData();
-    void dailyBonusSuccessNoti(engine::Ref* sender);
 
     // The model and the outfit rules.
     void modelDressup();
@@ -82,10 +73,6 @@ public:
 
     const std::map<std::string, int>& getDressUpData() const { return _dressUpData; }
     const std::vector<int>& getSavedItemIds() const { return _savedItemIds; }
-    UIButtonLayer* getButtonLayer() const { return _buttonLayer; }
-    VirtualCurrencyLayer* getCurrencyLayer() const { return _currencyLayer; }
-    // A button of the bar by its current name.
-    engine::ui::Button* barButton(const std::string& name) const;
     bool isGridShown() const { return _isGridShown; }
     bool isGridMoving() const { return _isGridMoving; }
     bool isPickAnimating() const { return _isPickAnimating; }
@@ -96,6 +83,7 @@ public:
 
 protected:
     DressUpScene() = default;
+    GridView* salonGrid() const override { return _gridView; }
 
 private:
     void initUi();
@@ -104,13 +92,9 @@ private:
     void selectOnlyTab(const std::string& name);
     void unselectAllTabs();
     engine::ui::CheckBox* findTab(const std::string& name);
-    void addUnlockParticle(const engine::Vec2& at);
     void addWandParticles(const std::vector<std::vector<engine::Vec2>>& paths,
                           const std::vector<float>& durations);
-    void renameBarButton(const std::string& from, const std::string& to, const std::string& image);
 
-    UIButtonLayer* _buttonLayer = nullptr;
-    VirtualCurrencyLayer* _currencyLayer = nullptr;
     bool _isGridShown = true;
     bool _isFirstEnter = true;
     bool _isGridMoving = false;

@@ -1,6 +1,7 @@
 #include "Scene/MakeUpScene.h"
 
 #include "AppFramework/Create.h"
+#include "AppFramework/NodeExpanded/GridView.h"
 #include "AppFramework/ScreenFit.h"
 #include "AppFramework/TomzelLibrary/systemfunction/android/XNSystemFunction.h"
 #include "Competition/Data/MatchRequireDataManager.h"
@@ -12,6 +13,7 @@
 #include "Component/runtimeLibs/tool_core/ToolManager.h"
 #include "Component/runtimeLibs/tool_core/ToolPageControl.h"
 #include "Component/runtimeLibs/tool_effect/PaintLogics.h"
+#include "ads/XNAdsManager.h"
 #include "ads/XNRewardManager.h"
 #include "analytics/XNAnalysis.h"
 #include "audio/XNAudioUtil.h"
@@ -25,7 +27,9 @@
 #include "home/UIButtonLayer.h"
 #include "home/VirtualCurrencyLayer.h"
 #include "rewards/DailyBoundsLayer.h"
+#include "utils/FileUtility.h"
 #include "utils/StringHelper.h"
+#include "widgets/IRCAdapter.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/armature/Armature.h"
@@ -50,13 +54,11 @@ using engine::logMessage;
 namespace {
 
 constexpr const char* kTag = "MakeUpScene";
-constexpr const char* kClick = "sounds/ui/bt_common.mp3";
-constexpr const char* kUnlockSound = "sounds/ui/video_unlock.mp3";
-constexpr const char* kUnlockParticle = "particle/unlock.plist";
+constexpr const char* kClick = SalonScene::kClickSound;
 constexpr const char* kFinishParticle = "particle/finish.plist";
-constexpr const char* kDailySuccess = "daliy_bounds_success";
-constexpr const char* kNoVideo = "视频暂时无法播放，请稍后再试！";
-constexpr const char* kButtonRoot = "ui_public/public/button/";
+constexpr const char* kSourcePath = "jni/../../../Classes/Scene/MakeUpScene";
+constexpr const char* kGetFree = "ui_public/public/get_free.png";
+constexpr const char* kLockImage = "ui_public/public/lock.png";
 constexpr const char* kBlinkKey = "updateEyeImage";
 constexpr auto kAds = SceneEnter::ADS_3572;
 constexpr float kModelScale = 0.8f;
@@ -79,8 +81,8 @@ engine::Vec2 screenCentre() {
     return {appFramework::SCREEN_SIZE.width * 0.5f, appFramework::SCREEN_SIZE.height * 0.5f};
 }
 
-void playEffect(const char* file) {
-    XNAudioUtil::getInstance()->playEffect(file, false);
+bool wearable(const std::string& type) {
+    return type == "eye" || type == "earrings";
 }
 
 // The first name of a brace list, or the text itself.
@@ -95,25 +97,21 @@ std::string firstBone(const std::string& boneName) {
 engine::Scene* MakeUpScene::createScene(int mode, const std::function<void()>& exitFunc) {
     MakeUpScene* page = appFramework::autoreleased(new (std::nothrow) MakeUpScene(),
                                                    [&](MakeUpScene* p) { return p->init(mode, exitFunc); });
-    if (!page) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(page);
-    return scene;
+    return sceneWith(page);
 }
 
 MakeUpScene::~MakeUpScene() {
     removeAllChildren();
+    if (_adapter) _adapter->release();
     engine::Director::getInstance()->getTextureCache()->removeUnusedTextures();
 }
 
 bool MakeUpScene::init(int mode, const std::function<void()>& exitFunc) {
+    bindSalonPage(this);
     if (!MakeUpLayer::initWithNoFile()) return false;
     _mode = mode;
     setMakeUpExitFunc(exitFunc);
-    engine::NotificationCenter::getInstance()->addObserver(this, &MakeUpScene::dailyBonusSuccessNoti,
-                                                           kDailySuccess);
-    IRCManager::getInstance()->addDelegate(this);
-    XNRewardManager::getInstance()->addDelegate(this);
+    startListening();
     auto* manager = ToolManager::getInstance();
     manager->clear(true);
     manager->clearToolfnCall();
@@ -183,32 +181,13 @@ void MakeUpScene::initSaveBoneNameBrow(std::vector<std::string>& names) {
 // The bar and the tables
 
 void MakeUpScene::initUi() {
-    _buttonLayer = UIButtonLayer::create("btn_ui.csb", true);
-    if (_buttonLayer) {
-        _buttonLayer->setCaptureLayers({getBgLayer(), getContentLayer()});
-        _buttonLayer->setDelegate([this](engine::Ref* sender, TouchType type) { uiClick(sender, type); });
-        _buttonLayer->setLogo(engine::Sprite::create("ui/public/photos/logo.png"));
-        _buttonLayer->playUIAction("default", false);
-        addToUILayer(_buttonLayer, 100, 110);
-        _buttonLayer->setPreviewActionCallBack([this](bool opening) { previewAction(opening); });
-        renameBarButton("btn_back", "btn_map", "btn_map.png");
-        renameBarButton("btn_done", "btn_next", "btn_next.png");
-    }
-    _currencyLayer = VirtualCurrencyLayer::create();
-    if (_currencyLayer) addToUILayer(_currencyLayer, 100, 0);
-    auto* guide = CommonGuideManager::getInstance();
-    if (guide->getCommonGuideMatch())
-        renameBarButton("btn_map", "btn_back_guide_match", "btn_home.png");
-    else if (guide->getCommonGuideMap())
-        renameBarButton("btn_map", "btn_back_guide_map", "btn_home.png");
-}
-
-void MakeUpScene::renameBarButton(const std::string& from, const std::string& to, const std::string& image) {
-    if (!_buttonLayer) return;
-    auto* button = AppHelper::findViewByName<engine::ui::Button>(_buttonLayer->getRootNode(), from);
-    if (!button) return;
-    button->setName(to);
-    button->loadTextures(kButtonRoot + image, "", "");
+    initButtonLayer(
+        110, [this](engine::Ref* sender, TouchType type) { uiClick(sender, type); },
+        [this](bool opening) { previewAction(opening); });
+    renameBarButton("btn_back", "btn_map", "btn_map.png", true);
+    renameBarButton("btn_done", "btn_next", "btn_next.png", true);
+    initCurrencyLayer(100, 0);
+    renameMapButtonForGuide();
 }
 
 void MakeUpScene::previewAction(bool opening) {
@@ -296,6 +275,31 @@ void MakeUpScene::initToolPages() {
 
 void MakeUpScene::initGridAndAdapter() {
     initRightTable();
+    if (!_gridView && _rightTable) {
+        const engine::Size size = _rightTable->getContentSize();
+        _gridView = GridView::create(engine::Size(size.width + 40, size.height - 24));
+        _gridView->setAnchorPoint({1, 0.5f});
+        _gridView->setPosition(size.width, size.height * 0.5f);
+        _rightTable->addChild(_gridView, 50);
+        _gridView->setDirection(GridView::VERTICAL, 1);
+        _gridView->setVSpace(10);
+        _gridView->setOnItemClick([this](GridView* grid, long index) { itemClick(grid, index); });
+    }
+    if (!_adapter) {
+        IRCAdapter* adapter =
+            IRCAdapter::createWithFiles(_gridView, kLockImage, kGetFree, "ui_public/public/currency/coin.png",
+                                        "", "", kLockImage, "content/public/icon_select.png");
+        if (adapter) {
+            adapter->setSelectedZorder(-1);
+            adapter->retain();
+            _adapter = adapter;
+        }
+    }
+    if (_gridView) _gridView->setVisible(false);
+}
+
+IRCAdapter* MakeUpScene::getAdapter() const {
+    return dynamic_cast<IRCAdapter*>(_adapter);
 }
 
 void MakeUpScene::initRightTable() {
@@ -312,43 +316,136 @@ void MakeUpScene::initRightTable() {
     addToUILayer(_rightTable, 100, 0);
 }
 
-// The item table holds no grid in this build: it only slides in for tools with items and out again.
+// The item table
+
+int MakeUpScene::trayPage() const {
+    return _toolPageControl ? _toolPageControl->getCurPageIndex() : 0;
+}
+
+std::string MakeUpScene::gridType(const std::string& target) {
+    if (target == "{eye_shadow,close_eye_shadow}") return "eye_shadow";
+    if (target == "{bling_eye_shadow,close_bling_eye_shadow}") return "bling_eye_shadow";
+    return target;
+}
+
+void MakeUpScene::changeShownGridData() {
+    if (_currentTool) changeGridDataSuitble(gridType(_currentTool->getToolBean()->targetPath));
+}
+
 void MakeUpScene::showGrid() {
-    if (!_rightTable || !_currentTool || _currentTool->getToolBean()->targetPath.empty()) return;
-    if (_curPage == 5 || _curPage == 6 || _curPage == 8 || _curPage == 9) return;
-    _rightTable->stopAllActions();
-    _rightTable->setVisible(true);
-    _rightTable->runAction(engine::MoveTo::create(0.15f, _rightTableInPos));
+    const int page = trayPage();
+    if (page == 5 || page == 6 || page == 8 || page == 9) return;
+    if (!_gridView || !_rightTable) return;
+    if (_gridView->isVisible()) {
+        // Another tool's items: the grid slides out, changes and comes back.
+        _gridView->stopAllActions();
+        _gridView->runAction(engine::Sequence::create(
+            engine::MoveTo::create(0.15f, _gridOutPos),
+            engine::CallFunc::create([this] { changeShownGridData(); }),
+            engine::MoveTo::create(0.15f, _gridInPos),
+            engine::CallFunc::create([this] { _gridView->scrollToLeftAndTop(0.1f, true); })));
+    } else {
+        changeShownGridData();
+        _rightTable->stopAllActions();
+        _gridView->stopAllActions();
+        _rightTable->runAction(engine::Sequence::create(engine::Show::create(),
+                                                        engine::MoveTo::create(0.15f, _rightTableInPos)));
+        _gridView->runAction(engine::MoveTo::create(0.15f, _gridInPos));
+        _gridView->setVisible(true);
+        _gridView->scrollToRightAndBottom(0, true);
+        _gridView->scrollToLeftAndTop(0.5f, true);
+    }
+    _gridView->setVisible(true);
+    _gridView->refresh();
 }
 
 void MakeUpScene::hideGrid() {
-    if (!_rightTable) return;
-    _rightTable->stopAllActions();
-    _rightTable->runAction(engine::MoveTo::create(0.15f, _rightTableOutPos));
+    if (!_gridView || !_gridView->isVisible()) return;
+    if (_rightTable) {
+        _rightTable->stopAllActions();
+        _rightTable->runAction(engine::Sequence::create(engine::MoveTo::create(0.35f, _rightTableOutPos),
+                                                        engine::Hide::create()));
+    }
+    _gridView->setVisible(false);
 }
 
 void MakeUpScene::changeGridDataSuitble(const std::string& type) {
-    getIconData(type);
+    changeGridData(type);
+    if (_gridView) _gridView->refresh();
 }
 
-void MakeUpScene::changeGridData(const std::string& set) {
-    if (_adapter)
-        MakeUpLayer::changeGridData(set);
+void MakeUpScene::changeGridData(const std::string& type) {
+    engine::Vector<engine::Node*> icons = getIconData(type);
+    if (!_adapter) {
+        engine::assertFailed("数据适配器Apdapter未初始化", kSourcePath, "changeGridData", __LINE__);
+        return;
+    }
+    _adapter->setData(icons, type, 1);
+    if (wearable(type))
+        _adapter->setChoose(-1);
     else
-        changeGridDataSuitble(set);
+        _adapter->defaultChoose(1);
 }
 
-engine::Vector<engine::Node*> MakeUpScene::loadIconData(const std::string& set) {
-    return MakeUpLayer::loadIconData(set);
+engine::Vector<engine::Node*> MakeUpScene::loadIconData(const std::string& type) {
+    std::string folder = getIconPath(type);
+    if (type == "{eye_shadow,close_eye_shadow}")
+        folder = std::string(kRootPath) + "/eye_shadow/icon";
+    else if (type == "{bling_eye_shadow,close_bling_eye_shadow}")
+        folder = std::string(kRootPath) + "/bling_eye_shadow/icon";
+    const int count = FileUtility::getImgFileCount(folder);
+    logMessage(LogLevel::Debug, kTag, "icon count = %d", count);
+    engine::Vector<engine::Node*> icons;
+    for (int n = 1; n <= count; ++n) {
+        engine::Sprite* icon = engine::Sprite::create(folder + "/" + std::to_string(n) + ".png");
+        if (!icon) continue;
+        icon->setScale(0.6f);
+        icons.pushBack(icon);
+    }
+    if (!isIconLoaded(type)) _iconDataMap[type] = icons;
+    return icons;
 }
 
 std::string MakeUpScene::getMakeUpRootPath() {
-    return "res-normal/content/makeup";
+    return kRootPath;
 }
 
 void MakeUpScene::itemClick(GridView* grid, long index) {
-    MakeUpLayer::itemClick(grid, index);
+    IRCAdapter* adapter = getAdapter();
+    if (!adapter) return;
+    const std::string type = adapter->getType();
+    if (handleLockedCell(
+            adapter, index, getScene(), [this, grid, index] { itemClick(grid, index); }, nullptr))
+        return;
+    engine::Node* cell = adapter->getItem(index - 1);
+    engine::Node* frame = cell ? cell->getChildByTag(IAPAdapter::kSelectionTag) : nullptr;
+    if (frame && frame->isVisible() && wearable(type)) {
+        changeClothes(type, 0);
+        adapter->setChoose(0);
+    } else {
+        if (wearable(type) && _pickedSorts.find(type) == _pickedSorts.end()) {
+            _pickedSorts[type] = true;
+            payCoins();
+        }
+        MakeUpLayer::itemClick(grid, index);
+        addParticles(type);
+        itemClickAddVoice(type);
+        itemClickeyeVoice(type);
+        if (frame) frame->setScale(1.0f);
+    }
     _chosenIndex = static_cast<int>(index);
+    GameData::getInstance()->insertIndexData(type, static_cast<int>(index));
+    playEffect(kClick);
+}
+
+void MakeUpScene::addParticles(const std::string& type) {
+    if (type != "earrings" || !_model) return;
+    for (const engine::Vec2& at : {engine::Vec2(-180, 90), engine::Vec2(220, 90)}) {
+        if (auto* particle = engine::ParticleSystemQuad::create("particle/choose_bling.plist")) {
+            particle->setPosition(at);
+            _model->addChild(particle, 100);
+        }
+    }
 }
 
 bool MakeUpScene::changeClothes(const std::string& type, long index) {
@@ -389,9 +486,9 @@ void MakeUpScene::pageChange(long pageNumber) {
     manager->setShouldSavedTool(page != 1 && page != 5 && page != 10);
     if (page != 4) hideClosedEyes();
     if (page == 10)
-        renameBarButton("btn_next", "btn_done", "btn_done.png");
+        renameBarButton("btn_next", "btn_done", "btn_done.png", true);
     else
-        renameBarButton("btn_done", "btn_next", "btn_next.png");
+        renameBarButton("btn_done", "btn_next", "btn_next.png", true);
     prepareRemover(page);
     if (page == 1 || page == 5 || page == 10)
         hideRemoverTable();
@@ -483,22 +580,15 @@ void MakeUpScene::uiClick(engine::Ref* sender, TouchType type) {
         saveMakeup();
         saveData();
         scenes->enterScene(SceneEnter::SCENE_MAP, kAds);
-    } else if (name == "btn_back_guide_map") {
-        playEffect(kClick);
-        scenes->enterScene(SceneEnter::SCENE_MAP, kAds);
-    } else if (name == "btn_back_guide_match") {
-        playEffect(kClick);
-        scenes->enterScene(SceneEnter::SCENE_THEME, kAds);
+    } else {
+        guideBackClick(name);
     }
 }
 
 bool MakeUpScene::onBackKeyDown() {
-    NoviceGuideManager::getInstance()->finishGuidance();
-    SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_MAP, kAds);
+    backToMap();
     return true;
 }
-
-void MakeUpScene::dailyBonusSuccessNoti(engine::Ref*) {}
 
 // Entering and leaving
 
@@ -523,24 +613,90 @@ void MakeUpScene::onEnterTransitionDidFinish() {
 void MakeUpScene::onExit() {
     saveData();
     saveMakeup();
-    XNRewardManager::getInstance()->removeDelegate(this);
     if (_logicDoneListener) {
         engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_logicDoneListener);
         _logicDoneListener = nullptr;
     }
-    IRCManager::getInstance()->removeDelegate(this);
+    stopListening();
     XNAudioUtil::getInstance()->stopAllEffect();
     engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(kModelFile);
-    engine::NotificationCenter::getInstance()->removeObserver(this, kDailySuccess);
     XNAnalysis::getInstance()->endEvent("MakeUpID");
     MakeUpLayer::onExit();
 }
 
 // Reward videos and unlocks
 
-void MakeUpScene::onRewardAdsPlayed(const std::string&, int, bool, const std::string&, int, int) {}
-void MakeUpScene::onRewardAdsStateChanged() {}
-void MakeUpScene::onLockItemLocalPurchased(const std::string&) {}
+// Reward results arrive on the engine thread. A grant goes to what it was asked for: a tool's video names the
+// tool's category with index 0, a grid item's video its type and cell.
+void MakeUpScene::onRewardAdsPlayed(const std::string&, int result, bool skipped,
+                                    const std::string& rewardName, int rewardIndex, int) {
+    logMessage(LogLevel::Info, kTag, "makeup======reward=====>");
+    if ((result == 1 || result == 5) && !skipped) {
+        logMessage(LogLevel::Info, kTag, "makeup======reward2222=====>");
+        grantItem(rewardName, rewardIndex);
+        if (_rewardTool && rewardIndex == 0 && _rewardTool->getConfigData("sort") == rewardName) {
+            engine::Node* badge = _rewardTool->getChildByTag(kTagVideo);
+            if (!badge) badge = _rewardTool->getChildByTag(kTagLock);
+            if (badge) {
+                _rewardBadges.eraseObject(badge);
+                badge->removeFromParent();
+            }
+            _rewardTool = nullptr;
+        } else if (rewardIndex != 0 && getAdapter() && getAdapter()->getType() == rewardName) {
+            itemClick(_gridView, rewardIndex);
+        }
+    } else {
+        // A failed or skipped video grants nothing; the next touch on the badge asks again.
+        _rewardTool = nullptr;
+    }
+    XNAudioUtil::getInstance()->resumeBackgroundMusic();
+}
+
+void MakeUpScene::videoRequested(const std::string&, long) {
+    _rewardTool = nullptr;
+}
+
+void MakeUpScene::onRewardAdsStateChanged() {
+    SalonScene::onRewardAdsStateChanged();
+    for (engine::Node* badge : _rewardBadges)
+        updateToolRewardLock(badge);
+}
+
+void MakeUpScene::updateToolRewardLock(engine::Node* badge) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(badge);
+    if (!sprite) return;
+    XNSystemFunction system;
+    const bool ready =
+        XNAdsManager::getInstance()->isRewardAvailable("main") && system.checkNetworkAvailable();
+    sprite->setTexture(ready ? kGetFree : kLockImage);
+    sprite->setTag(ready ? kTagVideo : kTagLock);
+}
+
+const std::vector<std::string>& MakeUpScene::pickVoices() {
+    static const std::vector<std::string> voices =
+        voiceLines({"it_looks_perfect_on_me.mp3", "this_is_made_for_me.mp3", "classy.mp3", "charming.mp3",
+                    "perfect.mp3", "elegant.mp3", "classy.mp3", "love_it_so_much.mp3", "stunning.mp3",
+                    "you_always_choose_best_for_me.mp3"},
+                   10);
+    return voices;
+}
+
+const std::vector<std::string>& MakeUpScene::eyeVoices() {
+    static const std::vector<std::string> voices = voiceLines(
+        {"nice_choice.mp3", "it_fits_me_perfectly.mp3", "i_look_different_now.mp3", "i'm_looking_good.mp3",
+         "what_a_look.mp3", "you_always_choose_best_for_me.mp3", "my_favourite_color.mp3"},
+        10);
+    return voices;
+}
+
+void MakeUpScene::itemClickAddVoice(const std::string& type) {
+    if (type == "hair" || type == "earrings" || type == "necklace" || type == "headwear" || type.empty())
+        playVoice(pickVoices());
+}
+
+void MakeUpScene::itemClickeyeVoice(const std::string& type) {
+    if (type == "eye") playVoice(eyeVoices());
+}
 
 // Tool rules
 
@@ -617,7 +773,7 @@ void MakeUpScene::toolCanNotUse(Tool* tool) {
         const std::string category = tool->getConfigData("sort");
         auto* catalogue = IRCManager::getInstance();
         const int price = catalogue->getVGC(category, 0);
-        auto feedback = [this, point] { saloncoins::unlockFeedback(getUILayer(), point, kBadgeZ); };
+        auto feedback = [this, point] { unlockFeedback(point); };
         if (tool != _buyTool) {
             _buyTool = tool;
             if (_currencyLayer)
@@ -712,7 +868,13 @@ void MakeUpScene::toolEnd(Tool* tool) {
     const int trayPage = _toolPageControl ? _toolPageControl->getCurPageIndex() : 0;
     const bool quietPage = trayPage == 1 || trayPage == 5 || trayPage == 6 || trayPage == 8 || trayPage == 9;
     if (quietPage || tool->getToolTag() == "remover") return;
-    showGrid();
+    if (_gridView && _rightTable && !_gridView->isVisible()) {
+        changeShownGridData();
+        _rightTable->stopAllActions();
+        _rightTable->runAction(engine::Sequence::create(engine::Show::create(),
+                                                        engine::MoveTo::create(0.15f, _rightTableInPos)));
+        _gridView->setVisible(true);
+    }
     if (trayPage < 10)
         schedule([this](float dt) { updateEyeImage(dt); }, 5.0f, kBlinkKey);
     else
@@ -743,33 +905,16 @@ bool MakeUpScene::changeLipRougeIndex(Tool* tool) {
 }
 
 const std::vector<std::string>& MakeUpScene::toolVoices() {
-    static const std::vector<std::string> voices = {"it_fits_me_perfectly.mp3",
-                                                    "splendid.mp3",
-                                                    "gorgeous.mp3",
-                                                    "you_always_choose_best_for_me.mp3",
-                                                    "it_looks_perfect_on_me.mp3",
-                                                    "my_favourite_color.mp3",
-                                                    "classy.mp3",
-                                                    "i_look_different_now.mp3",
-                                                    "love_it_so_much.mp3",
-                                                    "wow_stunning.mp3",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    ""};
+    static const std::vector<std::string> voices = voiceLines(
+        {"it_fits_me_perfectly.mp3", "splendid.mp3", "gorgeous.mp3", "you_always_choose_best_for_me.mp3",
+         "it_looks_perfect_on_me.mp3", "my_favourite_color.mp3", "classy.mp3", "i_look_different_now.mp3",
+         "love_it_so_much.mp3", "wow_stunning.mp3"},
+        10);
     return voices;
 }
 
 void MakeUpScene::toolPrecentAddVoice(Tool*) {
-    const auto& voices = toolVoices();
-    const std::string& entry = voices[static_cast<size_t>(lrand48()) % voices.size()];
-    XNAudioUtil::getInstance()->playModelEffect("sounds/voice/" + entry, 4.0f);
+    playVoice(toolVoices());
 }
 
 void MakeUpScene::payCoins() {

@@ -3,8 +3,7 @@
 // The face make-up scene: the face armature, ten pages of make-up tools, the cotton remover, coin rewards for
 // painted strokes, the captures of the finished face and the record of applied items.
 
-#include "ads/TZRewardAdsDelegate.h"
-#include "data/TZShopDelegate.h"
+#include "Scene/SalonScene.h"
 #include "depends/module/makeup/MakeUpLayer.h"
 
 #include "engine/base/Geometry.h"
@@ -22,10 +21,9 @@ class Scene;
 class Sprite;
 } // namespace engine
 
-class UIButtonLayer;
-class VirtualCurrencyLayer;
+class IRCAdapter;
 
-class MakeUpScene : public MakeUpLayer, public TZShopDelegate, public TZRewardAdsDelegate {
+class MakeUpScene : public MakeUpLayer, public SalonScene {
 public:
     static constexpr const char* kModelFile = "animation/makeup/makeup.ExportJson";
     static constexpr const char* kArmature = "makeup";
@@ -40,13 +38,13 @@ public:
     static engine::Scene* createScene(int mode, const std::function<void()>& exitFunc);
     ~MakeUpScene() override;
 
+    using MakeUpLayer::init;
     virtual bool init(int mode, const std::function<void()>& exitFunc);
     virtual void changeGridDataSuitble(const std::string& type);
     virtual void logicDone(engine::EventCustom* event);
     void onRewardAdsPlayed(const std::string& key, int result, bool skipped, const std::string& rewardName,
                            int rewardIndex, int code) override;
     void onRewardAdsStateChanged() override;
-    void onLockItemLocalPurchased(const std::string& id) override;
 
     void initModel() override;
     void replaceModel() override;
@@ -78,11 +76,14 @@ public:
     void setMakeUpExitFunc(const std::function<void()>& exitFunc) { _makeUpExitFunc = exitFunc; }
     void uiClick(engine::Ref* sender, TouchType type);
     void updateEyeImage(float dt);
-    void dailyBonusSuccessNoti(engine::Ref* sender);
     void toolPrecentCallback(Tool* tool, float share);
     bool changeRougeIndex(Tool* tool);
     bool changeLipRougeIndex(Tool* tool);
     void toolPrecentAddVoice(Tool* tool);
+    void itemClickAddVoice(const std::string& type);
+    void itemClickeyeVoice(const std::string& type);
+    void updateToolRewardLock(engine::Node* badge);
+    void addParticles(const std::string& type);
     void showRemoverTable();
     void hideRemoverTable();
 
@@ -91,8 +92,6 @@ public:
     void removerData();
     void addData();
 
-    UIButtonLayer* getButtonLayer() const { return _buttonLayer; }
-    VirtualCurrencyLayer* getCurrencyLayer() const { return _currencyLayer; }
     Tool* getRemoverTool() const { return _removerTool; }
     engine::Sprite* getLeftTable() const { return _leftTable; }
     engine::Sprite* getRightTable() const { return _rightTable; }
@@ -101,11 +100,21 @@ public:
     const std::vector<int>& getMakeupIds() const { return _makeupIds; }
     Tool* getBuyTool() const { return _buyTool; }
     Tool* getRewardTool() const { return _rewardTool; }
+    GridView* getGridView() const { return _gridView; }
+    IRCAdapter* getAdapter() const;
+    int getChosenIndex() const { return _chosenIndex; }
+    const engine::Vector<engine::Node*>& getRewardBadges() const { return _rewardBadges; }
+    // The item type a tool's target shows in the grid.
+    static std::string gridType(const std::string& target);
 
     static const std::vector<std::string>& toolVoices();
+    static const std::vector<std::string>& pickVoices();
+    static const std::vector<std::string>& eyeVoices();
 
 protected:
     MakeUpScene() = default;
+    GridView* salonGrid() const override { return _gridView; }
+    void videoRequested(const std::string& type, long index) override;
 
 private:
     void initUi();
@@ -114,7 +123,8 @@ private:
     void initToolPages();
     void initRightTable();
     void previewAction(bool opening);
-    void renameBarButton(const std::string& from, const std::string& to, const std::string& image);
+    void changeShownGridData();
+    int trayPage() const;
     void closeEyes();
     void openEyes();
     void hideClosedEyes();
@@ -127,8 +137,6 @@ private:
 
     engine::EventListenerCustom* _logicDoneListener = nullptr;
     bool _isFirstTransition = true;
-    UIButtonLayer* _buttonLayer = nullptr;
-    VirtualCurrencyLayer* _currencyLayer = nullptr;
     engine::Sprite* _rightTable = nullptr;
     engine::Sprite* _leftTable = nullptr;
     engine::Sprite* _trayBackground = nullptr;

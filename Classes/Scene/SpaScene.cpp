@@ -15,7 +15,6 @@
 #include "data/Coin.h"
 #include "data/IRCManager.h"
 #include "depends/module/makeup/SalonCoins.h"
-#include "guide/NoviceGuideManager.h"
 #include "home/UIButtonLayer.h"
 #include "home/VirtualCurrencyLayer.h"
 #include "mission/MissionManager.h"
@@ -41,9 +40,7 @@
 namespace {
 
 constexpr const char* kTag = "SpaScene";
-constexpr const char* kClick = "sounds/ui/bt_common.mp3";
 constexpr const char* kMagicSound = "sounds/ui/magic.mp3";
-constexpr const char* kButtonRoot = "ui_public/public/button/";
 constexpr const char* kVoiceRoot = "sounds/voice/";
 constexpr auto kAds = SceneEnter::ADS_3572;
 constexpr int kLastPage = 10;
@@ -85,11 +82,7 @@ engine::Vec2 screenCentre() {
     return {appFramework::SCREEN_SIZE.width * 0.5f, appFramework::SCREEN_SIZE.height * 0.5f};
 }
 
-void playEffect(const char* file) {
-    XNAudioUtil::getInstance()->playEffect(file, false);
-}
-
-void playVoice(const std::string& file) {
+void sayLine(const std::string& file) {
     XNAudioUtil::getInstance()->playModelEffect(kVoiceRoot + file, 4.0f);
 }
 
@@ -110,6 +103,7 @@ SpaScene::~SpaScene() {
 }
 
 bool SpaScene::init(int mode, const std::function<void()>& exitCallback) {
+    bindSalonPage(this);
     if (!SpaLayer::initWithNoFile()) return false;
     _mode = mode;
     setSpaExitFunc(exitCallback);
@@ -160,25 +154,11 @@ void SpaScene::preHideModel() {
 // Screen furniture
 
 void SpaScene::initUi() {
-    _buttonLayer = UIButtonLayer::create("btn_ui.csb", true);
-    if (_buttonLayer) {
-        _buttonLayer->setCaptureLayers({getBgLayer(), getContentLayer()});
-        _buttonLayer->setDelegate([this](engine::Ref* sender, TouchType type) { uiClick(sender, type); });
-        _buttonLayer->playUIAction("default", false);
-        addToUILayer(_buttonLayer, 100, 110);
-        renameBarButton("btn_back", "btn_map", "btn_map.png");
-        renameBarButton("btn_done", "btn_next", "btn_next.png");
-    }
-    _currencyLayer = VirtualCurrencyLayer::create();
-    if (_currencyLayer) addToUILayer(_currencyLayer, 100);
-}
-
-void SpaScene::renameBarButton(const std::string& from, const std::string& to, const std::string& image) {
-    if (!_buttonLayer) return;
-    auto* button = AppHelper::findViewByName<engine::ui::Button>(_buttonLayer->getRootNode(), from);
-    if (!button) return;
-    button->setName(to);
-    button->loadTextures(kButtonRoot + image, "", "");
+    initButtonLayer(
+        110, [this](engine::Ref* sender, TouchType type) { uiClick(sender, type); }, nullptr);
+    renameBarButton("btn_back", "btn_map", "btn_map.png", true);
+    renameBarButton("btn_done", "btn_next", "btn_next.png", true);
+    initCurrencyLayer(100, engine::Node::INVALID_TAG);
 }
 
 void SpaScene::initToolPages() {
@@ -287,7 +267,7 @@ void SpaScene::toolCanNotUse(Tool* tool) {
     const int price = catalogue->getVGC(category, 0);
     if (tool != _buyTool) {
         _buyTool = tool;
-        saloncoins::unlockFeedback(getUILayer(), point, kBadgeZ);
+        unlockFeedback(point);
     } else if (Coin::getInstance()->getCoin() + price >= 0) {
         if (!saloncoins::buy(category, 0, price, _currencyLayer, point)) return;
         _coinBadges.eraseObject(badge);
@@ -295,7 +275,7 @@ void SpaScene::toolCanNotUse(Tool* tool) {
     } else if (_currencyLayer && !_currencyLayer->isShowingConfirmText()) {
         _currencyLayer->showConfirmTextOrGoShop(price, point, {1, 0.5f}, engine::TextHAlignment::RIGHT,
                                                 engine::TextVAlignment::BOTTOM);
-        saloncoins::unlockFeedback(getUILayer(), point, kBadgeZ);
+        unlockFeedback(point);
     }
 }
 
@@ -453,10 +433,10 @@ void SpaScene::logicDone(engine::EventCustom* event) {
             if (engine::Action* tweezers = getAnimateByKey(kTweezers)) use->runAction(tweezers);
         completionReward(tool);
     } else if (page == 6 && slot == 2) {
-        playVoice("spa_remove_acne.mp3");
+        sayLine("spa_remove_acne.mp3");
         completionReward(tool);
     } else if (page == 6 && slot == 3) {
-        playVoice("spa_hairdrier.mp3");
+        sayLine("spa_hairdrier.mp3");
         completionReward(tool);
     }
 }
@@ -491,9 +471,9 @@ void SpaScene::toolPercentAddVoice(Tool* tool) {
     for (const Line& line : kLines) {
         if (!isTool(tool, line.page, line.slot)) continue;
         if (line.voice)
-            playVoice(line.voice);
+            sayLine(line.voice);
         else
-            playVoice(lrand48() % 2 == 0 ? "spa_remove_acne.mp3" : "spa_eyebrow_remove.mp3");
+            sayLine(lrand48() % 2 == 0 ? "spa_remove_acne.mp3" : "spa_eyebrow_remove.mp3");
         return;
     }
 }
@@ -531,9 +511,9 @@ void SpaScene::pageChange(long pageNumber) {
         manager->setShouldSavedTool(true);
     }
     if (page == kLastPage)
-        renameBarButton("btn_next", "btn_next_done", "btn_done.png");
+        renameBarButton("btn_next", "btn_next_done", "btn_done.png", true);
     else
-        renameBarButton("btn_next_done", "btn_next", "btn_next.png");
+        renameBarButton("btn_next_done", "btn_next", "btn_next.png", true);
     _previousPage = page;
     manager->clearSavedTool();
 }
@@ -579,10 +559,10 @@ void SpaScene::uiClick(engine::Ref* sender, TouchType type) {
     const std::string name = button->getName();
     if (name == "btn_next") {
         if (_toolPageControl) _toolPageControl->scrollToPage(_toolPageControl->getCurPageIndex() + 1, true);
-        playEffect(kClick);
+        playEffect(kClickSound);
     } else if (name == "btn_next_done") {
         SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_MAKEUP, kAds);
-        playEffect(kClick);
+        playEffect(kClickSound);
     } else if (name == "btn_map") {
         SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_MAP, kAds);
     }
@@ -591,8 +571,7 @@ void SpaScene::uiClick(engine::Ref* sender, TouchType type) {
 bool SpaScene::onBackKeyDown() {
     engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(kModelFile);
     CFLayer::onBackKeyDown();
-    NoviceGuideManager::getInstance()->finishGuidance();
-    SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_MAP, kAds);
+    backToMap();
     return true;
 }
 

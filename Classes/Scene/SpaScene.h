@@ -4,7 +4,7 @@
 // and wrapped in a towel; foam, scrub and masks come and go; each finished tool pays 1 or 2 coins once per
 // visit; the last page leads on to the make-up.
 
-#include "data/TZShopDelegate.h"
+#include "Scene/SalonScene.h"
 #include "depends/module/spa/SpaLayer.h"
 
 #include "engine/base/Vector.h"
@@ -20,10 +20,7 @@ class Scene;
 class Touch;
 } // namespace engine
 
-class UIButtonLayer;
-class VirtualCurrencyLayer;
-
-class SpaScene : public SpaLayer, public TZShopDelegate {
+class SpaScene : public SpaLayer, public SalonScene {
 public:
     static constexpr const char* kModelFile = "animation/spa/spa.ExportJson";
     static constexpr const char* kArmature = "spa";
@@ -47,6 +44,7 @@ public:
     static engine::Scene* createScene(int mode, const std::function<void()>& exitCallback);
     ~SpaScene() override;
 
+    using SpaLayer::init;
     virtual bool init(int mode, const std::function<void()>& exitCallback);
     // The model's listener on the eye-mask page.
     virtual bool touchBegan(engine::Touch* touch, engine::Event* event);
@@ -89,8 +87,6 @@ public:
     void rewardCallBack(engine::Ref*) {}
     void rewardLoadChangedCallBack(engine::Ref*) {}
 
-    UIButtonLayer* getButtonLayer() const { return _buttonLayer; }
-    VirtualCurrencyLayer* getCurrencyLayer() const { return _currencyLayer; }
     bool isEyeMaskOn() const { return _eyeMaskOn; }
     int getPreviousPage() const { return _previousPage; }
     Tool* getBuyTool() const { return _buyTool; }
@@ -99,6 +95,8 @@ public:
 
 protected:
     SpaScene() = default;
+    // The spa has no item grid.
+    GridView* salonGrid() const override { return nullptr; }
 
 private:
     // The tool stands at tray page p, slot s (both from 1).
@@ -108,14 +106,11 @@ private:
     void completionReward(Tool* tool);
     void handFoamOver(Tool* foam, int sprayPage, int spraySlot);
     void showGuide(const char* image, const char* name, float scale, const engine::Vec2& position);
-    void renameBarButton(const std::string& from, const std::string& to, const std::string& image);
     void installEyeMaskListener();
     engine::Vec2 feedbackPoint(Tool* tool) const;
 
     bool _eyeMaskOn = false;
     int _previousPage = 1;
-    UIButtonLayer* _buttonLayer = nullptr;
-    VirtualCurrencyLayer* _currencyLayer = nullptr;
     engine::Vector<engine::Node*> _coinBadges;
     bool _hairTipPending = true;
     bool _browTipPending = true;

@@ -33,5 +33,5 @@ public:
     }
 
 protected:
-    ~TZAdsDelegate() = default;
+    virtual ~TZAdsDelegate() = default;
 };

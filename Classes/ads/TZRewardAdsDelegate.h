@@ -18,5 +18,5 @@ public:
     }
 
 protected:
-    ~TZRewardAdsDelegate() = default;
+    virtual ~TZRewardAdsDelegate() = default;
 };

@@ -8,5 +8,5 @@ public:
     virtual void onLockItemLocalPurchased(const std::string& id) { (void)id; }
 
 protected:
-    ~TZShopDelegate() = default;
+    virtual ~TZShopDelegate() = default;
 };

@@ -15,6 +15,7 @@ enum GiftType : int { GIFT_COIN = 1, GIFT_ITEM = 2 };
 // "get.csb"); the caller marks them owned. Doubling by a reward video is offered on request.
 class GotCSBLayer : public StudioLayer, public TZRewardAdsDelegate {
 public:
+    using StudioLayer::init;
     static constexpr const char* kLayout = "got.csb";
     static constexpr const char* kItemLayout = "get.csb";
     static constexpr int kZOrder = 200;

@@ -16,6 +16,7 @@ class RenderTexture;
 // pop-up. A tap on the background closes the page.
 class PhotoPreviewLayer : public PopLayerBase {
 public:
+    using PopLayerBase::init;
     static constexpr const char* kLayout = "photos.csb";
     static constexpr const char* kMaskImage = "ui_public/photos/photos.png";
     static constexpr const char* kLogoImage = "ui/home/logo_1.png";

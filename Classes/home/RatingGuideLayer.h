@@ -7,6 +7,7 @@
 // away for the rest of the run.
 class RatingGuideLayer : public StudioLayer {
 public:
+    using StudioLayer::init;
     static constexpr const char* kLayout = "reputation.csb";
     static constexpr const char* kRatedKey = "KEY_RATED_FLAG";
     static constexpr const char* kInstallTimeKey = "first install game time key";

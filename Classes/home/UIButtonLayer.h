@@ -23,6 +23,7 @@ class Button;
 // with the logo and opens the photo page.
 class UIButtonLayer : public StudioLayer {
 public:
+    using StudioLayer::init;
     using Delegate = std::function<void(engine::Ref* sender, TouchType type)>;
 
     static constexpr const char* kLayout = "btn_ui.csb";

@@ -14,5 +14,5 @@ public:
     virtual void onIntegralWallReward(const std::string& reward) { (void)reward; }
 
 protected:
-    ~TZMoreGameDelegate() = default;
+    virtual ~TZMoreGameDelegate() = default;
 };

@@ -38,6 +38,7 @@ protected:
 // A brand layer that plays "Tomzel.csb"'s animation "in" once and then calls back.
 class TomzelLoadingScene : public engine::Layer {
 public:
+    using engine::Layer::init;
     static constexpr const char* kLayout = "Tomzel.csb";
     static engine::Scene* create(const std::function<void()>& callback);
     virtual bool init(const std::function<void()>& callback);

@@ -10,6 +10,7 @@
 // it came from when closed, and then the chosen callback runs. At most one is open.
 class PopDialog : public StudioLayer {
 public:
+    using StudioLayer::init;
     static constexpr int kZOrder = 200;
     static constexpr const char* kClickSound = "sounds/ui/bt_common.mp3";
 

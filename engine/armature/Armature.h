@@ -171,6 +171,7 @@ protected:
 // before its children of z order 0 and above.
 class Armature : public Node {
 public:
+    using Node::init;
     static Armature* create();
     // An armature of the data manager's data; an unknown name gives an empty armature (logged).
     static Armature* create(const std::string& name);

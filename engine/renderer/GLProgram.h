@@ -51,6 +51,10 @@ public:
     int builtInMVPMatrix() const { return _mvpMatrix; }
     int builtInSampler0() const { return _sampler0; }
 
+    // Set for programs whose output is the vertex colour times the texture colour: where both are opaque,
+    // the renderer draws without blending (the built-in programs).
+    bool outputsInputAlpha = false;
+
     // Renderer bookkeeping: what was last sent to this program.
     unsigned long long appliedProjection = 0;
     const void* appliedUniforms = nullptr;

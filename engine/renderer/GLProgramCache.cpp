@@ -66,7 +66,10 @@ GLProgram* GLProgramCache::loadBuiltIn(const std::string& key) {
     // Without a current context there is nothing to compile with; the caller draws nothing.
     if (glGetString(GL_VERSION) == nullptr) return nullptr;
     GLProgram* p = GLProgram::createWithByteArrays(*b->vert, *b->frag);
-    if (p) addGLProgram(p, key);
+    if (p) {
+        p->outputsInputAlpha = true;
+        addGLProgram(p, key);
+    }
     return p;
 }
 

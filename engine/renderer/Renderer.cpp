@@ -54,6 +54,13 @@ uint32_t Renderer::addDrawItem(const RenderMaterial& material) {
     item.uniforms = item.state->uniformSnapshot();
     if (item.uniforms && item.uniforms->empty()) item.uniforms.reset();
     item.blend = material.blend;
+    // Copying (one, zero) is the same without blending; so are the alpha blend functions when the program
+    // outputs vertex times texture colour and both are opaque (the vertices are checked as they are queued).
+    const bool alphaBlend =
+        item.blend == BlendFunc::ALPHA_PREMULTIPLIED || item.blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    GLProgram* program = item.state->getGLProgram();
+    item.noBlend = item.blend == BlendFunc::DISABLE ||
+                   (alphaBlend && item.texture->isOpaque() && program && program->outputsInputAlpha);
     item.firstIndex = static_cast<uint32_t>(_staging.size());
     item.indexCount = 0;
     _draws.push_back(std::move(item));
@@ -66,6 +73,7 @@ void Renderer::addQuads(const RenderMaterial& material, const V3F_C4B_T2F_Quad* 
     if (!material.programState && _programOverride.empty()) return;
     uint32_t id = addDrawItem(material);
     const float* m = t.m;
+    bool opaque = true;
     for (size_t q = 0; q < count; ++q) {
         uint32_t base = static_cast<uint32_t>(_vertices.size());
         const V3F_C4B_T2F* v = &quads[q].tl;
@@ -75,12 +83,14 @@ void Renderer::addQuads(const RenderMaterial& material, const V3F_C4B_T2F_Quad* 
             out.vertices.x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
             out.vertices.y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
             out.vertices.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+            opaque = opaque && out.colors.a == 255;
             _vertices.push_back(out);
         }
         for (uint16_t i : kQuadIndices)
             _staging.push_back(base + i);
     }
     _draws[id].indexCount = static_cast<uint32_t>(count * 6);
+    if (!opaque && _draws[id].blend != BlendFunc::DISABLE) _draws[id].noBlend = false;
     add(Kind::Draw, id, nullptr, globalZ);
 }
 
@@ -91,12 +101,14 @@ void Renderer::addTriangles(const RenderMaterial& material, const V3F_C4B_T2F* v
     uint32_t id = addDrawItem(material);
     uint32_t base = static_cast<uint32_t>(_vertices.size());
     const float* m = t.m;
+    bool opaque = true;
     for (size_t k = 0; k < vertexCount; ++k) {
         V3F_C4B_T2F out = vertices[k];
         const Vec3& p = vertices[k].vertices;
         out.vertices.x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
         out.vertices.y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
         out.vertices.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+        opaque = opaque && out.colors.a == 255;
         _vertices.push_back(out);
     }
     size_t whole = indexCount - indexCount % 3;
@@ -109,6 +121,7 @@ void Renderer::addTriangles(const RenderMaterial& material, const V3F_C4B_T2F* v
         kept += 3;
     }
     _draws[id].indexCount = kept;
+    if (!opaque && _draws[id].blend != BlendFunc::DISABLE) _draws[id].noBlend = false;
     add(Kind::Draw, id, nullptr, globalZ);
 }
 
@@ -233,7 +246,17 @@ void Renderer::invalidateState() {
     _currentProgram = nullptr;
     _boundTexture = ~0u;
     _currentBlend = BlendFunc{~0u, ~0u};
+    _blending = -1;
     _attributesReady = false;
+}
+
+void Renderer::setBlending(bool on) {
+    if (_blending == int(on)) return;
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    _blending = on;
 }
 
 void Renderer::setupVertexAttributes() {
@@ -305,7 +328,10 @@ void Renderer::drawRange(const DrawItem& item, uint32_t start, uint32_t count) {
         glBindTexture(GL_TEXTURE_2D, tex);
         _boundTexture = tex;
     }
-    if (item.blend != _currentBlend) {
+    const bool blend = !item.noBlend || !_opaqueWithoutBlending;
+    setBlending(blend);
+    if (!blend) ++_unblendedBatches;
+    if (blend && item.blend != _currentBlend) {
         glBlendFunc(item.blend.src, item.blend.dst);
         _currentBlend = item.blend;
     }
@@ -317,6 +343,7 @@ void Renderer::drawRange(const DrawItem& item, uint32_t start, uint32_t count) {
 void Renderer::execute() {
     GLView* view = Director::getInstance()->getOpenGLView();
     _drawnBatches = 0;
+    _unblendedBatches = 0;
     _drawnVertices = static_cast<unsigned>(_vertices.size());
     invalidateState();
     if (!_vbo) {
@@ -334,6 +361,7 @@ void Renderer::execute() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    _blending = 1;
     glActiveTexture(GL_TEXTURE0);
     // What is bound now (others may have bound something since the last render).
     GLint bound = 0;
@@ -364,7 +392,8 @@ void Renderer::execute() {
             while (i + 1 < _ops.size() && _ops[i + 1].kind == Kind::Draw) {
                 const DrawItem& next = _draws[_ops[i + 1].index];
                 if (next.texture != item.texture || next.state != item.state ||
-                    next.uniforms != item.uniforms || next.blend != item.blend)
+                    next.uniforms != item.uniforms || next.blend != item.blend ||
+                    next.noBlend != item.noBlend)
                     break;
                 count += _ops[i + 1].indexCount;
                 ++i;
@@ -374,11 +403,13 @@ void Renderer::execute() {
         }
         case Kind::Command:
             ensureTarget();
+            setBlending(true); // commands draw with blending on, as before any draw
             op.command->execute();
             invalidateState();
             break;
         case Kind::Callback:
             ensureTarget();
+            setBlending(true);
             _callbacks[op.index]();
             invalidateState();
             break;
@@ -436,6 +467,7 @@ void Renderer::execute() {
         _targetStack.pop_back();
         view->popScissorMapping();
     }
+    setBlending(true); // left on for whoever draws next
     // The screen is bound again lazily: by the next draw to it, the next frame or whoever binds it.
     // Consecutive passes into one render texture thus never switch framebuffers.
     _targetStack.clear();

@@ -100,8 +100,15 @@ public:
     void setClearColor(const Color4F& color) { _clearColor = color; }
     const Color4F& getClearColor() const { return _clearColor; }
 
-    // Draw calls and vertices of the last render().
+    // Opaque pictures (opaque texture, opaque vertex colours, a built-in program, an alpha or copying blend
+    // function) are drawn with blending off, which gives the same pixels for less fill work. On by default;
+    // off draws everything with blending (for comparisons).
+    void setOpaqueWithoutBlending(bool on) { _opaqueWithoutBlending = on; }
+    bool isOpaqueWithoutBlending() const { return _opaqueWithoutBlending; }
+
+    // Draw calls and vertices of the last render(), and the draw calls drawn with blending off.
     unsigned getDrawnBatches() const { return _drawnBatches; }
+    unsigned getUnblendedBatches() const { return _unblendedBatches; }
     unsigned getDrawnVertices() const { return _drawnVertices; }
     // During render(): framebuffer and projection of the target being drawn.
     unsigned currentFramebuffer() const;
@@ -120,6 +127,7 @@ private:
         GLProgramState* state;
         std::shared_ptr<const std::vector<UniformValue>> uniforms;
         BlendFunc blend;
+        bool noBlend; // blending would give the source colour anyway: drawn with blending off
         uint32_t firstIndex, indexCount; // in _staging
     };
     struct ClearItem {
@@ -151,6 +159,7 @@ private:
     void setupVertexAttributes();
     void drawRange(const DrawItem& item, uint32_t start, uint32_t count);
     void invalidateState();
+    void setBlending(bool on);
     void releaseQueued();
 
     std::vector<std::vector<Entry>> _queues;
@@ -171,11 +180,13 @@ private:
     GLProgram* _currentProgram = nullptr;
     unsigned _boundTexture = ~0u;
     BlendFunc _currentBlend{~0u, ~0u};
+    int _blending = -1; // GL_BLEND as last set: 0 off, 1 on, -1 unknown
     bool _attributesReady = false;
     unsigned _vbo = 0, _ibo = 0;
     unsigned long long _renderSerial = 0;
     bool _rendering = false;
-    unsigned _drawnBatches = 0, _drawnVertices = 0;
+    unsigned _drawnBatches = 0, _drawnVertices = 0, _unblendedBatches = 0;
+    bool _opaqueWithoutBlending = true;
     Color4F _clearColor{0, 0, 0, 1};
 };
 

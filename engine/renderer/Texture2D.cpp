@@ -31,6 +31,16 @@ GLenum glFormat(Texture2D::PixelFormat f) {
     }
 }
 
+// Whether every pixel of the data is fully opaque.
+bool opaquePixels(const void* data, Texture2D::PixelFormat f, size_t pixels) {
+    if (!data || f == Texture2D::PixelFormat::A8) return false;
+    if (f == Texture2D::PixelFormat::RGB888) return true;
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < pixels; ++i)
+        if (p[i * 4 + 3] != 255) return false;
+    return true;
+}
+
 } // namespace
 
 Texture2D::Texture2D() = default;
@@ -80,6 +90,7 @@ bool Texture2D::initWithData(const void* data, size_t dataLen, PixelFormat forma
     _maxT = contentSize.height / static_cast<float>(pixelsHigh);
     _hasMipmaps = false;
     _hasAlpha = format != PixelFormat::RGB888;
+    _opaque = opaquePixels(data, format, rgba / 4);
     GLuint name = 0;
     glGenTextures(1, &name);
     _name = name;
@@ -101,6 +112,8 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
     if (!_name || !data || offsetX < 0 || offsetY < 0 || width <= 0 || height <= 0 ||
         offsetX + width > _pixelsWide || offsetY + height > _pixelsHigh)
         return false;
+    _opaque =
+        _opaque && opaquePixels(data, _format, static_cast<size_t>(width) * static_cast<size_t>(height));
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, _name);
@@ -122,6 +135,7 @@ bool Texture2D::initWithGLName(unsigned name, int pixelsWide, int pixelsHigh, Pi
     _maxS = _maxT = 1;
     _hasMipmaps = false;
     _hasAlpha = format != PixelFormat::RGB888;
+    _opaque = false; // drawn into; may hold any alpha
     return true;
 }
 

@@ -46,6 +46,8 @@ public:
     void setPremultipliedAlpha(bool p) { _premultipliedAlpha = p; }
     bool hasMipmaps() const { return _hasMipmaps; }
     bool hasAlpha() const { return _hasAlpha; }
+    // Every pixel fully opaque (no alpha channel, or one that is 255 throughout).
+    bool isOpaque() const { return _opaque; }
 
     // Linear ("anti-aliased") or nearest ("aliased") filtering; keeps a mipmap filter when there are mipmaps.
     void setAntiAliasTexParameters();
@@ -79,6 +81,7 @@ protected:
     bool _premultipliedAlpha = false;
     bool _hasMipmaps = false;
     bool _hasAlpha = true;
+    bool _opaque = false;
     TexParams _params;
     std::string _path;
 };

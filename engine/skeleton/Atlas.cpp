@@ -141,8 +141,8 @@ std::unique_ptr<Atlas> Atlas::createFromData(const std::string& text, const std:
             return nullptr;
         }
         auto page = std::make_unique<AtlasPage>(image);
-        auto option = [&](const char* key, auto& names, auto* field, const char* fallback) {
-            if (has(p, key) && !parseName(getString(p, key), names, field))
+        auto option = [&](const char* key, auto& known, auto* field, const char* fallback) {
+            if (has(p, key) && !parseName(getString(p, key), known, field))
                 logMessage(LogLevel::Warn, kTag, "Atlas %s: unknown %s, %s used", sourceName.c_str(), key,
                            fallback);
         };

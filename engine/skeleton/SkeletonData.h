@@ -77,7 +77,7 @@ public:
 class BoneTimeline : public Timeline {
 public:
     enum class Kind { Rotate, Translate, Scale };
-    BoneTimeline(Kind kind, int boneIndex) : kind(kind), boneIndex(boneIndex) {}
+    BoneTimeline(Kind k, int bone) : kind(k), boneIndex(bone) {}
     void apply(Skeleton& skeleton, float time, float alpha) const override;
     float getDuration() const override { return keys.times.empty() ? 0 : keys.times.back(); }
     Kind kind;
@@ -89,7 +89,7 @@ public:
 
 class SlotColorTimeline : public Timeline {
 public:
-    explicit SlotColorTimeline(int slotIndex) : slotIndex(slotIndex) {}
+    explicit SlotColorTimeline(int slot) : slotIndex(slot) {}
     void apply(Skeleton& skeleton, float time, float alpha) const override;
     float getDuration() const override { return keys.times.empty() ? 0 : keys.times.back(); }
     int slotIndex;
@@ -98,7 +98,7 @@ public:
 
 class SlotAttachmentTimeline : public Timeline {
 public:
-    explicit SlotAttachmentTimeline(int slotIndex) : slotIndex(slotIndex) {}
+    explicit SlotAttachmentTimeline(int slot) : slotIndex(slot) {}
     void apply(Skeleton& skeleton, float time, float alpha) const override;
     float getDuration() const override { return times.empty() ? 0 : times.back(); }
     int slotIndex;

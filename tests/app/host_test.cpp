@@ -19,6 +19,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +30,11 @@
 namespace {
 
 using engine::Director;
+
+int64_t nowMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 struct Seen {
     std::string what;
@@ -188,10 +195,10 @@ TEST_F(HostTest, ScreenshotsShowTheFrameTheRightWayUp) {
     for (const std::string& file : {tempDir() + "/last.png", tempDir() + "/every/frame-000002.png",
                                     tempDir() + "/every/frame-000004.png"}) {
         std::vector<uint8_t> px;
-        int w = 0, h = 0;
-        ASSERT_TRUE(readPng(file, px, w, h)) << file;
+        int w = 0, ht = 0;
+        ASSERT_TRUE(readPng(file, px, w, ht)) << file;
         ASSERT_EQ(w, 64);
-        ASSERT_EQ(h, 96);
+        ASSERT_EQ(ht, 96);
         auto at = [&](int x, int y) {
             return engine::Color4B(px[(y * w + x) * 4], px[(y * w + x) * 4 + 1], px[(y * w + x) * 4 + 2],
                                    px[(y * w + x) * 4 + 3]);
@@ -263,12 +270,16 @@ TEST_F(HostTest, HeadlessClockStartsAtTheFixedInstantOrTheOneGiven) {
                 0, 0, 0, "read");
             return scene;
         });
-        int64_t before = std::time(nullptr);
+        int64_t before = nowMicros();
         ASSERT_EQ(h.run(), 0);
+        int64_t after = nowMicros();
         ASSERT_GT(frames, 0u);
         if (c.now) {
-            EXPECT_GE(seen.sec, before);
-            EXPECT_LE(seen.sec, std::time(nullptr));
+            // Started at some instant of the run, then moved on by the frames taken, not by real time.
+            int64_t stepped = std::llround(frames * 1e6 / 60);
+            int64_t at = seen.sec * 1000000 + seen.usec;
+            EXPECT_GE(at, before + stepped - 1);
+            EXPECT_LE(at, after + stepped + 1);
         } else {
             EXPECT_EQ(seen.sec, c.start);
             EXPECT_NEAR(static_cast<double>(seen.usec), frames * 1e6 / 60, 1) << "a start without fraction";

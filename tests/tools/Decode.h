@@ -15,7 +15,7 @@ namespace tooltest {
 
 struct Picture {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba; // PNG only
+    std::vector<uint8_t> rgba; // a JPEG's come out opaque
 };
 
 // Decodes a PNG into RGBA with libpng; false when the file is not a readable PNG.
@@ -56,10 +56,11 @@ inline bool decodeJpeg(const std::string& path, Picture& out) {
     jpeg_create_decompress(&cinfo);
     jpeg_stdio_src(&cinfo, f);
     jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&cinfo);
-    std::vector<uint8_t> row(size_t(cinfo.output_width) * size_t(cinfo.output_components));
+    out.rgba.assign(size_t(cinfo.output_width) * cinfo.output_height * 4, 0);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW r = row.data();
+        JSAMPROW r = &out.rgba[size_t(cinfo.output_scanline) * cinfo.output_width * 4];
         jpeg_read_scanlines(&cinfo, &r, 1);
     }
     out.width = int(cinfo.output_width);

@@ -3,6 +3,7 @@
 #include "Pack.h"
 #include "Pictures.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -120,8 +121,8 @@ TEST_F(Generate, PicturesCarryTheirNameLabel) {
     Canvas with(200, 120), without(200, 120);
     LabelFont font;
     ASSERT_TRUE(font.load(RINK_FONT_LATIN));
-    drawPicture(with, m.entries[0], &font);
-    drawPicture(without, m.entries[0], nullptr);
+    drawPicture(with, m.entries[0], &font, true);
+    drawPicture(without, m.entries[0], &font, false);
     const auto a = with.rgba8(), b = without.rgba8();
     size_t differing = 0;
     for (size_t i = 0; i < a.size(); ++i)
@@ -131,6 +132,62 @@ TEST_F(Generate, PicturesCarryTheirNameLabel) {
     for (size_t i = 0; i < size_t(200 * 80 * 4); ++i)
         ASSERT_EQ(a[i], b[i]);
     EXPECT_EQ(labelFor("res-normal/content/Nail/color/3.png"), "Nail/color/3.png");
+}
+
+// Rows (top first) in which two decoded pictures of one size differ: {first, last}, or {-1, -1}.
+std::pair<int, int> differingRows(const tooltest::Picture& a, const tooltest::Picture& b) {
+    std::pair<int, int> rows{-1, -1};
+    const size_t stride = size_t(a.width) * 4;
+    for (int y = 0; y < a.height; ++y) {
+        if (std::equal(a.rgba.begin() + y * stride, a.rgba.begin() + (y + 1) * stride,
+                       b.rgba.begin() + y * stride))
+            continue;
+        if (rows.first < 0) rows.first = y;
+        rows.second = y;
+    }
+    return rows;
+}
+
+TEST_F(Generate, LabelledAndUnlabelledPacksDifferOnlyInTheLabels) {
+    const std::string manifest = "res-normal/content/a/star.png star 120 80\n"
+                                 "res-normal/content/a/dress.png icon-dress 100 100 #a35bff\n"
+                                 "res-normal/content/a/bg.jpg background 128 192\n"
+                                 "res-normal/content/a/tip.png brush_tip 64 64\n"
+                                 "res-normal/content/a/tiny.png star 40 40\n";
+    const std::string plainDir = options.outDir;
+    ASSERT_TRUE(run(manifest).errors.empty());
+    options.outDir = dir + "/labelled";
+    options.nameLabels = true;
+    ASSERT_TRUE(run(manifest).errors.empty());
+
+    // The pill is at most 14 * 1.45 pixels high and ends 2 above the bottom: the lowest 23 rows. A JPEG
+    // also changes in the 16-row blocks the pill touches (from row 160 of 192) and, through the smoothed
+    // chroma, in the row above them.
+    struct Case {
+        const char* file;
+        bool labelled;
+        int firstRowAllowed;
+    };
+    const Case cases[] = {
+        {"star.png", true, 80 - 23}, {"dress.png", true, 100 - 23}, {"bg.jpg", true, 159},
+        {"tip.png", false, 0},       {"tiny.png", false, 0},
+    };
+    for (const Case& c : cases) {
+        tooltest::Picture plain, labelled;
+        const std::string rel = std::string("/res-normal/content/a/") + c.file;
+        const bool jpeg = std::string(c.file).ends_with(".jpg");
+        auto decode = jpeg ? tooltest::decodeJpeg : tooltest::decodePng;
+        ASSERT_TRUE(decode(plainDir + rel, plain)) << c.file;
+        ASSERT_TRUE(decode(options.outDir + rel, labelled)) << c.file;
+        ASSERT_EQ(plain.rgba.size(), labelled.rgba.size()) << c.file;
+        const auto [first, last] = differingRows(plain, labelled);
+        if (!c.labelled) {
+            EXPECT_EQ(first, -1) << c.file << " differs from row " << first;
+            continue;
+        }
+        EXPECT_GE(first, c.firstRowAllowed) << c.file;
+        EXPECT_GE(last, plain.height - 12) << c.file << ": the label is missing at the bottom";
+    }
 }
 
 TEST_F(Generate, MissingFontSourceFailsTheRun) {

@@ -1,6 +1,7 @@
 // Checks the pack the build assembled in RINK_ASSET_DIR against the committed manifests.
 #include "Decode.h"
 #include "Manifest.h"
+#include "Pack.h"
 #include "Pictures.h"
 #include "engine/renderer/Image.h"
 
@@ -83,6 +84,38 @@ TEST(Pack, PicturesDecodeAtTheirSizesWithVisiblePixels) {
         ++checked;
     }
     EXPECT_GT(checked, 600);
+}
+
+// The shipped pack has no file names printed on its pictures (unless the build asked for them): a picture
+// of a labelled kind is drawn again both ways and the pack's copy matches the expected one only.
+TEST(Pack, PicturesCarryFileNamesOnlyWhenTheBuildAsks) {
+    const std::string tmp = tooltest::makeTempDir();
+    ASSERT_FALSE(tmp.empty());
+    int checked = 0;
+    for (const Entry& e : packManifest().entries) {
+        if (e.type != EntryType::Image || lowerExt(e.path) != ".png" || e.width < 100 || e.height < 60)
+            continue;
+        if (e.kind != "button" && e.kind != "panel" && e.kind != "dress") continue;
+        tooltest::Picture shipped, pictures[2];
+        ASSERT_TRUE(tooltest::decodePng(inPack(e.path), shipped)) << e.path;
+        for (int labels = 0; labels < 2; ++labels) {
+            PackOptions o;
+            o.outDir = tmp + (labels ? "/with" : "/without");
+            o.labelFont = RINK_FONT_LATIN;
+            o.nameLabels = labels == 1;
+            LabelFont font;
+            ASSERT_TRUE(font.load(o.labelFont));
+            std::string error;
+            ASSERT_TRUE(writeEntry(e, o, &font, error)) << error;
+            ASSERT_TRUE(tooltest::decodePng(o.outDir + "/" + e.path, pictures[labels])) << e.path;
+        }
+        ASSERT_NE(pictures[0].rgba, pictures[1].rgba) << e.path << ": no label drawn";
+        EXPECT_EQ(shipped.rgba == pictures[1].rgba, RINK_ASSET_NAME_LABELS != 0) << e.path;
+        EXPECT_EQ(shipped.rgba == pictures[0].rgba, RINK_ASSET_NAME_LABELS == 0) << e.path;
+        if (++checked == 6) break;
+    }
+    fs::remove_all(tmp);
+    EXPECT_EQ(checked, 6);
 }
 
 TEST(Pack, EngineImageReadsEveryPicture) {

@@ -118,7 +118,7 @@ std::string fingerprintOf(const Entry& e, const PackOptions& o) {
         const std::string& src = e.face == "cjk" ? o.cjkFont : o.latinFont;
         s += "\n" + src + "\n" + fileStamp(src);
     } else if (e.type == EntryType::Image) {
-        s += "\n" + o.labelFont + "\n" + fileStamp(o.labelFont);
+        s += "\n" + o.labelFont + "\n" + fileStamp(o.labelFont) + (o.nameLabels ? "\nlabelled" : "");
     }
     return hex(fnv64(s));
 }
@@ -164,7 +164,7 @@ bool writeEntry(const Entry& e, const PackOptions& o, LabelFont* labels, std::st
     }
     case EntryType::Image: {
         Canvas canvas(e.width, e.height);
-        drawPicture(canvas, e, labels);
+        drawPicture(canvas, e, labels, o.nameLabels);
         return writeAtomically(target, error, [&](const std::string& tmp) {
             if (ext == ".jpg" || ext == ".jpeg")
                 return writeJpeg(tmp, e.width, e.height, canvas.rgb8Over(rgb(0xffffff)), 88, error);

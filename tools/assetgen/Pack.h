@@ -10,11 +10,12 @@ namespace assetgen {
 
 struct PackOptions {
     std::string outDir;
-    std::string labelFont; // Latin font for the name labels
-    std::string cjkFont;   // source of "cjk" font entries
-    std::string latinFont; // source of "latin" font entries
-    unsigned jobs = 0;     // 0: one per core
-    std::string toolId;    // identifies the generator build; a new build regenerates everything
+    std::string labelFont;   // Latin font of the texts on pictures (digits, name labels)
+    bool nameLabels = false; // print each picture's file name on it (for checking the pack)
+    std::string cjkFont;     // source of "cjk" font entries
+    std::string latinFont;   // source of "latin" font entries
+    unsigned jobs = 0;       // 0: one per core
+    std::string toolId;      // identifies the generator build; a new build regenerates everything
 };
 
 struct PackReport {

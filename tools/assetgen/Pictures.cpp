@@ -1777,7 +1777,7 @@ void drawDigits(Canvas& canvas, LabelFont& font, const Color& colour) {
 
 } // namespace
 
-void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font) {
+void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel) {
     if (e.kind == "char_map") {
         charMap(canvas, e, font);
         return;
@@ -1810,7 +1810,7 @@ void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font) {
         info->draw(c);
     }
     if (e.kind == "digits" && font) drawDigits(canvas, *font, c.col(0xffffff));
-    if ((icon || info->label) && font) drawNameLabel(canvas, *font, labelFor(e.path));
+    if (nameLabel && (icon || info->label) && font) drawNameLabel(canvas, *font, labelFor(e.path));
 }
 
 } // namespace assetgen

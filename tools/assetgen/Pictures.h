@@ -17,9 +17,10 @@ bool isOpaqueKind(const std::string& kind);
 // Kinds that may come out fully transparent (placeholders for "nothing").
 bool isBlankKind(const std::string& kind);
 
-// Draws the entry's picture on a canvas of its size and labels it, unless its kind is a functional
-// image (brush stamps, masks, stencils, paint targets, nail layers, particle textures).
-void drawPicture(Canvas& canvas, const Entry& entry, LabelFont* font);
+// Draws the entry's picture on a canvas of its size. The font draws the texts that are part of a picture
+// (digits, character maps). With nameLabel set, the picture also carries its file name, unless its kind
+// is a functional image (brush stamps, masks, stencils, paint targets, nail layers, particle textures).
+void drawPicture(Canvas& canvas, const Entry& entry, LabelFont* font, bool nameLabel);
 
 // The label text of a pack path: the path without its root and a leading "content/".
 std::string labelFor(const std::string& packPath);

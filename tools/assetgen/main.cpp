@@ -1,7 +1,8 @@
 // rink-assetgen: builds the asset pack in the build tree.
 //
-//   rink-assetgen generate --out DIR [--stamp FILE] [--label-font TTF] [--font-cjk FILE] [--font-latin FILE]
-//                          [--jobs N] MANIFEST...
+//   rink-assetgen generate --out DIR [--stamp FILE] [--label-font TTF] [--name-labels] [--font-cjk FILE]
+//                          [--font-latin FILE] [--jobs N] MANIFEST...
+// --name-labels prints each picture's file name on it, for checking the pack; the shipped pack has none.
 //   rink-assetgen copy --from DIR --out DIR [--stamp FILE] ROOT...
 #include "Manifest.h"
 #include "Pack.h"
@@ -17,10 +18,9 @@ namespace {
 
 int usage() {
     std::fprintf(
-        stderr,
-        "usage: rink-assetgen generate --out DIR [--stamp FILE] [--label-font TTF] [--font-cjk FILE]\n"
-        "                              [--font-latin FILE] [--jobs N] MANIFEST...\n"
-        "       rink-assetgen copy --from DIR --out DIR [--stamp FILE] ROOT...\n");
+        stderr, "usage: rink-assetgen generate --out DIR [--stamp FILE] [--label-font TTF] [--name-labels]\n"
+                "                              [--font-cjk FILE] [--font-latin FILE] [--jobs N] MANIFEST...\n"
+                "       rink-assetgen copy --from DIR --out DIR [--stamp FILE] ROOT...\n");
     return 2;
 }
 
@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
             ok = value(from);
         else if (a == "--label-font")
             ok = value(options.labelFont);
+        else if (a == "--name-labels")
+            options.nameLabels = true;
         else if (a == "--font-cjk")
             ok = value(options.cjkFont);
         else if (a == "--font-latin")

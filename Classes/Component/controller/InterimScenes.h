@@ -18,6 +18,7 @@ class Scene;
 // A page from a layout file whose named buttons enter scenes of the scene table.
 class InterimScenePage : public StudioLayer {
 public:
+    using StudioLayer::init;
     static InterimScenePage* create(const std::string& layoutFile, const std::map<std::string, int>& targets,
                                     int number = 0, const std::function<void()>& exitCallback = nullptr);
     bool init(const std::string& layoutFile, const std::map<std::string, int>& targets, int number,

@@ -62,9 +62,9 @@ TEST_P(SpriteFitTest, SpriteLandsWhereTheFitPutsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, SpriteFitTest,
                          ::testing::Values(Size(640, 960), Size(1080, 1920), Size(1125, 2436)),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.height));
+                         [](const ::testing::TestParamInfo<Size>& param) {
+                             return std::to_string(static_cast<int>(param.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(param.param.height));
                          });
 
 class SpriteTest : public enginetest::GLTest {};

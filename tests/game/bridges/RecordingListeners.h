@@ -14,7 +14,7 @@ namespace bridgetest {
 class AdsListener : public TZAdsDelegate {
 public:
     AdsListener() = default;
-    AdsListener(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
+    AdsListener(std::string who, std::vector<std::string>* into) : name(std::move(who)), log(into) {}
     void onAdsLoaded(int type) override { note("loaded(" + std::to_string(type) + ")"); }
     void onAdsLoadFailed(int type, std::string message) override {
         note("failed(" + std::to_string(type) + "," + message + ")");

@@ -9,6 +9,7 @@
 namespace {
 
 struct Listener {
+    virtual ~Listener() = default;
     virtual void onEvent(const std::string& text, int value) { (void)text, (void)value; }
 };
 

@@ -231,8 +231,8 @@ TEST_P(IdleEffectTest, PlacesTheSpritesAndSavesThemAsOrigins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, IdleEffectTest, ::testing::ValuesIn(kIdleCases),
-                         [](const ::testing::TestParamInfo<IdleCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<IdleCase>& param) {
+                             return std::string(param.param.name);
                          });
 
 TEST_F(EffectsTest, LipGlossDrawsTheNormalSpriteAboveTheOthers) {
@@ -317,8 +317,8 @@ TEST_P(TurnEffectTest, TurnsAndFollowsTheFingerOnlyWithATouch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, TurnEffectTest, ::testing::ValuesIn(kTurnCases),
-                         [](const ::testing::TestParamInfo<TurnCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<TurnCase>& param) {
+                             return std::string(param.param.name);
                          });
 
 TEST_F(EffectsTest, UseFadesLeaveTheSpriteVisibleAtOpacityZero) {
@@ -410,8 +410,8 @@ TEST_P(LockEffectTest, HoldsTheActionLockUntilItsLastCall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, LockEffectTest, ::testing::ValuesIn(kLockCases),
-                         [](const ::testing::TestParamInfo<LockCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<LockCase>& param) {
+                             return std::string(param.param.name);
                          });
 
 TEST_F(EffectsTest, AnUnlockAtTheEndOfARotateBackReleasesAnEarlierLock) {

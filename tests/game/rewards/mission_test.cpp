@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DayCase{"MidnightAtMinus5", -5, kJan1 + 3600, kJan1 + 6 * 3600, true},
                       // The first day of two years has the same day of the year: the year decides.
                       DayCase{"NewYearSameDayOfYear", 0, kJan1 - 365 * 86400, kJan1, true}),
-    [](const ::testing::TestParamInfo<DayCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DayCase>& param) { return std::string(param.param.name); });
 
 TEST_F(MissionTest, AReportAfterMidnightCountsForTheNewDay) {
     auto* manager = MissionManager::getInstance();

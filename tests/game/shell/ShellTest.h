@@ -96,22 +96,6 @@ protected:
         }
         return nullptr;
     }
-    // Runs the scene (in place of a running one), lets it settle for two frames and returns its page of
-    // that class, or none.
-    template <class Page> Page* runScene(engine::Scene* scene) {
-        EXPECT_NE(scene, nullptr);
-        if (!scene) return nullptr;
-        auto* director = engine::Director::getInstance();
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
-        steps(2);
-        Page* found = nullptr;
-        for (engine::Node* child : scene->getChildren())
-            if (auto* page = dynamic_cast<Page*>(child)) found = page;
-        return found;
-    }
     void seconds(double s) { steps(static_cast<int>(s * 60.0 + 0.5)); }
     void tap(float x, float y, int finger = 1) {
         glView()->touchBeganAt(finger, engine::Vec2(x, y));

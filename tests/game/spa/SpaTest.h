@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/shell/ShellTest.h"
+#include "game/shell/SalonTest.h"
 
 #include "Component/helper/AppHelper.h"
 #include "Component/runtimeLibs/tool_core/Tool.h"
@@ -27,58 +27,35 @@
 
 namespace spatest {
 
-// The spa on the headless view with the shipped catalogue and tool table, no coins and a fixed random
-// sequence.
-class SpaTest : public shelltest::ShellTest {
+// The spa on the headless view with the shipped catalogue and tool table, no coins, the tutorial still
+// running and a fixed random sequence; the audio record starts empty with the scene.
+class SpaTest : public salontest::SalonTest<SpaScene> {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        IRCManager::getInstance()->clearDelegates();
-        IRCManager::getInstance()->initConfig("configs/Tomzel0016_IRC_CN.csv");
-        NoviceGuideManager::destroyInstance();
-        CommonGuideManager::destroyInstance();
+        SalonTest::SetUp();
         MissionManager::destroyInstance();
         engine::UserDefault::getInstance()->setBoolForKey("key_novice_guidance", true);
-        srand48(7);
     }
     void TearDown() override {
-        engine::Director::getInstance()->reset();
-        IRCManager::getInstance()->clearDelegates();
-        IRCManager::getInstance()->clearDatas();
-        NoviceGuideManager::destroyInstance();
         MissionManager::destroyInstance();
-        ShellTest::TearDown();
+        SalonTest::TearDown();
     }
 
     SpaScene* open() {
-        _page = runScene<SpaScene>(SpaScene::createScene(0, nullptr));
+        SpaScene* opened = SalonTest::open();
         engine::AudioEngine::getInstance()->clearRecords();
-        return _page;
+        return opened;
     }
-    SpaScene* page() const { return _page; }
-    engine::Armature* model() const { return _page ? _page->getModel() : nullptr; }
-    ToolPageControl* tray() const { return _page ? _page->getToolPageControl() : nullptr; }
+    engine::Armature* model() const { return page() ? page()->getModel() : nullptr; }
+    ToolPageControl* tray() const { return page() ? page()->getToolPageControl() : nullptr; }
     Tool* tool(int pageNumber, int slot) const {
         return tray() ? tray()->getTool(pageNumber, slot) : nullptr;
     }
-    bool shows(const std::string& bone) const { return _page->isBoneShow(bone); }
+    bool shows(const std::string& bone) const { return page()->isBoneShow(bone); }
     int opacity(const std::string& bone) const {
         engine::Bone* b = model() ? model()->getBone(bone) : nullptr;
         engine::Node* display = b ? b->getDisplayRenderNode() : nullptr;
         return display ? display->getOpacity() : -1;
-    }
-    engine::ui::Button* barButton(const std::string& name) const {
-        if (!_page || !_page->getButtonLayer()) return nullptr;
-        return AppHelper::findViewByName<engine::ui::Button>(_page->getButtonLayer()->getRootNode(), name);
-    }
-    static engine::Vec2 worldOf(engine::Node* node) {
-        return node->convertToWorldSpace(
-            engine::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
-    }
-    void tapNode(engine::Node* node) {
-        const engine::Vec2 p = worldOf(node);
-        tap(p.x, p.y);
-        steps(1);
     }
     // Presses on the tool in the tray, pulls it out and draws through the points, one frame per point;
     // `lift` false keeps the finger down at the last point.
@@ -121,13 +98,10 @@ protected:
             seconds(1.0);
         }
     }
-    int pending() const { return _page->getCurrencyLayer()->getPendingAmount(); }
+    int pending() const { return page()->getCurrencyLayer()->getPendingAmount(); }
     static size_t played(const std::string& path) {
         return engine::AudioEngine::getInstance()->countRecords(engine::AudioOp::PlayEffect, path);
     }
-
-private:
-    SpaScene* _page = nullptr;
 };
 
 } // namespace spatest

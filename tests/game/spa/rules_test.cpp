@@ -452,7 +452,15 @@ TEST_F(LeaveTest, LeavingCompletesTheSpaMissionOnlyAfterAFinishedTool) {
 
 TEST_F(LeaveTest, TheBackKeyGoesToTheMapEndsTheTutorialAndStopsThere) {
     ASSERT_NE(open(), nullptr);
+    drawFrame();
+    const engine::Color4B face = pixelAt(290, 560);
     EXPECT_TRUE(page()->onBackKeyDown());
+    // The model's armature data is released at once, while the model is still on the screen.
+    steps(1);
+    drawFrame();
+    const engine::Color4B still = pixelAt(290, 560);
+    EXPECT_LT(std::abs(face.r - still.r) + std::abs(face.g - still.g) + std::abs(face.b - still.b), 60);
+    EXPECT_GT(face.a, 0);
     EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("key_novice_guidance", true));
     EXPECT_NE(arrive<MapScene>(), nullptr);
 }

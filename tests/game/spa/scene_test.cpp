@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 using namespace spatest;
 
 namespace {
@@ -43,16 +40,9 @@ TEST_F(SpaSceneTest, OpensWithMessyHairOpenEyesTheTrayAndTheRenamedBar) {
 
 TEST_F(SpaSceneTest, TheMapsSpaPlaceOpensTheScene) {
     SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_SPA, SceneEnter::ADS_3572);
-    bool found = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!found && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        steps(1);
-        if (engine::Scene* running = engine::Director::getInstance()->getRunningScene())
-            for (engine::Node* child : running->getChildren())
-                if (dynamic_cast<SpaScene*>(child)) found = true;
-    }
-    EXPECT_TRUE(found);
+    SpaScene* spa = arrive<SpaScene>(15);
+    ASSERT_NE(spa, nullptr);
+    EXPECT_NE(spa->getToolPageControl(), nullptr);
 }
 
 } // namespace

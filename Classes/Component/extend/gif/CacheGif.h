@@ -8,6 +8,7 @@
 // engine's caches under "<path>_<frame>", shared by sprites of the same file; playing switches frames.
 class CacheGif : public GifBase {
 public:
+    using GifBase::init;
     static CacheGif* create(const char* path, int repeat = 1);
     ~CacheGif() override;
 

@@ -5,6 +5,7 @@
 // A GIF sprite that keeps its decoder and re-uploads its one texture whenever the frame changes.
 class InstantGif : public GifBase {
 public:
+    using GifBase::init;
     static InstantGif* create(const char* path, int repeat = 1);
     ~InstantGif() override;
 

@@ -237,9 +237,9 @@ void MakeUpLayer::changeBoneSkin(const std::string& boneName, const std::string&
     if (auto* skin = dynamic_cast<engine::Skin*>(bone->getDisplayRenderNode())) {
         skin->setSpriteFrame(engine::SpriteFrame::createWithTexture(texture, rect));
     } else if (!bone->getDisplayRenderNode()) {
-        engine::Skin* skin = engine::Skin::create(image);
-        if (!skin) return;
-        bone->addDisplay(skin, 0);
+        engine::Skin* created = engine::Skin::create(image);
+        if (!created) return;
+        bone->addDisplay(created, 0);
         bone->changeDisplayWithIndex(0, true);
     }
 }

@@ -1,11 +1,9 @@
 #include "depends/module/makeup/SalonCoins.h"
 
-#include "audio/XNAudioUtil.h"
 #include "data/Coin.h"
 #include "data/IRCManager.h"
 #include "home/VirtualCurrencyLayer.h"
 
-#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
@@ -40,16 +38,6 @@ bool buy(const std::string& category, int index, int price, VirtualCurrencyLayer
         counter->updateUI();
     }
     return true;
-}
-
-void unlockFeedback(engine::Node* layer, const engine::Vec2& point, int z) {
-    XNAudioUtil::getInstance()->playEffect("sounds/ui/video_unlock.mp3", false);
-    if (!layer) return;
-    if (auto* particle = engine::ParticleSystemQuad::create("particle/unlock.plist")) {
-        particle->setAutoRemoveOnFinish(true);
-        particle->setPosition(point);
-        layer->addChild(particle, z);
-    }
 }
 
 } // namespace saloncoins

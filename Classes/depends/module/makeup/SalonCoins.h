@@ -27,7 +27,4 @@ engine::Sprite* addPriceBadge(engine::Node* owner, int price, float scale, const
 bool buy(const std::string& category, int index, int price, VirtualCurrencyLayer* counter,
          const engine::Vec2& point);
 
-// The unlock sound, and its particle at the point in the layer.
-void unlockFeedback(engine::Node* layer, const engine::Vec2& point, int z);
-
 } // namespace saloncoins

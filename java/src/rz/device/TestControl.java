@@ -12,6 +12,7 @@ public final class TestControl {
     /** Forgets calls, scripts, results and failures, and puts the delays back to normal. */
     public static void reset() {
         Device.reset();
+        com.common.android.systemfunction.XNSystemFunction.getInstance().restoreDefaults();
     }
 
     /** Forgets the calls received so far; scripts, answers and failures stay. */

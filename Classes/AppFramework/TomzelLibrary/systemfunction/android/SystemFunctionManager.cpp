@@ -1,5 +1,9 @@
 #include "AppFramework/TomzelLibrary/systemfunction/android/SystemFunctionManager.h"
 
+#include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
+#include "engine/platform/GLView.h"
+
 namespace {
 
 // Method ids in lookup order.
@@ -229,6 +233,17 @@ JNIEXPORT void JNICALL Java_com_common_android_systemfunction_XNSystemFunction_n
 JNIEXPORT void JNICALL Java_com_common_android_systemfunction_XNSystemFunction_nativeDestroy(JNIEnv*,
                                                                                              jobject) {
     SystemFunctionManager::destroy();
+}
+
+// The Java part's view switch: the game's view takes a second finger only while it is on. Applied on the
+// engine thread, before the next frame's input.
+JNIEXPORT void JNICALL Java_com_common_android_systemfunction_XNSystemFunction_nativeSetViewMultipleTouch(
+    JNIEnv*, jobject, jboolean enabled) {
+    const bool on = enabled == JNI_TRUE;
+    engine::Director::getInstance()->getScheduler()->performFunctionInEngineThread([on] {
+        if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView())
+            view->setMultipleTouchEnabled(on);
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_common_android_systemfunction_XNSystemFunction_nativeOnRatingResult(JNIEnv*,

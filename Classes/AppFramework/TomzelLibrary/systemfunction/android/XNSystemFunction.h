@@ -12,6 +12,7 @@ enum NewsBlastMode { kNewsBlastModeDefault = 0 };
 // Stateless facade over SystemFunctionManager, made for each use. Engine thread only.
 class XNSystemFunction {
 public:
+    virtual ~XNSystemFunction() = default;
     virtual void sendEmail(const char* subject, const char* body);
     virtual void sendEmailAndFilePic(const char* a, const char* b, const char* c);
     virtual void popAlertDialog(const std::string& message, const std::string& second);

@@ -18,13 +18,17 @@ public class XNSystemFunction {
         return instance;
     }
 
-    private volatile boolean multipleTouch = false;
+    // Like the game's view, which takes every finger until told otherwise.
+    private volatile boolean multipleTouch = true;
 
     public native void nativeInit();
 
     public native void nativeDestroy();
 
     public native void nativeOnRatingResult();
+
+    /** Tells the game's view whether it takes a second finger (the phone's view switch). */
+    public native void nativeSetViewMultipleTouch(boolean enabled);
 
     private static String name(String method) {
         return "XNSystemFunction." + method;
@@ -134,6 +138,16 @@ public class XNSystemFunction {
     public void setMultipleTouchEnabled(boolean enabled) {
         Device.recordCall(name("setMultipleTouchEnabled"), Boolean.toString(enabled));
         multipleTouch = enabled;
+        try {
+            nativeSetViewMultipleTouch(enabled);
+        } catch (UnsatisfiedLinkError e) {
+            Device.log("device", "no native view for setMultipleTouchEnabled: " + e.getMessage());
+        }
+    }
+
+    /** The device's state at start-up again (tests). */
+    public void restoreDefaults() {
+        multipleTouch = true;
     }
 
     public boolean isMultipleTouchEnabled() {

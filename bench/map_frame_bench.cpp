@@ -1,0 +1,137 @@
+// Frame time of the world map, the heaviest scene so far, while it scrolls: the real pack, the headless GL
+// view at 640 x 960 (Mesa llvmpipe), one director frame per iteration with glFinish, so the software
+// renderer's fill is in the time. The landscape is moved one step per frame, back and forth across its
+// whole width. Reports the median and the 99th percentile of the frames, and the 99th percentile as a share
+// of the 16.7 ms budget of a frame at 60 per second. Run once with opaque pictures drawn without blending
+// (the renderer's default) and once with everything blended, to show what that saves.
+
+#include "AppFramework/Localization.h"
+#include "AppFramework/ScreenFit.h"
+#include "BenchDir.h"
+#include "depends/component/data/GameData.h"
+#include "home/MapScene.h"
+
+#include "engine/base/Clock.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HeadlessGLView.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ScrollView.h"
+
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+class MapFixture {
+public:
+    MapFixture() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        _dir = bench::makeTempDir("rink-map-bench");
+        Clock::getInstance()->setManual(1767225600, 0);
+        director = Director::getInstance();
+        director->reset();
+        auto* files = FileUtils::getInstance();
+        files->setWritablePath(_dir + "/");
+        UserDefault::setDatabasePath("");
+        UserDefault::destroyInstance();
+        files->setDefaultResourceRootPath(RINK_ASSET_DIR);
+        view = HeadlessGLView::create(Size(640, 960));
+        if (!view) return;
+        view->retain();
+        view->setDesignResolutionSize(640, 960, ResolutionPolicy::NoBorder);
+        director->setOpenGLView(view);
+        appFramework::resetScreenFit();
+        appFramework::SCREEN_SIZE = Size(640, 960);
+        auto* localization = appFramework::Localization::getInstance();
+        localization->clearSearchPath();
+        localization->setSearchPaths({"/csb", "/content"});
+        GameData::getInstance()->setFirstToHome(true);
+        director->runWithScene(MapScene::createScene());
+        director->step(120); // entry animations and pop-ups settle
+        for (Node* child : director->getRunningScene()->getChildren())
+            if (auto* page = dynamic_cast<MapScene*>(child)) map = page->getScrollView();
+        // Only the landscape: whatever opened on arrival (bonus, tips) is taken down.
+        if (map) {
+            Node* page = map->getParent();
+            while (page && page->getParent() != director->getRunningScene())
+                page = page->getParent();
+            for (Node* child : std::vector<Node*>(director->getRunningScene()->getChildren().begin(),
+                                                  director->getRunningScene()->getChildren().end()))
+                if (child != page) child->removeFromParent();
+        }
+        director->step(1);
+    }
+    ~MapFixture() {
+        director->getRenderer()->setOpaqueWithoutBlending(true);
+        director->reset();
+        director->setOpenGLView(nullptr);
+        if (view) view->release();
+        UserDefault::destroyInstance();
+        std::error_code ec;
+        if (!_dir.empty()) std::filesystem::remove_all(_dir, ec);
+    }
+    Director* director;
+    HeadlessGLView* view = nullptr;
+    ui::ScrollView* map = nullptr;
+
+private:
+    std::string _dir;
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void BM_MapScrollFrame(benchmark::State& state) {
+    MapFixture f;
+    if (!f.view || !f.map) {
+        state.SkipWithError(!f.view ? "no headless GL context" : "the map did not come up");
+        return;
+    }
+    const bool unblended = state.range(0) != 0;
+    f.director->getRenderer()->setOpaqueWithoutBlending(unblended);
+    // Percent steps of 0.5 per frame, 0 to 100 and back: 400 frames a round trip.
+    double percent = 0, stepPercent = 0.5;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        percent += stepPercent;
+        if (percent >= 100 || percent <= 0) stepPercent = -stepPercent;
+        f.map->jumpToPercentHorizontal(static_cast<float>(std::clamp(percent, 0.0, 100.0)));
+        auto begin = std::chrono::steady_clock::now();
+        f.director->step(1);
+        glFinish();
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        state.SetIterationTime(ms / 1000.0);
+        frames.push_back(ms);
+    }
+    const double p50 = percentile(frames, 0.50), p99 = percentile(frames, 0.99);
+    state.counters["p50_ms"] = p50;
+    state.counters["p99_ms"] = p99;
+    state.counters["p50_budget_pct"] = 100.0 * p50 / kBudgetMs;
+    state.counters["p99_budget_pct"] = 100.0 * p99 / kBudgetMs;
+    state.counters["batches"] = f.director->getRenderer()->getDrawnBatches();
+    state.counters["unblended_batches"] = f.director->getRenderer()->getUnblendedBatches();
+    state.SetLabel(unblended ? "opaque pictures unblended" : "everything blended");
+}
+
+} // namespace
+
+BENCHMARK(BM_MapScrollFrame)->Arg(1)->Arg(0)->UseManualTime()->Iterations(800)->Unit(benchmark::kMillisecond);

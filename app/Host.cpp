@@ -99,7 +99,9 @@ Host::Host(HostOptions options) : _options(std::move(options)) {
     setAssetDir(base + "/assets");
 }
 
-Host::~Host() = default;
+Host::~Host() {
+    waitForJava();
+}
 
 void Host::setLibraryDir(const std::string& dir) {
     std::error_code ec;
@@ -141,7 +143,7 @@ void Host::loadGame() {
                            _gameLibrary.c_str());
 }
 
-void Host::startJava(bool onHostFrames) {
+void Host::startJava(bool onHostFrames, const std::string& writableDir) {
     if (!_options.java) return;
     std::string jar = _libDir + "/rink-salon.jar";
     if (!exists(jar)) {
@@ -163,12 +165,27 @@ void Host::startJava(bool onHostFrames) {
     if (onHostFrames) useHostFrames();
 #if RINK_HAVE_JNI
     // As on a phone, the Java part loads the game library; its native methods resolve to the game's exports.
-    bool loaded =
-        engine::JniHelper::callStaticBooleanMethod("rz/app/AppActivity", "onCreate", std::string("game"),
-                                                   engine::FileUtils::getInstance()->getWritablePath());
+    bool loaded = engine::JniHelper::callStaticBooleanMethod("rz/app/AppActivity", "onCreate",
+                                                             std::string("game"), writableDir);
     if (!loaded && hasGame())
         engine::logMessage(engine::LogLevel::Warn, kTag, "the Java part could not load the game library");
 #endif
+}
+
+void Host::startJavaInParallel(bool onHostFrames) {
+    if (!_options.java) return;
+    const std::string writableDir = engine::FileUtils::getInstance()->getWritablePath();
+    _javaStart = std::thread([this, onHostFrames, writableDir] {
+        startJava(onHostFrames, writableDir);
+#if RINK_HAVE_JNI
+        // The thread that made the VM leaves it, so that the VM can be destroyed from the engine thread.
+        if (JavaVM* vm = engine::JniHelper::getJavaVM()) vm->DetachCurrentThread();
+#endif
+    });
+}
+
+void Host::waitForJava() {
+    if (_javaStart.joinable()) _javaStart.join();
 }
 
 void Host::useHostFrames() {
@@ -269,7 +286,6 @@ bool Host::start() {
     if (!wantWindow && !env("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     loadGame();
-    startJava(!wantWindow);
     if (hasGame()) {
         _initHook();
         _app = engine::Application::getInstance();
@@ -280,11 +296,11 @@ bool Host::start() {
         if (!_options.language.empty()) _app->setCurrentLanguageCode(_options.language);
         _app->initGLContextAttrs(); // before any context is made
     }
+    // The Java VM starts (and the Java part hands its services to the game) while the GL context and the
+    // view are made; the game launches once both are done. Nothing of the game runs in between.
+    startJavaInParallel(!wantWindow);
 
-    if (wantWindow && !openWindow()) {
-        if (!env("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-        useHostFrames();
-    }
+    const bool windowFailed = wantWindow && !openWindow();
     if (!_window) {
         // Game time follows the frames: each step is 1/60 s on a clock that starts at a fixed instant.
         if (_options.startNow) {
@@ -311,6 +327,11 @@ bool Host::start() {
     _view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::NoBorder);
     director->setOpenGLView(_view);
 
+    waitForJava();
+    if (windowFailed) {
+        if (!env("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1); // not while the VM starts
+        useHostFrames();
+    }
     if (hasGame()) {
         if (!_app->applicationDidFinishLaunching()) {
             engine::logMessage(engine::LogLevel::Error, kTag, "the game did not finish launching");

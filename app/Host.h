@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace engine {
 class Application;
@@ -63,7 +64,10 @@ private:
     bool openVideo();
     bool openWindow();
     void loadGame();
-    void startJava(bool onHostFrames);
+    void startJava(bool onHostFrames, const std::string& writableDir);
+    // startJava on a thread of its own; waitForJava() joins it.
+    void startJavaInParallel(bool onHostFrames);
+    void waitForJava();
     void useHostFrames();
     void tellJavaFrame();
     bool coveredByAd() const;
@@ -78,6 +82,7 @@ private:
     std::function<engine::Scene*()> _emptyScene;
     void* _gameHandle = nullptr;
     void (*_initHook)() = nullptr;
+    std::thread _javaStart;
     bool _java = false;
     bool _javaFrames = false;
     bool _sdlVideo = false;

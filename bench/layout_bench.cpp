@@ -201,17 +201,17 @@ void BM_PageAnimatedFrame(benchmark::State& state) {
     }
 }
 
-// The largest scene page of the asset pack ("scene_map.csb"), read through the game's search paths, up to
-// its first drawn frame.
+// The largest layout page of the asset pack ("daily_bonus.csb", the daily bonus pop-up), read through the
+// game's search paths, up to its first drawn frame.
 void BM_AssetPageFirstFrame(benchmark::State& state) {
     PageFixture f;
     FileUtils* files = FileUtils::getInstance();
     files->setDefaultResourceRootPath(std::string(RINK_ASSET_DIR) + "/");
     files->setSearchPaths({"res-normal-en", "res-normal", "fonts", "res-normal-en/csb", "res-normal/csb",
                            "fonts/csb", "res-normal-en/content", "res-normal/content", "fonts/content"});
-    const std::string page = "scene_map.csb";
+    const std::string page = "daily_bonus.csb";
     if (!LayoutReader::getInstance()->createNode(page)) {
-        state.SkipWithError("the asset pack has no scene_map.csb (build the assets target)");
+        state.SkipWithError("the asset pack has no daily_bonus.csb (build the assets target)");
         return;
     }
     for (auto _ : state) {

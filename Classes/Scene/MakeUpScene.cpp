@@ -417,6 +417,8 @@ void MakeUpScene::itemClick(GridView* grid, long index) {
     if (handleLockedCell(
             adapter, index, getScene(), [this, grid, index] { itemClick(grid, index); }, nullptr))
         return;
+    // Gift and game items have no unlock here: they are neither put on, recorded nor paid for.
+    if (IRCManager::getInstance()->isFree(type, static_cast<int>(index)) != 0) return;
     engine::Node* cell = adapter->getItem(index - 1);
     engine::Node* frame = cell ? cell->getChildByTag(IAPAdapter::kSelectionTag) : nullptr;
     if (frame && frame->isVisible() && wearable(type)) {

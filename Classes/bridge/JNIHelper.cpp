@@ -22,20 +22,6 @@ void jniTrace(const char* fmt, ...) {
     va_end(args);
 }
 
-namespace {
-
-// Detaches, when its thread ends, a thread that getJNIEnv() attached, so no dead thread stays known to the
-// VM.
-struct Attachment {
-    JavaVM* vm = nullptr;
-    ~Attachment() {
-        if (vm && vm == JNIHelper::stJavaVM.load()) vm->DetachCurrentThread();
-    }
-};
-thread_local Attachment t_attachment;
-
-} // namespace
-
 JNIHelper* JNIHelper::getInstance() {
     if (!s_instance) s_instance = new JNIHelper();
     return s_instance;
@@ -55,17 +41,7 @@ void JNIHelper::init(JNIEnv* env) {
 }
 
 JNIEnv* JNIHelper::getJNIEnv() {
-    JavaVM* vm = stJavaVM.load();
-    if (!vm) return nullptr;
-    JNIEnv* env = nullptr;
-    jint known = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
-    JavaVMAttachArgs args;
-    args.version = JNI_VERSION_1_6;
-    args.name = const_cast<char*>("NativeThread");
-    args.group = nullptr;
-    if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), &args) != JNI_OK) return nullptr;
-    if (known == JNI_EDETACHED) t_attachment.vm = vm;
-    return env;
+    return engine::JniHelper::attachThread(stJavaVM.load(), stJavaVM);
 }
 
 jobject JNIHelper::makeGlobalRef(JNIEnv* env, jobject obj) {

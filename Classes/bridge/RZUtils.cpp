@@ -93,7 +93,7 @@ void RZUtils::start(const char*, unsigned int) {
 void RZUtils::onAppResume(bool) {}
 
 void RZUtils::setVeskoNativeAndroidVersion(int version) {
-    std::string answer = callaction_retstr(136, stringAddInt("", version, 1).c_str());
+    std::string answer = callaction_retstr(RZAction::kNativeVersion, stringAddInt("", version, 1).c_str());
     if (answer == "Y") engine::UserDefault::getInstance()->setIntegerForKey(kNativeVersionKey, 1);
 }
 
@@ -125,21 +125,84 @@ void RZUtils::resetState() {
 
 // ---- protocol ----
 
-void RZUtils::callaction_void(int action, const char* text) {
-    engine::JniHelper::callStaticVoidMethod(kJavaClass, "cpp_actionvoid", action, orEmpty(text));
+bool isKnownRZAction(int value) {
+    // No default: the compiler reports an action missing here.
+    switch (static_cast<RZAction>(value)) {
+    case RZAction::kOpenUrl:
+    case RZAction::kShowBanner:
+    case RZAction::kHideBanner:
+    case RZAction::kHomeEntered:
+    case RZAction::kLeaveApp:
+    case RZAction::kShowMoreGameButton:
+    case RZAction::kHideMoreGameButton:
+    case RZAction::kUpdateMoreGameData:
+    case RZAction::kSetMoreGameFolder:
+    case RZAction::kShowMoreGameDialog:
+    case RZAction::kShowInterstitial:
+    case RZAction::kRemoveBanner:
+    case RZAction::kPlayRewardVideo:
+    case RZAction::kEnableMoreGameEvents:
+    case RZAction::kShowCrossInterstitial:
+    case RZAction::kMoreGames:
+    case RZAction::kMessageYesNo:
+    case RZAction::kMessage:
+    case RZAction::kMessage3Button:
+    case RZAction::kBackPressed:
+    case RZAction::kDeviceType:
+    case RZAction::kIsBannerVisible:
+    case RZAction::kTemporaryFolder:
+    case RZAction::kIsRewardVideoReady:
+    case RZAction::kIsBannerReallyVisible:
+    case RZAction::kIsNetworkAvailable:
+    case RZAction::kIsMoreGameEnabled:
+    case RZAction::kAdsSize:
+    case RZAction::kIsWifiNetworkAvailable:
+    case RZAction::kDeviceOSFullname:
+    case RZAction::kIsInterstitialReady:
+    case RZAction::kNativeVersion:
+    case RZAction::kRewardGranted:
+    case RZAction::kRewardVideoStarted:
+    case RZAction::kRewardVideoClosed:
+    case RZAction::kNamedEvent:
+    case RZAction::kMoreGameShown:
+    case RZAction::kMoreGameClosed:
+    case RZAction::kMoreGameSelected:
+    case RZAction::kNoEffect:
+    case RZAction::kInterstitialStarted:
+    case RZAction::kInterstitialClosed:
+    case RZAction::kInterstitialFailed:
+    case RZAction::kAdClicked:
+        return true;
+    }
+    return false;
 }
 
-void RZUtils::callaction_void_callback(int action, int value, const char* text, ActionCallback callback) {
-    std::printf("callaction_void_callback\n");
-    s_lastCallbackAction = action;
-    s_callback = std::move(callback);
-    engine::JniHelper::callStaticVoidMethod(kJavaClass, "cpp_actionvoid_callback", action, value,
+bool RZUtils::sendable(RZAction action) {
+    if (isKnownRZAction(rzActionNumber(action))) return true;
+    engine::logMessage(engine::LogLevel::Warn, kTag, "unknown action %d not sent", rzActionNumber(action));
+    return false;
+}
+
+void RZUtils::callaction_void(RZAction action, const char* text) {
+    if (!sendable(action)) return;
+    engine::JniHelper::callStaticVoidMethod(kJavaClass, "cpp_actionvoid", rzActionNumber(action),
                                             orEmpty(text));
 }
 
-std::string RZUtils::callaction_retstr(int action, const char* text) {
-    return engine::JniHelper::callStaticStringMethod(kJavaClass, "cpp_action_retstring", action,
-                                                     orEmpty(text));
+void RZUtils::callaction_void_callback(RZAction action, int value, const char* text,
+                                       ActionCallback callback) {
+    if (!sendable(action)) return;
+    std::printf("callaction_void_callback\n");
+    s_lastCallbackAction = rzActionNumber(action);
+    s_callback = std::move(callback);
+    engine::JniHelper::callStaticVoidMethod(kJavaClass, "cpp_actionvoid_callback", rzActionNumber(action),
+                                            value, orEmpty(text));
+}
+
+std::string RZUtils::callaction_retstr(RZAction action, const char* text) {
+    if (!sendable(action)) return {};
+    return engine::JniHelper::callStaticStringMethod(kJavaClass, "cpp_action_retstring",
+                                                     rzActionNumber(action), orEmpty(text));
 }
 
 void RZUtils::clearActionCallback() {
@@ -163,15 +226,21 @@ RZUtilsTimer* RZUtils::timer() {
 }
 
 void RZUtils::receiveAnswer(int code, const std::string& text, int action) {
+    if (code != kRZCodeTextureCleanup && !isKnownRZAction(action)) {
+        engine::logMessage(engine::LogLevel::Warn, kTag, "answer for unknown action %d (code %d) refused",
+                           action, code);
+        return;
+    }
+    const auto known = static_cast<RZAction>(action);
     auto* director = engine::Director::getInstance();
-    if (code != 15) {
+    if (code != kRZCodeTextureCleanup) {
         // The video or interstitial covers the game: frames (and queued work) stop at once.
-        if (action == 54 || action == 119)
+        if (known == RZAction::kRewardVideoStarted || known == RZAction::kInterstitialStarted)
             director->stopAnimation();
-        else if (action == 55 || action == 120)
+        else if (known == RZAction::kRewardVideoClosed || known == RZAction::kInterstitialClosed)
             director->startAnimation();
     }
-    Answer answer{code, action, text};
+    Answer answer{code, known, text};
     director->getScheduler()->performFunctionInEngineThread([answer] { handleAnswer(answer); });
 }
 
@@ -202,11 +271,11 @@ void RZUtils::postNamedEvent(const std::string& text) {
 }
 
 void RZUtils::handleAnswer(const Answer& answer) {
-    if (answer.code == 15) {
+    if (answer.code == kRZCodeTextureCleanup) {
         if (auto* cache = engine::Director::getInstance()->getTextureCache()) cache->removeUnusedTextures();
         return;
     }
-    if (answer.action == 56) {
+    if (answer.action == RZAction::kNamedEvent) {
         postNamedEvent(answer.text);
         return;
     }
@@ -219,7 +288,7 @@ void RZUtils::handleAnswer(const Answer& answer) {
     }
     if (!s_callback) {
         engine::logMessage(engine::LogLevel::Info, kTag, "answer %d (code %d) dropped: no callback",
-                           answer.action, answer.code);
+                           rzActionNumber(answer.action), answer.code);
         s_pending.reset();
         return;
     }
@@ -234,43 +303,43 @@ bool RZUtils::handleActionCallback() {
     const Answer& a = *s_pending;
     engine::Value text(a.text);
     switch (a.action) {
-    case 53:
+    case RZAction::kRewardGranted:
         if (!s_lastWatchGetFreeLockKey.empty()) setGetFreeUnlocked(s_lastWatchGetFreeLockKey.c_str(), true);
         postLater("vkGetFreeRewardNotif", engine::Value(a.code));
         return true;
-    case 54:
+    case RZAction::kRewardVideoStarted:
         postLater("_vkGetFreeStartedRZBase", std::nullopt);
         postLater("vkGetFreeStartedNotif", text);
         return true;
-    case 55:
+    case RZAction::kRewardVideoClosed:
         postLater("vkGetFreeClosedNotif", text);
         return true;
-    case 119:
+    case RZAction::kInterstitialStarted:
         postLater("_vkGetFreeStartedRZBase", std::nullopt);
         postLater("vkInterstitialStartedNotif", text);
         return true;
-    case 120:
+    case RZAction::kInterstitialClosed:
         postLater("vkInterstitialClosedNotif", text);
         return true;
-    case 121:
+    case RZAction::kInterstitialFailed:
         postLater("vkInterstitialFailNotif", text);
         return true;
-    case 122:
+    case RZAction::kAdClicked:
         postLater("vkAdsClick", text);
         return true;
-    case 68:
+    case RZAction::kMoreGameShown:
         postTextLater("vkMoreGameEvent", "show");
         return true;
-    case 69:
+    case RZAction::kMoreGameClosed:
         postTextLater("vkMoreGameEvent", "close");
         return true;
-    case 70:
+    case RZAction::kMoreGameSelected:
         postTextLater("vkMoreGameEvent", "selected");
         return true;
-    case 16:
+    case RZAction::kLeaveApp:
         engine::Director::getInstance()->end();
         return true;
-    case 76:
+    case RZAction::kNoEffect:
         return true;
     default:
         return false;
@@ -283,7 +352,7 @@ void RZUtils::deliverPending() {
     for (const Answer& a : batch) {
         if (!s_callback) {
             engine::logMessage(engine::LogLevel::Info, kTag, "answer %d (code %d) dropped: no callback",
-                               a.action, a.code);
+                               rzActionNumber(a.action), a.code);
             continue;
         }
         // A copy: the callback may replace the slot while it runs.
@@ -307,7 +376,7 @@ void RZUtils::showBanner(const char* text, char kind, int x, int y, int w, int h
     char message[256] = {};
     std::snprintf(message, sizeof(message), "%c,%d,%d,%d,%d,%s,%d,%d", kind, x, y, w, h, text ? text : "", ox,
                   oy);
-    callaction_void(12, message);
+    callaction_void(RZAction::kShowBanner, message);
 }
 
 int RZUtils::getAdsLastPosY() {
@@ -315,24 +384,24 @@ int RZUtils::getAdsLastPosY() {
 }
 
 void RZUtils::hideBanner() {
-    callaction_void(13, "");
+    callaction_void(RZAction::kHideBanner, "");
 }
 
 void RZUtils::removeBanner() {
-    callaction_void(35, "");
+    callaction_void(RZAction::kRemoveBanner, "");
 }
 
 bool RZUtils::isBannerVisible() {
-    return callaction_retstr(36, "") == "Y";
+    return callaction_retstr(RZAction::kIsBannerVisible, "") == "Y";
 }
 
 bool RZUtils::isBannerReallyVisible() {
-    return callaction_retstr(57, "") == "Y";
+    return callaction_retstr(RZAction::kIsBannerReallyVisible, "") == "Y";
 }
 
 engine::Size RZUtils::getAdsSize(char type) {
     char kind[2] = {type, '\0'};
-    std::string answer = callaction_retstr(102, kind);
+    std::string answer = callaction_retstr(RZAction::kAdsSize, kind);
     float w = 0, h = 0;
     parsePositionCString(answer.c_str(), w, h);
     // The answer comes from Java: a number that is not finite or does not fit an int reads as 0.
@@ -348,12 +417,12 @@ engine::Size RZUtils::getAdsSize(char type) {
 
 bool RZUtils::isInterstitialReady(RZChartboostLocation) {
     if (s_adsDisabled) return false;
-    return callaction_retstr(118, "") == "1";
+    return callaction_retstr(RZAction::kIsInterstitialReady, "") == "1";
 }
 
 void RZUtils::showChartboost(RZChartboostLocation location) {
     if (s_adsDisabled) return;
-    callaction_void(31, stringAddInt("", location, 1).c_str());
+    callaction_void(RZAction::kShowInterstitial, stringAddInt("", location, 1).c_str());
 }
 
 void RZUtils::showChartboost(int every, bool force, bool forceAlways, RZChartboostLocation location) {
@@ -366,7 +435,7 @@ void RZUtils::showChartboost(int every, bool force, bool forceAlways, RZChartboo
 }
 
 void RZUtils::showVeskoCrossInterstitial() {
-    callaction_void(135, "");
+    callaction_void(RZAction::kShowCrossInterstitial, "");
 }
 
 void RZUtils::setAdsDisabled(bool disabled) {
@@ -388,34 +457,34 @@ void RZUtils::showMoreGameButton(int x, int y, int w, int h, const char* first, 
     char head[30] = {};
     std::snprintf(head, sizeof(head), "%d,%d,%d,%d,%c", x, y, w, h, kind);
     std::string message = std::string(head) + "," + orEmpty(first) + "," + orEmpty(second);
-    callaction_void(19, message.c_str());
+    callaction_void(RZAction::kShowMoreGameButton, message.c_str());
 }
 
 void RZUtils::hideMoreGameButton() {
-    callaction_void(20, "");
+    callaction_void(RZAction::kHideMoreGameButton, "");
 }
 
 void RZUtils::updateMoreGameData(const char* text, bool flag, const char* appId) {
     std::string id = orEmpty(appId);
     if (id.empty() || id == "debug_appid") showMessage("ERROR", "please set APPID");
     std::string message = orEmpty(text) + "," + (flag ? "1" : "0") + "," + id;
-    callaction_void(21, message.c_str());
+    callaction_void(RZAction::kUpdateMoreGameData, message.c_str());
 }
 
 void RZUtils::setMoreGameFolder(const char* folder) {
-    callaction_void(24, folder);
+    callaction_void(RZAction::kSetMoreGameFolder, folder);
 }
 
 void RZUtils::showMoreGameDialog(const char* first, const char* second) {
-    callaction_void(25, (orEmpty(first) + "," + orEmpty(second)).c_str());
+    callaction_void(RZAction::kShowMoreGameDialog, (orEmpty(first) + "," + orEmpty(second)).c_str());
 }
 
 void RZUtils::setMoreGameEventCallbackEnabled() {
-    callaction_void(89, "");
+    callaction_void(RZAction::kEnableMoreGameEvents, "");
 }
 
 bool RZUtils::isMoreGameEnabled() {
-    return callaction_retstr(79, "") != "0";
+    return callaction_retstr(RZAction::kIsMoreGameEnabled, "") != "0";
 }
 
 // ---- dialogs ----
@@ -427,23 +496,24 @@ std::string titled(const char* title, const char* message) {
 } // namespace
 
 void RZUtils::showMessage(const char* message) {
-    callaction_void_callback(7, -1, message, nullptr);
+    callaction_void_callback(RZAction::kMessage, -1, message, nullptr);
 }
 
 void RZUtils::showMessage(const char* title, const char* message) {
-    callaction_void_callback(7, -1, titled(title, message).c_str(), nullptr);
+    callaction_void_callback(RZAction::kMessage, -1, titled(title, message).c_str(), nullptr);
 }
 
 void RZUtils::showMessageYesNo(const char* message, int value, ActionCallback callback) {
-    callaction_void_callback(3, value, message, std::move(callback));
+    callaction_void_callback(RZAction::kMessageYesNo, value, message, std::move(callback));
 }
 
 void RZUtils::showMessageYesNo(const char* title, const char* message, int value, ActionCallback callback) {
-    callaction_void_callback(3, value, titled(title, message).c_str(), std::move(callback));
+    callaction_void_callback(RZAction::kMessageYesNo, value, titled(title, message).c_str(),
+                             std::move(callback));
 }
 
 void RZUtils::showMessage3Button(const char* message, int value, ActionCallback callback) {
-    callaction_void_callback(27, value, message, std::move(callback));
+    callaction_void_callback(RZAction::kMessage3Button, value, message, std::move(callback));
 }
 
 void RZUtils::showMessage3Button(const char* title, const char* message, const char* button1,
@@ -452,14 +522,14 @@ void RZUtils::showMessage3Button(const char* title, const char* message, const c
     std::string text = orEmpty(title) + "|" + orEmpty(message) + "|" + orEmpty(button1);
     if (button2) text += "|" + std::string(button2);
     if (button3) text += "|" + std::string(button3);
-    callaction_void_callback(27, value, text.c_str(), std::move(callback));
+    callaction_void_callback(RZAction::kMessage3Button, value, text.c_str(), std::move(callback));
 }
 
 // ---- device ----
 
 std::string RZUtils::getDeviceType() {
     if (!s_deviceType.empty()) return s_deviceType;
-    s_deviceType = callaction_retstr(33, "");
+    s_deviceType = callaction_retstr(RZAction::kDeviceType, "");
     return s_deviceType;
 }
 
@@ -468,24 +538,24 @@ int RZUtils::getDeviceOSVersion() {
 }
 
 std::string RZUtils::getDeviceOSFullname() {
-    return callaction_retstr(106, "");
+    return callaction_retstr(RZAction::kDeviceOSFullname, "");
 }
 
 bool RZUtils::isNetworkAvailable() {
-    return callaction_retstr(64, "") == "Y";
+    return callaction_retstr(RZAction::kIsNetworkAvailable, "") == "Y";
 }
 
 bool RZUtils::isWifiNetworkAvailable() {
-    return callaction_retstr(104, "") == "Y";
+    return callaction_retstr(RZAction::kIsWifiNetworkAvailable, "") == "Y";
 }
 
 bool RZUtils::backPressed() {
-    std::string answer = callaction_retstr(32, "");
+    std::string answer = callaction_retstr(RZAction::kBackPressed, "");
     return !answer.empty() && answer[0] == '1';
 }
 
 void RZUtils::openURL(const char* url) {
-    callaction_void(1, url);
+    callaction_void(RZAction::kOpenUrl, url);
 }
 
 // ---- folders ----
@@ -521,7 +591,7 @@ std::string RZUtils::getCachesFolderPath(const char* sub) {
 }
 
 std::string RZUtils::getTemporaryFolderPath() {
-    return callaction_retstr(40, "");
+    return callaction_retstr(RZAction::kTemporaryFolder, "");
 }
 
 // ---- screen coordinates ----
@@ -697,7 +767,7 @@ void RZUtils::clearGetFreeUnlocked() {
 bool RZUtils::playGetFreeRewardVideo(const char* key) {
     if (!canClick("_playGetFree_", 2000)) return false;
     s_lastWatchGetFreeLockKey = orEmpty(key);
-    callaction_void(51, "");
+    callaction_void(RZAction::kPlayRewardVideo, "");
     return true;
 }
 
@@ -709,7 +779,7 @@ bool RZUtils::isGetFreeRewardVideoReady(const char* key) {
             if (elapsed < s_getFreeRewardIntervalTime) return false;
         }
     }
-    return callaction_retstr(52, "") == "1";
+    return callaction_retstr(RZAction::kIsRewardVideoReady, "") == "1";
 }
 
 void RZUtils::setGetFreeRewardIntervalTime(float seconds) {

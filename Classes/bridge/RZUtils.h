@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bridge/RZProtocol.h"
+
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
@@ -23,9 +25,9 @@ typedef int RZChartboostLocation;
 
 class RZUtilsTimer;
 
-// The game's general bridge to the app's Java class "rz/utils/RZUtils": numbered actions in three call
-// shapes, the answers of the Java part turned into custom events or a call of the one callback slot on the
-// engine thread, and banner, interstitial, more-games, dialog, device, folder, coordinate, time and text
+// The game's general bridge to the app's Java class "rz/utils/RZUtils": numbered actions (RZAction) in three
+// call shapes, the answers of the Java part turned into custom events or a call of the one callback slot on
+// the engine thread, and banner, interstitial, more-games, dialog, device, folder, coordinate, time and text
 // helpers. Static members only. Everything but the answer export runs on the engine thread.
 class RZUtils {
 public:
@@ -47,9 +49,11 @@ public:
     static bool isUseNewAndroidAdRule();
 
     // ---- protocol ----
-    static void callaction_void(int action, const char* text);
-    static void callaction_void_callback(int action, int value, const char* text, ActionCallback callback);
-    static std::string callaction_retstr(int action, const char* text);
+    // An action value that names no RZAction is not sent (logged); callaction_retstr then answers "".
+    static void callaction_void(RZAction action, const char* text);
+    static void callaction_void_callback(RZAction action, int value, const char* text,
+                                         ActionCallback callback);
+    static std::string callaction_retstr(RZAction action, const char* text);
     // Works on the answer being handled; true when it was consumed.
     static bool handleActionCallback();
     static void clearActionCallback();
@@ -57,7 +61,8 @@ public:
     static void delayExecute(float delay, std::function<void(float)> fn);
 
     // An answer of the Java part, from any thread: switches the frame loop at once for a started or closed
-    // video or interstitial and queues the rest onto the engine thread in arrival order.
+    // video or interstitial and queues the rest onto the engine thread in arrival order. An action that
+    // names no RZAction is refused (logged) unless the code asks for the texture clean-up.
     static void receiveAnswer(int code, const std::string& text, int action);
 
     // ---- banner ----
@@ -164,9 +169,10 @@ private:
     friend class RZUtilsTimer;
     struct Answer {
         int code = 0;
-        int action = 0;
+        RZAction action = RZAction::kNoEffect;
         std::string text;
     };
+    static bool sendable(RZAction action);
     // The engine-thread half of an answer.
     static void handleAnswer(const Answer& answer);
     static void postNamedEvent(const std::string& text);

@@ -114,7 +114,7 @@ void HomeScene::onEnterTransitionDidFinish() {
         data->setFirstToHome(false);
     }
     XNAudioUtil::getInstance()->playBackGroundMusic("sounds/bg/happy.mp3");
-    RZUtils::callaction_void(14, "");
+    RZUtils::callaction_void(RZAction::kHomeEntered, "");
 }
 
 void HomeScene::onExit() {
@@ -128,7 +128,7 @@ void HomeScene::onExitTransitionDidStart() {
 }
 
 bool HomeScene::onBackKeyDown() {
-    RZUtils::callaction_void(16, "");
+    RZUtils::callaction_void(RZAction::kLeaveApp, "");
     return true;
 }
 
@@ -147,7 +147,7 @@ void HomeScene::onButtonClick(Ref* sender, TouchType type) {
     } else if (name == "btn_privacy") {
         XNSystemFunction().showPrivacy();
     } else if (name == "btn_moregame") {
-        RZUtils::callaction_void(7000, "");
+        RZUtils::callaction_void(RZAction::kMoreGames, "");
     }
 }
 

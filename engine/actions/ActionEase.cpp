@@ -147,9 +147,7 @@ float elasticEaseInOut(float t, float period) {
 
 // ---- bases ----
 
-ActionEase::~ActionEase() {
-    if (_inner) _inner->release();
-}
+ActionEase::~ActionEase() = default;
 
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) {
@@ -157,8 +155,6 @@ bool ActionEase::initWithAction(ActionInterval* action) {
         return false;
     }
     ActionInterval::initWithDuration(action->getDuration());
-    action->retain();
-    if (_inner) _inner->release();
     _inner = action;
     return true;
 }

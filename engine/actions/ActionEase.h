@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -45,7 +46,7 @@ public:
 
 protected:
     ActionEase() = default;
-    ActionInterval* _inner = nullptr;
+    RefPtr<ActionInterval> _inner;
 };
 
 // An easing with a rate (the power of EaseIn, EaseOut and EaseInOut).

@@ -639,17 +639,13 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
         ENGINE_ASSERT(false, "Repeat needs an action");
         return false;
     }
-    action->retain();
-    if (_inner) _inner->release();
     _inner = action;
     _times = times;
     ActionInterval::initWithDuration(static_cast<float>(static_cast<double>(action->getDuration()) * times));
     return true;
 }
 
-Repeat::~Repeat() {
-    if (_inner) _inner->release();
-}
+Repeat::~Repeat() = default;
 
 Repeat* Repeat::clone() const {
     FiniteTimeAction* c = _inner->clone();
@@ -712,15 +708,11 @@ bool RepeatForever::initWithAction(ActionInterval* action) {
         ENGINE_ASSERT(false, "RepeatForever needs an action");
         return false;
     }
-    action->retain();
-    if (_inner) _inner->release();
     _inner = action;
     return true;
 }
 
-RepeatForever::~RepeatForever() {
-    if (_inner) _inner->release();
-}
+RepeatForever::~RepeatForever() = default;
 
 RepeatForever* RepeatForever::clone() const {
     ActionInterval* c = _inner->clone();
@@ -777,22 +769,15 @@ bool TargetedAction::initWithTarget(Node* target, FiniteTimeAction* action) {
         return false;
     }
     setForcedTarget(target);
-    action->retain();
-    if (_action) _action->release();
     _action = action;
     ActionInterval::initWithDuration(action->getDuration());
     return true;
 }
 
-TargetedAction::~TargetedAction() {
-    if (_action) _action->release();
-    if (_forcedTarget) _forcedTarget->release();
-}
+TargetedAction::~TargetedAction() = default;
 
 void TargetedAction::setForcedTarget(Node* target) {
     if (target == _forcedTarget) return;
-    if (target) target->retain();
-    if (_forcedTarget) _forcedTarget->release();
     _forcedTarget = target;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/actions/Action.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
 
 #include <cstdint>
@@ -328,7 +329,7 @@ public:
 
 protected:
     Repeat() = default;
-    FiniteTimeAction* _inner = nullptr;
+    RefPtr<FiniteTimeAction> _inner;
     unsigned int _times = 0;
     unsigned int _total = 0; // passes finished
 };
@@ -352,7 +353,7 @@ public:
 
 protected:
     RepeatForever() = default;
-    ActionInterval* _inner = nullptr;
+    RefPtr<ActionInterval> _inner;
 };
 
 // Runs an action on another node (kept alive while this action lives), timed by the node running this one.
@@ -373,8 +374,8 @@ public:
 
 protected:
     TargetedAction() = default;
-    Node* _forcedTarget = nullptr;
-    FiniteTimeAction* _action = nullptr;
+    RefPtr<Node> _forcedTarget;
+    RefPtr<FiniteTimeAction> _action;
 };
 
 } // namespace engine

@@ -28,14 +28,10 @@ AnimationFrame* AnimationFrame::create(SpriteFrame* spriteFrame, float delayUnit
     return f;
 }
 
-AnimationFrame::~AnimationFrame() {
-    safeRelease(_spriteFrame);
-}
+AnimationFrame::~AnimationFrame() = default;
 
 void AnimationFrame::setSpriteFrame(SpriteFrame* frame) {
     if (frame == _spriteFrame) return;
-    safeRetain(frame);
-    safeRelease(_spriteFrame);
     _spriteFrame = frame;
 }
 
@@ -149,15 +145,11 @@ Animate* Animate::create(Animation* animation) {
     return autoreleaseCreated(a, a && a->initWithAnimation(animation));
 }
 
-Animate::~Animate() {
-    safeRelease(_animation);
-    safeRelease(_originalFrame);
-}
+Animate::~Animate() = default;
 
 bool Animate::initWithAnimation(Animation* animation) {
     int plays = animation->getLoops() < 1 ? 1 : animation->getLoops();
     ActionInterval::initWithDuration(animation->getDuration() * static_cast<float>(plays));
-    animation->retain();
     _animation = animation;
     return true;
 }
@@ -186,10 +178,9 @@ void Animate::startWithTarget(Node* target) {
     _sprite = dynamic_cast<Sprite*>(target);
     if (!_sprite)
         logMessage(LogLevel::Warn, kTag, "Animate runs on a node that is not a sprite; nothing is shown");
-    safeRelease(_originalFrame);
+    _originalFrame.reset();
     if (_sprite && _animation->getRestoreOriginalFrame()) {
         _originalFrame = _sprite->getSpriteFrame();
-        safeRetain(_originalFrame);
     }
     _currentFrameIndex = -1;
 }
@@ -197,7 +188,7 @@ void Animate::startWithTarget(Node* target) {
 void Animate::restoreOriginalFrame() {
     if (_sprite && _originalFrame && _animation->getRestoreOriginalFrame())
         _sprite->setSpriteFrame(_originalFrame);
-    safeRelease(_originalFrame);
+    _originalFrame.reset();
     _sprite = nullptr;
 }
 

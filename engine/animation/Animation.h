@@ -3,6 +3,7 @@
 #include "engine/actions/Action.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Map.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
 #include "engine/base/Vector.h"
 
@@ -28,7 +29,7 @@ public:
 
 protected:
     AnimationFrame() = default;
-    SpriteFrame* _spriteFrame = nullptr;
+    RefPtr<SpriteFrame> _spriteFrame;
     float _delayUnits = 1;
     ValueMap _userInfo;
 };
@@ -112,9 +113,9 @@ protected:
     // Shows the frame due at a time within one play.
     void showFrameAt(double seconds);
 
-    Animation* _animation = nullptr;
+    RefPtr<Animation> _animation;
     Sprite* _sprite = nullptr;
-    SpriteFrame* _originalFrame = nullptr;
+    RefPtr<SpriteFrame> _originalFrame;
     int _currentFrameIndex = -1;
 };
 

@@ -87,14 +87,10 @@ DecorativeDisplay* DecorativeDisplay::create() {
     return d;
 }
 
-DecorativeDisplay::~DecorativeDisplay() {
-    safeRelease(_display);
-}
+DecorativeDisplay::~DecorativeDisplay() = default;
 
 void DecorativeDisplay::setDisplay(Node* display) {
     if (display == _display) return;
-    safeRetain(display);
-    safeRelease(_display);
     _display = display;
 }
 
@@ -327,14 +323,11 @@ Bone* Bone::create(const std::string& name) {
     if (ok) {
         b->setName(name);
         b->_displayManager = DisplayManager::create(b);
-        b->_displayManager->retain();
     }
     return autoreleaseCreated(b, ok);
 }
 
-Bone::~Bone() {
-    safeRelease(_displayManager);
-}
+Bone::~Bone() = default;
 
 Mat4 Bone::getNodeToWorldTransform() const {
     return _armature ? _armature->getNodeToWorldTransform() * _nodeToArmature : _nodeToArmature;
@@ -431,14 +424,12 @@ Armature::~Armature() {
     for (Bone* b : _bones)
         b->setArmature(nullptr);
     if (_animation) _animation->_armature = nullptr;
-    safeRelease(_animation);
 }
 
 bool Armature::init(const std::string& name) {
     if (!Node::init()) return false;
     setName(name);
     _animation = ArmatureAnimation::create(this);
-    _animation->retain();
     scheduleUpdate();
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
     if (!name.empty()) {

@@ -2,6 +2,7 @@
 
 #include "engine/armature/ArmatureData.h"
 #include "engine/base/Map.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -57,7 +58,7 @@ public:
 
 protected:
     DecorativeDisplay() = default;
-    Node* _display = nullptr;
+    RefPtr<Node> _display;
     DisplayData _displayData;
 };
 
@@ -162,7 +163,7 @@ protected:
     Mat4 _nodeToArmature;
     Armature* _armature = nullptr;
     Bone* _parentBone = nullptr;
-    DisplayManager* _displayManager = nullptr;
+    RefPtr<DisplayManager> _displayManager;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     bool _hasBlendFunc = false;
 };
@@ -217,7 +218,7 @@ protected:
     Map<std::string, Bone*> _boneDic;
     std::vector<Bone*> _bones;
     std::vector<Bone*> _drawOrder;
-    ArmatureAnimation* _animation = nullptr;
+    RefPtr<ArmatureAnimation> _animation;
     Bone* _parentBone = nullptr;
     bool _bonesDirty = true;
     bool _drawOrderDirty = true;

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// Strong pointer that retains what it holds.
+// Strong pointer that retains what it holds (owning members; engine thread only, as Ref counts are).
 template <class T> class RefPtr {
 public:
     RefPtr() = default;
@@ -34,6 +34,12 @@ public:
         safeRetain(p);
         safeRelease(_p);
         _p = p;
+    }
+    // Takes over the reference its caller owns (an object fresh from new) instead of adding one.
+    static RefPtr adopt(T* p) {
+        RefPtr r;
+        r._p = p;
+        return r;
     }
     T* get() const { return _p; }
     T* operator->() const { return _p; }

@@ -108,18 +108,15 @@ bool Director::isRunningSceneTransition() const {
 void Director::setNextScene() {
     bool runningIsTransition = _runningScene && _runningScene->isTransition();
     bool newIsTransition = _nextScene && _nextScene->isTransition();
-    Scene* old = _runningScene;
-    if (old) old->retain();
+    RefPtr<Scene> old = _runningScene;
     if (!newIsTransition && old) {
         old->onExitTransitionDidStart();
         old->onExit();
         if (_sendCleanupToScene) old->cleanup();
     }
     _runningScene = _nextScene;
-    if (_runningScene) _runningScene->retain();
     _nextScene = nullptr;
-    if (old) old->release(); // the reference taken when it became the running scene
-    if (old) old->release(); // the local one
+    old.reset();
     if (!runningIsTransition && _runningScene) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
@@ -131,8 +128,7 @@ void Director::end() {
         _runningScene->onExitTransitionDidStart();
         _runningScene->onExit();
         _runningScene->cleanup();
-        _runningScene->release();
-        _runningScene = nullptr;
+        _runningScene.reset();
     }
     _nextScene = nullptr;
     _scenes.clear();
@@ -229,8 +225,6 @@ void Director::reset() {
 
 void Director::setOpenGLView(GLView* view) {
     if (view == _glView) return;
-    safeRetain(view);
-    safeRelease(_glView);
     _glView = view;
     if (_glView) {
         setViewport();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
 
 #include <atomic>
@@ -114,10 +115,10 @@ private:
     EventDispatcher* _eventDispatcher = nullptr;
     Renderer* _renderer = nullptr;
     TextureCache* _textureCache = nullptr;
-    GLView* _glView = nullptr;
+    RefPtr<GLView> _glView;
 
     Vector<Scene*> _scenes;
-    Scene* _runningScene = nullptr;
+    RefPtr<Scene> _runningScene;
     Scene* _nextScene = nullptr;
     bool _sendCleanupToScene = false;
     bool _ended = false;

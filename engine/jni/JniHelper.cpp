@@ -16,11 +16,12 @@ constexpr char32_t kReplacement = 0xFFFD;
 std::atomic<JavaVM*> g_vm{nullptr};
 std::atomic<bool> g_warnedNoVM{false};
 
-// Detaches, when the thread ends, a thread that getEnv() attached.
+// Detaches, when the thread ends, a thread that attachThread() attached, unless its VM has gone since.
 struct ThreadAttachment {
     JavaVM* vm = nullptr;
+    const std::atomic<JavaVM*>* current = nullptr;
     ~ThreadAttachment() {
-        if (vm && vm == g_vm.load()) vm->DetachCurrentThread();
+        if (vm && current && vm == current->load()) vm->DetachCurrentThread();
     }
 };
 thread_local ThreadAttachment t_attachment;
@@ -71,6 +72,11 @@ JNIEnv* JniHelper::getEnv() {
             logMessage(LogLevel::Warn, kTag, "no Java VM: Java calls answer defaults");
         return nullptr;
     }
+    return attachThread(vm, g_vm);
+}
+
+JNIEnv* JniHelper::attachThread(JavaVM* vm, const std::atomic<JavaVM*>& current) {
+    if (!vm) return nullptr;
     JNIEnv* env = nullptr;
     jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (rc == JNI_OK) return env;
@@ -87,6 +93,7 @@ JNIEnv* JniHelper::getEnv() {
         return nullptr;
     }
     t_attachment.vm = vm;
+    t_attachment.current = &current;
     return env;
 }
 

@@ -6,6 +6,7 @@
 
 #include <jni.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -30,6 +31,9 @@ public:
     // The calling thread's environment. A thread the VM does not know yet is attached (JNI 1.6, thread name
     // "NativeThread") and detached again when it ends. Null when there is no VM or attaching fails.
     static JNIEnv* getEnv();
+    // The same for a given VM: the calling thread's environment in `vm`, attaching the thread when `vm` does
+    // not know it yet; the thread is detached when it ends while `current` still holds `vm`.
+    static JNIEnv* attachThread(JavaVM* vm, const std::atomic<JavaVM*>& current);
 
     // Looks up a static or an instance method by class path ("rz/utils/RZUtils"), name and signature.
     // False, logged, when the class or the method is missing; any pending Java exception is cleared.

@@ -59,9 +59,7 @@ std::string folderOf(const std::string& path) {
 
 } // namespace
 
-ParticleSystem::~ParticleSystem() {
-    safeRelease(_texture);
-}
+ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
     FileUtils* fu = FileUtils::getInstance();
@@ -190,8 +188,6 @@ void ParticleSystem::setTotalParticles(int total) {
 
 void ParticleSystem::setTexture(Texture2D* texture) {
     if (texture != _texture) {
-        safeRetain(texture);
-        safeRelease(_texture);
         _texture = texture;
     }
     if (!_blendFromFile)

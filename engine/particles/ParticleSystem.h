@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
 #include "engine/renderer/RenderTypes.h"
 #include "engine/scene/Node.h"
@@ -184,7 +185,7 @@ protected:
     float _startSpin = 0, _startSpinVar = 0;
     float _endSpin = 0, _endSpinVar = 0;
 
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     bool _blendFromFile = false;
 };

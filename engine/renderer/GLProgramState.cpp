@@ -54,14 +54,11 @@ void GLProgramState::purgeSharedStates() {
 
 bool GLProgramState::init(GLProgram* program) {
     _program = program;
-    _program->retain();
     _uniforms = std::make_shared<const Uniforms>();
     return true;
 }
 
-GLProgramState::~GLProgramState() {
-    safeRelease(_program);
-}
+GLProgramState::~GLProgramState() = default;
 
 UniformValue* GLProgramState::slot(const std::string& name, UniformValue::Kind kind) {
     const GLProgram::Uniform* u = _program->getUniform(name);

@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <memory>
 #include <string>
@@ -61,7 +62,7 @@ protected:
     bool init(GLProgram* program);
     UniformValue* slot(const std::string& name, UniformValue::Kind kind);
 
-    GLProgram* _program = nullptr;
+    RefPtr<GLProgram> _program;
     std::shared_ptr<const Uniforms> _uniforms;
     int _nextTextureUnit = 1;
 };

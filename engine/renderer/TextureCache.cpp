@@ -66,6 +66,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     }
     texture->setPath(key);
     _textures[key] = texture; // the cache keeps the creation reference
+    ++_loads[key];
     return texture;
 }
 
@@ -265,6 +266,13 @@ void TextureCache::purge() {
     _idle.notify_all();
     _pending.clear();
     removeAllTextures();
+    _loads.clear();
+}
+
+unsigned TextureCache::getLoadCount(const std::string& path) const {
+    auto it = _loads.find(path);
+    if (it == _loads.end()) it = _loads.find(keyFor(path));
+    return it == _loads.end() ? 0 : it->second;
 }
 
 } // namespace engine

@@ -45,6 +45,8 @@ public:
     void removeUnusedTextures();
     void removeAllTextures();
     size_t getTextureCount() const { return _textures.size(); }
+    // How many times a texture was made from that file (by key or file name) since the last purge.
+    unsigned getLoadCount(const std::string& path) const;
     std::string getCachedTextureInfo() const;
 
     // Back to empty: pending asynchronous loads are forgotten without completing (used between runs).
@@ -66,6 +68,7 @@ private:
     void completeOnEngineThread();
 
     std::unordered_map<std::string, Texture2D*> _textures;
+    std::unordered_map<std::string, unsigned> _loads;
     // Engine thread only: callbacks of pending loads by full path.
     std::unordered_map<std::string, std::vector<std::function<void(Texture2D*)>>> _pending;
 

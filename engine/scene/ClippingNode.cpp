@@ -130,11 +130,7 @@ ClippingNode* ClippingNode::create(Node* stencil) {
 }
 
 ClippingNode::~ClippingNode() {
-    if (_stencil) {
-        _stencil->cleanup();
-        _stencil->release();
-    }
-    safeRelease(_alphaTestState);
+    if (_stencil) _stencil->cleanup();
 }
 
 bool ClippingNode::init() {
@@ -154,11 +150,9 @@ void ClippingNode::setStencil(Node* stencil) {
             _stencil->onExitTransitionDidStart();
             _stencil->onExit();
         }
-        _stencil->release();
     }
     _stencil = stencil;
     if (_stencil) {
-        _stencil->retain();
         if (_running) {
             _stencil->onEnter();
             _stencil->onEnterTransitionDidFinish();
@@ -206,7 +200,6 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
             if (!_alphaTestState) {
                 _alphaTestState = GLProgramState::create(GLProgramCache::getInstance()->getGLProgram(
                     GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV));
-                safeRetain(_alphaTestState);
             }
             if (_alphaTestState) {
                 _alphaTestState->setUniformFloat(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE, _alphaThreshold);

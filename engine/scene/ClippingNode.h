@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -35,10 +36,10 @@ public:
 
 protected:
     ClippingNode() = default;
-    Node* _stencil = nullptr;
+    RefPtr<Node> _stencil;
     float _alphaThreshold = 1.0f;
     bool _inverted = false;
-    GLProgramState* _alphaTestState = nullptr;
+    RefPtr<GLProgramState> _alphaTestState;
 };
 
 } // namespace engine

@@ -20,9 +20,6 @@ Node::Node() {
     _scheduler = director->getScheduler();
     _actionManager = director->getActionManager();
     _eventDispatcher = director->getEventDispatcher();
-    safeRetain(_scheduler);
-    safeRetain(_actionManager);
-    safeRetain(_eventDispatcher);
 }
 
 Node::~Node() {
@@ -32,11 +29,6 @@ Node::~Node() {
     if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
     if (_scheduler) _scheduler->unscheduleAllForTarget(this);
     if (_eventDispatcher) _eventDispatcher->removeEventListenersForTarget(this);
-    safeRelease(_userObject);
-    safeRelease(_glProgramState);
-    safeRelease(_actionManager);
-    safeRelease(_scheduler);
-    safeRelease(_eventDispatcher);
 }
 
 Node* Node::create() {
@@ -139,8 +131,6 @@ Scene* Node::getScene() const {
 }
 
 void Node::setUserObject(Ref* object) {
-    safeRetain(object);
-    safeRelease(_userObject);
     _userObject = object;
 }
 
@@ -601,8 +591,6 @@ void Node::visit() {
 
 void Node::setGLProgramState(GLProgramState* state) {
     if (state == _glProgramState) return;
-    safeRetain(state);
-    safeRelease(_glProgramState);
     _glProgramState = state;
 }
 
@@ -648,8 +636,6 @@ ssize_t Node::getNumberOfRunningActions() const {
 void Node::setActionManager(ActionManager* manager) {
     if (manager == _actionManager) return;
     stopAllActions();
-    safeRetain(manager);
-    safeRelease(_actionManager);
     _actionManager = manager;
 }
 
@@ -658,8 +644,6 @@ void Node::setActionManager(ActionManager* manager) {
 void Node::setScheduler(Scheduler* scheduler) {
     if (scheduler == _scheduler) return;
     unscheduleAllCallbacks();
-    safeRetain(scheduler);
-    safeRelease(_scheduler);
     _scheduler = scheduler;
 }
 
@@ -714,8 +698,6 @@ void Node::unscheduleAllCallbacks() {
 void Node::setEventDispatcher(EventDispatcher* dispatcher) {
     if (dispatcher == _eventDispatcher) return;
     if (_eventDispatcher) _eventDispatcher->removeEventListenersForTarget(this);
-    safeRetain(dispatcher);
-    safeRelease(_eventDispatcher);
     _eventDispatcher = dispatcher;
 }
 

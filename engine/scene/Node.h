@@ -3,6 +3,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/Vector.h"
 
@@ -259,7 +260,7 @@ protected:
     int _tag = INVALID_TAG;
     std::string _name;
     void* _userData = nullptr;
-    Ref* _userObject = nullptr;
+    RefPtr<Ref> _userObject;
 
     int _localZOrder = 0;
     float _globalZOrder = 0;
@@ -291,10 +292,10 @@ protected:
     bool _cascadeColorEnabled = false;
 
     bool _running = false;
-    Scheduler* _scheduler = nullptr;
-    ActionManager* _actionManager = nullptr;
-    EventDispatcher* _eventDispatcher = nullptr;
-    GLProgramState* _glProgramState = nullptr;
+    RefPtr<Scheduler> _scheduler;
+    RefPtr<ActionManager> _actionManager;
+    RefPtr<EventDispatcher> _eventDispatcher;
+    RefPtr<GLProgramState> _glProgramState;
     Vector<Component*> _components;
 };
 

@@ -73,10 +73,10 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::Pix
     _projection =
         Mat4::orthographic(0, static_cast<float>(width), 0, static_cast<float>(height), -1024, 1024);
 
-    _texture = new Texture2D();
+    _texture = RefPtr<Texture2D>::adopt(new Texture2D());
     if (!_texture->initWithData(nullptr, 0, format, width, height,
                                 Size(static_cast<float>(width), static_cast<float>(height)))) {
-        safeRelease(_texture);
+        _texture.reset();
         return false;
     }
     _texture->setPremultipliedAlpha(true);
@@ -130,7 +130,6 @@ RenderTexture::~RenderTexture() {
         GLuint rb = _depthStencil;
         glDeleteRenderbuffers(1, &rb);
     }
-    safeRelease(_texture);
 }
 
 void RenderTexture::setSprite(Sprite* sprite) {

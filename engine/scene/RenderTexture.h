@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Node.h"
@@ -68,7 +69,7 @@ protected:
     Texture2D::PixelFormat _format = Texture2D::PixelFormat::RGBA8888;
     unsigned _framebuffer = 0;
     unsigned _depthStencil = 0;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     Sprite* _sprite = nullptr;
     Mat4 _projection;
     bool _begun = false;

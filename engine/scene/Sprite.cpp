@@ -13,9 +13,7 @@ namespace engine {
 
 Sprite::Sprite() = default;
 
-Sprite::~Sprite() {
-    safeRelease(_texture);
-}
+Sprite::~Sprite() = default;
 
 #define SPRITE_CREATE(call)                                                                                  \
     auto* s = new (std::nothrow) Sprite();                                                                   \
@@ -120,8 +118,6 @@ void Sprite::updateBlendFunc() {
 
 void Sprite::setTextureKeepRect(Texture2D* texture) {
     if (texture != _texture) {
-        safeRetain(texture);
-        safeRelease(_texture);
         _texture = texture;
     }
     updateBlendFunc();

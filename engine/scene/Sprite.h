@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
 #include "engine/renderer/RenderTypes.h"
 #include "engine/scene/Node.h"
 
@@ -78,7 +79,7 @@ protected:
     void updateQuad();
     void updateColor();
 
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     Rect _rect;
     bool _rectRotated = false;
     Vec2 _offsetPosition;

@@ -38,14 +38,10 @@ bool SpriteFrame::init(Texture2D* texture, const Rect& rect, bool rotated, const
     return true;
 }
 
-SpriteFrame::~SpriteFrame() {
-    safeRelease(_texture);
-}
+SpriteFrame::~SpriteFrame() = default;
 
 void SpriteFrame::setTexture(Texture2D* texture) {
     if (texture == _texture) return;
-    safeRetain(texture);
-    safeRelease(_texture);
     _texture = texture;
 }
 

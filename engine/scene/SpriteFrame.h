@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <string>
 #include <unordered_map>
@@ -40,7 +41,7 @@ protected:
     bool init(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
               const Size& originalSize);
 
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     Rect _rect;
     bool _rotated = false;
     Vec2 _offset;

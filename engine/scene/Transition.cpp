@@ -32,10 +32,8 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
     if (!Scene::init()) return false;
     _duration = duration;
     _inScene = scene;
-    _inScene->retain();
     _outScene = Director::getInstance()->getRunningScene();
     if (!_outScene) _outScene = Scene::create(); // the first scene: fade from nothing
-    _outScene->retain();
     if (_inScene == _outScene) {
         ENGINE_ASSERT(false, "Incoming scene must be different from the outgoing scene");
         return false;
@@ -44,10 +42,7 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
     return true;
 }
 
-TransitionScene::~TransitionScene() {
-    safeRelease(_inScene);
-    safeRelease(_outScene);
-}
+TransitionScene::~TransitionScene() = default;
 
 void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Scene* first = _isInSceneOnTop ? _outScene : _inScene;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -35,8 +36,8 @@ protected:
     TransitionScene() = default;
     virtual void sceneOrder() { _isInSceneOnTop = true; }
 
-    Scene* _inScene = nullptr;
-    Scene* _outScene = nullptr;
+    RefPtr<Scene> _inScene;
+    RefPtr<Scene> _outScene;
     float _duration = 0;
     bool _isInSceneOnTop = true;
     bool _isSendCleanupToScene = false;

@@ -99,14 +99,10 @@ void applyTextureParameters(const AtlasPage& page, Texture2D* texture) {
 
 AtlasPage::AtlasPage(std::string pageName) : name(std::move(pageName)) {}
 
-AtlasPage::~AtlasPage() {
-    safeRelease(_rendererObject);
-}
+AtlasPage::~AtlasPage() = default;
 
 void AtlasPage::setRendererObject(Texture2D* texture) {
     if (texture == _rendererObject) return;
-    safeRetain(texture);
-    safeRelease(_rendererObject);
     _rendererObject = texture;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +45,7 @@ public:
     int width = 0, height = 0;
 
 private:
-    Texture2D* _rendererObject = nullptr;
+    RefPtr<Texture2D> _rendererObject;
 };
 
 // A named rectangle of a page. x, y count from the page's top left; width and height are the picture's size

@@ -9,9 +9,9 @@
 
 namespace engine::skeleton {
 
-Attachment::~Attachment() {
-    safeRelease(_texture);
-}
+Attachment::Attachment(std::string name, AttachmentType type) : _name(std::move(name)), _type(type) {}
+
+Attachment::~Attachment() = default;
 
 Texture2D* Attachment::getTexture() const {
     if (_texture) return _texture;
@@ -20,8 +20,6 @@ Texture2D* Attachment::getTexture() const {
 
 void Attachment::setTexture(Texture2D* texture) {
     if (texture == _texture) return;
-    safeRetain(texture);
-    safeRelease(_texture);
     _texture = texture;
 }
 

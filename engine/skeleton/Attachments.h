@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
 
 #include <cstdint>
 #include <string>
@@ -44,11 +45,11 @@ public:
     Color4F color;
 
 protected:
-    Attachment(std::string name, AttachmentType type) : _name(std::move(name)), _type(type) {}
+    Attachment(std::string name, AttachmentType type);
     std::string _name;
     AttachmentType _type;
     AtlasRegion* _region = nullptr;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
 };
 
 // A textured rectangle placed on the slot's bone. Vertices are kept in the order bottom left, top left,

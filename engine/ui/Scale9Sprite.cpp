@@ -57,9 +57,7 @@ Scale9Sprite* Scale9Sprite::createWithTexture(Texture2D* texture, const Rect& ca
                 [&](Scale9Sprite* s) { return s->initWithTexture(texture, capInsets); });
 }
 
-Scale9Sprite::~Scale9Sprite() {
-    safeRelease(_texture);
-}
+Scale9Sprite::~Scale9Sprite() = default;
 
 bool Scale9Sprite::init() {
     if (!Node::init()) return false;
@@ -98,8 +96,6 @@ void Scale9Sprite::setTexture(const std::string& filename) {
 
 void Scale9Sprite::setTexture(Texture2D* texture) {
     if (texture != _texture) {
-        safeRetain(texture);
-        safeRelease(_texture);
         _texture = texture;
     }
     bool premultiplied = _texture && _texture->hasPremultipliedAlpha();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
 #include "engine/renderer/RenderTypes.h"
 #include "engine/scene/Node.h"
 
@@ -59,7 +60,7 @@ protected:
     Scale9Sprite() = default;
     void updateQuads();
 
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     Size _originalSize;
     Rect _capInsets;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;

@@ -25,7 +25,6 @@ Widget::~Widget() {
     setTouchEnabled(false);
     for (Node* child : _protectedChildren)
         child->setParent(nullptr);
-    safeRelease(_layoutParameter);
 }
 
 bool Widget::init() {
@@ -86,7 +85,6 @@ void Widget::setTouchEnabled(bool enabled) {
     _touchEnabled = enabled;
     if (enabled) {
         _touchListener = EventListenerTouchOneByOne::create();
-        _touchListener->retain();
         _touchListener->setSwallowTouches(_swallowTouches);
         _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
         _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
@@ -95,7 +93,7 @@ void Widget::setTouchEnabled(bool enabled) {
         if (_eventDispatcher) _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
     } else {
         if (_touchListener && _eventDispatcher) _eventDispatcher->removeEventListener(_touchListener);
-        safeRelease(_touchListener);
+        _touchListener.reset();
         _hit = false;
         _highlight = false;
     }
@@ -273,8 +271,6 @@ void Widget::updateFlip() {
 
 void Widget::setLayoutParameter(LayoutParameter* parameter) {
     if (parameter == _layoutParameter) return;
-    safeRetain(parameter);
-    safeRelease(_layoutParameter);
     _layoutParameter = parameter;
     if (auto* layout = dynamic_cast<Layout*>(_parent)) layout->requestDoLayout();
 }
@@ -282,7 +278,6 @@ void Widget::setLayoutParameter(LayoutParameter* parameter) {
 LayoutParameter* Widget::getLayoutParameter() {
     if (!_layoutParameter) {
         _layoutParameter = RelativeLayoutParameter::create();
-        _layoutParameter->retain();
     }
     return _layoutParameter;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
+#include "engine/events/EventListener.h"
 #include "engine/scene/Node.h"
 
 #include <functional>
 #include <string>
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Event;
 class Touch;
 } // namespace engine
@@ -206,8 +207,8 @@ protected:
     Vec2 _touchBeganPosition, _touchMovePosition, _touchEndPosition;
     TouchCallback _touchCallback;
     ClickCallback _clickCallback;
-    EventListenerTouchOneByOne* _touchListener = nullptr;
-    LayoutParameter* _layoutParameter = nullptr;
+    RefPtr<EventListenerTouchOneByOne> _touchListener;
+    RefPtr<LayoutParameter> _layoutParameter;
     Vector<Node*> _protectedChildren;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/renderer/Image.h"
+#include "support/HostRun.h"
 
 #include <array>
 #include <chrono>
@@ -19,10 +20,7 @@
 
 namespace {
 
-struct HostRun {
-    int status = -1; // the exit code, or -1 when the program did not exit by itself
-    std::string log;
-};
+using enginetest::HostRun;
 
 class TempDir {
 public:
@@ -46,14 +44,7 @@ HostRun runHost(const std::string& dir, const std::string& extra, const std::str
     std::string log = dir + "/run.log";
     std::string cmd = prefix + " " RINK_BINARY_DIR "/bin/rink-salon --headless --writable-dir " + dir +
                       "/w " + extra + " 2>" + log;
-    int raw = std::system(cmd.c_str());
-    HostRun run;
-    if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.log = text.str();
-    return run;
+    return enginetest::runLogged(cmd, log);
 }
 
 std::string readBytes(const std::string& path) {

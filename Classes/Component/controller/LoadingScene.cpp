@@ -38,6 +38,7 @@ bool LoadingScene::init() {
 
 void LoadingScene::onEnterTransitionDidFinish() {
     engine::Scene::onEnterTransitionDidFinish();
+    SceneManager::getInstance()->releasePreloaded();
     if (auto* cache = engine::Director::getInstance()->getTextureCache()) cache->removeUnusedTextures();
     SceneManager::getInstance()->asynLoadRes(nullptr);
 }

@@ -28,6 +28,7 @@ void SceneManager::reset() {
     _nextScene = nullptr;
     _closeCall = nullptr;
     _resList.clear();
+    _preloaded.clear();
     _resLoaded = _loadingComplete = _minTimeReached = _adClosed = _adsShowing = false;
     _enterBackground = _inLoading = _showRewardingAds = false;
     ++_preloadGeneration;
@@ -96,7 +97,10 @@ void SceneManager::asynLoadRes(const std::function<void()>& callback) {
         if (_imageLoader)
             _imageLoader(file, done);
         else if (cache)
-            cache->addImageAsync(file, [done](engine::Texture2D*) { done(); });
+            cache->addImageAsync(file, [this, done](engine::Texture2D* texture) {
+                if (texture) _preloaded.emplace_back(texture);
+                done();
+            });
         else
             done();
     }

@@ -2,6 +2,8 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/renderer/Texture2D.h"
 
 #include <functional>
 #include <string>
@@ -83,6 +85,10 @@ public:
     void setImageLoader(const ImageLoader& loader) { _imageLoader = loader; }
     // Back to the state after construction (tests).
     void reset();
+    // Lets go of the textures the last preload decoded: kept until the next loading scene, so that no purge
+    // in between (the pages left behind clear the cache's unused textures) drops them before the target
+    // scene draws them.
+    void releasePreloaded() { _preloaded.clear(); }
 
     static constexpr float kTickInterval = 0.25f;
     static constexpr float kFadeSeconds = 1.0f;
@@ -100,6 +106,7 @@ private:
     SceneCreator _nextScene;
     std::function<void()> _closeCall;
     std::vector<std::string> _resList;
+    std::vector<engine::RefPtr<engine::Texture2D>> _preloaded;
     bool _resLoaded = false;
     bool _loadingComplete = false;
     bool _minTimeReached = false;

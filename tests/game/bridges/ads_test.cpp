@@ -14,10 +14,10 @@ using bridgetest::RewardListener;
 
 class Ads : public bridgetest::BridgeTest {
 protected:
-    void deliver(std::vector<std::pair<int, int>> answers) {
+    void deliver(std::vector<std::pair<int, RZAction>> answers) {
         std::thread java([&] {
             for (auto [code, action] : answers)
-                RZUtils::receiveAnswer(code, "", action);
+                RZUtils::receiveAnswer(code, "", rzActionNumber(action));
         });
         java.join();
     }
@@ -37,7 +37,9 @@ TEST_F(Ads, ClosedVideoTellsListenersCollapsedThenRewardedWithTheKeyAndWhetherIt
     const std::string first = &a < &b ? "a" : "b", second = &a < &b ? "b" : "a";
 
     ASSERT_TRUE(RZUtils::playGetFreeRewardVideo("main"));
-    deliver({{0, 54}, {1, 53}, {0, 55}});
+    deliver({{0, RZAction::kRewardVideoStarted},
+             {1, RZAction::kRewardGranted},
+             {0, RZAction::kRewardVideoClosed}});
     step(6);
     EXPECT_TRUE(log.empty()) << "the closed event comes 0.1 s after the frame that handled it";
     step(1);
@@ -51,7 +53,7 @@ TEST_F(Ads, ClosedVideoTellsListenersCollapsedThenRewardedWithTheKeyAndWhetherIt
     log.clear();
     ads->removeDelegate(&b);
     RZUtils::setGetFreeUnlocked("main", false);
-    deliver({{0, 54}, {0, 55}});
+    deliver({{0, RZAction::kRewardVideoStarted}, {0, RZAction::kRewardVideoClosed}});
     step(7);
     EXPECT_EQ(log, (std::vector<std::string>{"a:collapsed(3571)", "a:rewarded(3571,main,1,skipped)"}));
     ads->removeDelegate(&a);

@@ -15,10 +15,10 @@ using bridgetest::BridgeTest;
 using bridgetest::EventLog;
 
 // Delivers answers the way the Java part does: from a thread of its own, in order.
-void deliverFromJavaThread(std::vector<std::tuple<int, std::string, int>> answers) {
+void deliverFromJavaThread(std::vector<std::tuple<int, std::string, RZAction>> answers) {
     std::thread java([&] {
         for (auto& [code, text, action] : answers)
-            RZUtils::receiveAnswer(code, text, action);
+            RZUtils::receiveAnswer(code, text, rzActionNumber(action));
     });
     java.join();
 }
@@ -121,12 +121,12 @@ TEST_F(UtilityBridge, VideoAnswersSwitchFramesAtOnceAndPostEventsOneTenthLaterIn
     auto* director = engine::Director::getInstance();
     ASSERT_TRUE(RZUtils::playGetFreeRewardVideo("main"));
 
-    deliverFromJavaThread({{0, "", 54}});
+    deliverFromJavaThread({{0, "", RZAction::kRewardVideoStarted}});
     EXPECT_FALSE(director->isAnimating()) << "the video covers the game at once";
     step(10);
     EXPECT_TRUE(events.seen.empty()) << "no frame and no queued work while the video plays";
 
-    deliverFromJavaThread({{1, "", 53}, {0, "closed", 55}});
+    deliverFromJavaThread({{1, "", RZAction::kRewardGranted}, {0, "closed", RZAction::kRewardVideoClosed}});
     EXPECT_TRUE(director->isAnimating());
     step(1);
     EXPECT_TRUE(RZUtils::isGetFreeUnlocked("main")) << "the reward marks the key when it is handled";
@@ -143,23 +143,24 @@ TEST_F(UtilityBridge, VideoAnswersSwitchFramesAtOnceAndPostEventsOneTenthLaterIn
 }
 
 TEST_F(UtilityBridge, EachAnswerPostsItsEvent) {
-    using Answers = std::vector<std::tuple<int, std::string, int>>;
+    using Answers = std::vector<std::tuple<int, std::string, RZAction>>;
     struct Case {
         Answers answers;
         std::vector<std::pair<std::string, std::string>> events;
     } cases[] = {
         // An interstitial stops the frames until it closes.
-        {{{0, "s", 119}, {0, "c", 120}},
+        {{{0, "s", RZAction::kInterstitialStarted}, {0, "c", RZAction::kInterstitialClosed}},
          {{"_vkGetFreeStartedRZBase", "<none>"},
           {"vkInterstitialStartedNotif", "s"},
           {"vkInterstitialClosedNotif", "c"}}},
-        {{{0, "why", 121}}, {{"vkInterstitialFailNotif", "why"}}},
-        {{{0, "where", 122}}, {{"vkAdsClick", "where"}}},
-        {{{0, "x", 68}}, {{"vkMoreGameEvent", "show"}}},
-        {{{0, "x", 69}}, {{"vkMoreGameEvent", "close"}}},
-        {{{0, "x", 70}}, {{"vkMoreGameEvent", "selected"}}},
-        {{{7, "", 53}}, {{"vkGetFreeRewardNotif", "7"}}}, // no key played: nothing marked, event still sent
-        {{{0, "", 76}}, {}},
+        {{{0, "why", RZAction::kInterstitialFailed}}, {{"vkInterstitialFailNotif", "why"}}},
+        {{{0, "where", RZAction::kAdClicked}}, {{"vkAdsClick", "where"}}},
+        {{{0, "x", RZAction::kMoreGameShown}}, {{"vkMoreGameEvent", "show"}}},
+        {{{0, "x", RZAction::kMoreGameClosed}}, {{"vkMoreGameEvent", "close"}}},
+        {{{0, "x", RZAction::kMoreGameSelected}}, {{"vkMoreGameEvent", "selected"}}},
+        {{{7, "", RZAction::kRewardGranted}},
+         {{"vkGetFreeRewardNotif", "7"}}}, // no key played: nothing marked, event still sent
+        {{{0, "", RZAction::kNoEffect}}, {}},
     };
     for (const Case& c : cases) {
         EventLog events;
@@ -169,7 +170,7 @@ TEST_F(UtilityBridge, EachAnswerPostsItsEvent) {
         std::vector<std::pair<std::string, std::string>> got;
         for (auto& e : events.seen)
             got.emplace_back(e.name, e.data);
-        EXPECT_EQ(got, c.events) << "answer " << std::get<2>(c.answers[0]);
+        EXPECT_EQ(got, c.events) << "answer " << rzActionNumber(std::get<2>(c.answers[0]));
         engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
     }
     EXPECT_FALSE(RZUtils::isGetFreeUnlocked(""));
@@ -180,14 +181,14 @@ TEST_F(UtilityBridge, NamedEventsArePostedAtOnceUnlessTheNameIsTheGamesOwn) {
     EventLog events;
     for (const char* name : {"score", "vkGetFreeClosedNotif", "coin_noti", "reward_callback", "bad"})
         events.listen(name);
-    deliverFromJavaThread({{0, "score,12", 56},
-                           {0, ",12", 56},
-                           {0, "score", 56},
-                           {0, "vkGetFreeClosedNotif,x", 56},
-                           {0, "coin_noti,1", 56},
-                           {0, "reward_callback,1", 56},
-                           {0, "bad name,1", 56},
-                           {0, "score,a,b", 56}});
+    deliverFromJavaThread({{0, "score,12", RZAction::kNamedEvent},
+                           {0, ",12", RZAction::kNamedEvent},
+                           {0, "score", RZAction::kNamedEvent},
+                           {0, "vkGetFreeClosedNotif,x", RZAction::kNamedEvent},
+                           {0, "coin_noti,1", RZAction::kNamedEvent},
+                           {0, "reward_callback,1", RZAction::kNamedEvent},
+                           {0, "bad name,1", RZAction::kNamedEvent},
+                           {0, "score,a,b", RZAction::kNamedEvent}});
     step(1);
     std::vector<bridgetest::SeenEvent> expected = {{"score", "12", 0, true}, {"score", "a,b", 0, true}};
     EXPECT_EQ(events.seen, expected);
@@ -198,9 +199,11 @@ TEST_F(UtilityBridge, UnconsumedAnswersReachTheCallbackInOrderOnTheNextTick) {
     std::vector<std::pair<int, std::string>> got;
     RZUtils::showMessageYesNo("title", "message", 4,
                               [&](int code, const char* text) { got.emplace_back(code, text); });
-    EXPECT_EQ(RZUtils::getLastActionCallbackType(), 3);
+    EXPECT_EQ(RZUtils::getLastActionCallbackType(), rzActionNumber(RZAction::kMessageYesNo));
     // Two answers before any tick: neither replaces the other.
-    deliverFromJavaThread({{1, "yes", 3}, {0, "no", 3}, {15, "", 3}});
+    deliverFromJavaThread({{1, "yes", RZAction::kMessageYesNo},
+                           {0, "no", RZAction::kMessageYesNo},
+                           {15, "", RZAction::kMessageYesNo}});
     EXPECT_TRUE(got.empty());
     step(1);
     EXPECT_TRUE(got.empty()) << "handled in this frame, delivered on the next tick";
@@ -209,13 +212,13 @@ TEST_F(UtilityBridge, UnconsumedAnswersReachTheCallbackInOrderOnTheNextTick) {
     EXPECT_EQ(got, expected) << "code 15 only cleans textures";
 
     // The slot keeps its function after a delivery.
-    deliverFromJavaThread({{2, "again", 999}});
+    deliverFromJavaThread({{2, "again", RZAction::kMessageYesNo}});
     step(2);
     EXPECT_EQ(got.size(), 3u);
 
     // A plain message empties the slot: a late answer of the earlier dialog is dropped and logged.
     RZUtils::showMessage("hello");
-    deliverFromJavaThread({{1, "late", 3}});
+    deliverFromJavaThread({{1, "late", RZAction::kMessageYesNo}});
     step(2);
     EXPECT_EQ(got.size(), 3u);
     EXPECT_TRUE(logs().contains("answer 3 (code 1) dropped: no callback"));
@@ -223,13 +226,42 @@ TEST_F(UtilityBridge, UnconsumedAnswersReachTheCallbackInOrderOnTheNextTick) {
     RZUtils::showMessage3Button(nullptr, "m", "a", nullptr, nullptr, 1,
                                 [&](int code, const char*) { got.emplace_back(code, "3button"); });
     RZUtils::clearActionCallback();
-    deliverFromJavaThread({{1, "", 27}});
+    deliverFromJavaThread({{1, "", RZAction::kMessage3Button}});
     step(2);
     EXPECT_EQ(got.size(), 3u);
 }
 
+TEST_F(UtilityBridge, ActionsOutsideTheProtocolAreRefusedBothWays) {
+    std::vector<std::pair<int, std::string>> got;
+    RZUtils::showMessageYesNo("m", 1, [&](int code, const char* text) { got.emplace_back(code, text); });
+
+    // An answer whose action the protocol does not name never reaches the slot.
+    std::thread java([] { RZUtils::receiveAnswer(1, "stray", 999); });
+    java.join();
+    step(2);
+    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(logs().contains("answer for unknown action 999 (code 1) refused"));
+    // The texture clean-up code counts whatever the action.
+    java = std::thread([] { RZUtils::receiveAnswer(15, "", 998); });
+    java.join();
+    step(2);
+    EXPECT_FALSE(logs().contains("unknown action 998"));
+
+    // Nor is such an action sent: the slot and the last callback action stay as they were.
+    RZUtils::callaction_void_callback(static_cast<RZAction>(4), 0, "",
+                                      [&](int, const char*) { got.emplace_back(-1, "wrong"); });
+    EXPECT_TRUE(logs().contains("unknown action 4 not sent"));
+    EXPECT_EQ(RZUtils::getLastActionCallbackType(), 3);
+    EXPECT_EQ(RZUtils::callaction_retstr(static_cast<RZAction>(-1), ""), "");
+    EXPECT_TRUE(logs().contains("unknown action -1 not sent"));
+
+    deliverFromJavaThread({{0, "no", RZAction::kMessageYesNo}});
+    step(2);
+    EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{{0, "no"}}));
+}
+
 TEST_F(UtilityBridge, LeaveAppAnswerEndsTheEngine) {
-    deliverFromJavaThread({{0, "", 16}});
+    deliverFromJavaThread({{0, "", RZAction::kLeaveApp}});
     EXPECT_FALSE(engine::Director::getInstance()->isEnded()) << "only on the engine thread";
     step(1);
     EXPECT_TRUE(engine::Director::getInstance()->isEnded());

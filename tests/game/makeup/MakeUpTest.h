@@ -10,9 +10,15 @@
 #include "data/Coin.h"
 #include "home/UIButtonLayer.h"
 #include "home/VirtualCurrencyLayer.h"
+#include "widgets/IRCAdapter.h"
 
 #include "engine/armature/Armature.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +57,50 @@ protected:
         }
         glView()->touchEndedAt(1, points.back());
         steps(1);
+    }
+    // One stroke of the tool across its coverage rectangle.
+    void paintAcross(Tool* t) {
+        const engine::Rect r = t->getPrecentRect();
+        std::vector<engine::Vec2> points;
+        for (int i = 0; i <= 20; ++i)
+            points.emplace_back(r.origin.x + 6.5f * i, r.origin.y + 24);
+        stroke(t, points);
+    }
+    static bool reddish(const engine::Color4B& c) { return c.a > 0 && c.r > 100 && c.r > 2 * c.g; }
+    // Pixels of a captured sprite's texture, drawn as they are into a fresh target.
+    static std::unique_ptr<engine::Image> pixelsOf(engine::Sprite* sprite) {
+        engine::Texture2D* texture = sprite->getTexture();
+        const int w = static_cast<int>(texture->getContentSize().width);
+        const int h = static_cast<int>(texture->getContentSize().height);
+        auto* target = engine::RenderTexture::create(w, h, engine::Texture2D::PixelFormat::RGBA8888, 0);
+        engine::Sprite* copy = engine::Sprite::createWithTexture(texture);
+        copy->setAnchorPoint({0, 0});
+        copy->setBlendFunc(engine::BlendFunc::DISABLE);
+        auto* renderer = engine::Director::getInstance()->getRenderer();
+        target->beginWithClear(0, 0, 0, 0);
+        copy->visit(renderer, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
+        target->end();
+        renderer->render();
+        return std::unique_ptr<engine::Image>(target->newImage());
+    }
+    static int countReddish(engine::Sprite* sprite) {
+        auto image = pixelsOf(sprite);
+        int n = 0;
+        for (int y = 0; y < image->getHeight(); ++y)
+            for (int x = 0; x < image->getWidth(); ++x)
+                if (reddish(imagePixel(image.get(), x, y))) ++n;
+        return n;
+    }
+    // Taps the grid's cell n (from 1) and steps a frame.
+    void tapItem(long n) {
+        const engine::Vec2 at = page()->getAdapter()->getItemWorldPos(n);
+        tap(at.x, at.y);
+        steps(1);
+    }
+    // The recorded index of an item type; -1 when none is recorded.
+    long applied(const std::string& type) const {
+        auto it = page()->getAppliedItems().find(type);
+        return it == page()->getAppliedItems().end() ? -1 : it->second;
     }
     // Taps "btn_next" until the tray shows the page.
     void goToPage(int pageNumber) {

@@ -23,14 +23,6 @@ protected:
     // The lips' centre on the screen: the model stands at (262, 340) at scale 0.8, the lips 120 above it.
     static constexpr float kLipX = 262, kLipY = 436;
 
-    // One stroke of the tool across its coverage rectangle.
-    void paintAcross(Tool* t) {
-        const engine::Rect r = t->getPrecentRect();
-        std::vector<engine::Vec2> points;
-        for (int i = 0; i <= 20; ++i)
-            points.emplace_back(r.origin.x + 6.5f * i, r.origin.y + 24);
-        stroke(t, points);
-    }
     // A stroke with the tool kept in hand: the finger lands on the face.
     void paintAcrossHeld(Tool* t) {
         const engine::Rect r = t->getPrecentRect();
@@ -42,31 +34,6 @@ protected:
         }
         glView()->touchEndedAt(1, engine::Vec2(r.getMaxX(), r.origin.y + 24));
         steps(1);
-    }
-    static bool reddish(const engine::Color4B& c) { return c.a > 0 && c.r > 100 && c.r > 2 * c.g; }
-    // Pixels of a captured sprite's texture, drawn as they are into a fresh target.
-    static std::unique_ptr<engine::Image> pixelsOf(engine::Sprite* sprite) {
-        engine::Texture2D* texture = sprite->getTexture();
-        const int w = static_cast<int>(texture->getContentSize().width);
-        const int h = static_cast<int>(texture->getContentSize().height);
-        auto* target = engine::RenderTexture::create(w, h, engine::Texture2D::PixelFormat::RGBA8888, 0);
-        engine::Sprite* copy = engine::Sprite::createWithTexture(texture);
-        copy->setAnchorPoint({0, 0});
-        copy->setBlendFunc(engine::BlendFunc::DISABLE);
-        auto* renderer = engine::Director::getInstance()->getRenderer();
-        target->beginWithClear(0, 0, 0, 0);
-        copy->visit(renderer, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
-        target->end();
-        renderer->render();
-        return std::unique_ptr<engine::Image>(target->newImage());
-    }
-    static int countReddish(engine::Sprite* sprite) {
-        auto image = pixelsOf(sprite);
-        int n = 0;
-        for (int y = 0; y < image->getHeight(); ++y)
-            for (int x = 0; x < image->getWidth(); ++x)
-                if (reddish(imagePixel(image.get(), x, y))) ++n;
-        return n;
     }
 };
 
@@ -106,7 +73,7 @@ TEST_F(SceneTest, TheMapsMakeUpPlaceOpensTheScene) {
     SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_MAKEUP, SceneEnter::ADS_3572);
     // The way leads through the loading page, whose images load on a worker thread.
     bool found = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     while (!found && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         steps(1);

@@ -61,9 +61,14 @@ protected:
         else
             director->runWithScene(scene);
         steps(2);
+        return adopt();
+    }
+    // Keeps the page of the running scene (one entered through the scene flow) as page().
+    Page* adopt() {
         _page = nullptr;
-        for (engine::Node* child : scene->getChildren())
-            if (auto* page = dynamic_cast<Page*>(child)) _page = page;
+        if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+            for (engine::Node* child : scene->getChildren())
+                if (auto* page = dynamic_cast<Page*>(child)) _page = page;
         return _page;
     }
     Page* page() const { return _page; }

@@ -145,6 +145,35 @@ TEST_F(SceneFlowTest, SwitchByClassNameAndUnknownNames) {
     EXPECT_TRUE(logs().contains("Classes/Component/controller/SceneEnter function:enterScene"));
 }
 
+// The pictures the loading phase decodes are the ones the entered scene draws: none is decoded again once
+// the preload is done, when the page left behind clears the cache's unused textures. From the theme selection
+// to the match, both preload the rink and the skater, which the preload then finds in the cache while the
+// theme page still holds them; the theme page's clearing must not drop them before the match draws them.
+TEST_F(SceneFlowTest, TheEnteredSceneDrawsThePicturesItsLoadingPhaseDecoded) {
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    const std::vector<std::string> shared = {"animation/skating/model_skating.png", "bg/match.jpg"};
+    for (SceneEnter::SceneType target : {SceneEnter::SCENE_THEME, SceneEnter::SCENE_MATCH}) {
+        SCOPED_TRACE(target);
+        table()->enterScene(target, SceneEnter::ADS_3572);
+        const std::vector<std::string> files = manager()->getResList();
+        ASSERT_GE(files.size(), 2u);
+        seconds(1.1);
+        awaitPreload();
+        std::vector<unsigned> preloaded;
+        for (const std::string& file : files)
+            preloaded.push_back(cache->getLoadCount(file));
+        ASSERT_GT(runPhase(), 0);
+        seconds(1.1);
+        ASSERT_NE(page<StudioLayer>(), nullptr);
+        for (size_t i = 0; i < files.size(); ++i) {
+            EXPECT_GE(preloaded[i], 1u) << files[i];
+            EXPECT_EQ(cache->getLoadCount(files[i]), preloaded[i]) << files[i] << " decoded again";
+        }
+    }
+    for (const std::string& file : shared)
+        EXPECT_NE(cache->getTextureForKey(file), nullptr) << file << " is drawn by the match";
+}
+
 struct ClockCase {
     double fraction; // of the monotonic second the switch begins in
     double earliest, latest;

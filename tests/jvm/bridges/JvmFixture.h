@@ -49,9 +49,9 @@ inline bool startJava(const std::vector<std::string>& extraOptions = {}) {
     return started;
 }
 
-// For scene tests: the Java part started, its device state fresh, answers without delay, the asset pack and
-// the test's writable folder as the device's.
-inline bool startFreshDevice() {
+// The Java part as a fresh device for a scene test: answers without delay, assets listed from the pack,
+// photos in the test's writable folder.
+inline bool startDevice() {
     if (!startJava()) return false;
     JniHelper::callStaticVoidMethod(kControl, "reset");
     JniHelper::callStaticVoidMethod(kControl, "setDelayScale", 0.0);

@@ -14,7 +14,7 @@ class DressRewardJava : public dresstest::DressTest {
 protected:
     void SetUp() override {
         DressTest::SetUp();
-        ASSERT_TRUE(jvmtest::startFreshDevice());
+        ASSERT_TRUE(jvmtest::startDevice());
         ASSERT_NE(open(), nullptr);
         seconds(1);
         JniHelper::callStaticVoidMethod(kControl, "clearCalls");

@@ -14,7 +14,7 @@ class SpaJava : public spatest::SpaTest {
 protected:
     void SetUp() override {
         SpaTest::SetUp();
-        ASSERT_TRUE(jvmtest::startFreshDevice());
+        ASSERT_TRUE(jvmtest::startDevice());
     }
     static std::vector<std::string> analytics() {
         std::vector<std::string> out;

@@ -95,6 +95,8 @@ public final class Device {
     private static final Set<String> withheld = new HashSet<>(Arrays.asList(
             System.getProperty("rink.withholdNativeInit", "").split(",")));
     private static String assetRoot = System.getProperty("rink.assetRoot", "");
+    // -Drink.failEveryCall=true: every call of the game throws, as a broken device part would.
+    private static final boolean failEveryCall = Boolean.getBoolean("rink.failEveryCall");
     private static int pending = 0;
     private static int delivered = 0;
     private static double delayScale = 1.0;
@@ -133,6 +135,7 @@ public final class Device {
             calls.add(new Call(method, action, value, text));
             failure = failures.remove(action);
         }
+        if (failEveryCall) failure = "the device fails every call (" + method + ")";
         if (failure != null) throw new IllegalStateException(failure);
     }
 
@@ -149,6 +152,7 @@ public final class Device {
             waitFor = handOverWaits.remove(method);
         }
         if (waitFor != null) awaitHandOver(waitFor);
+        if (failEveryCall) failure = "the device fails every call (" + method + ")";
         if (failure != null) throw new IllegalStateException(failure);
     }
 

@@ -89,7 +89,3 @@ void InterimScenePage::onButtonClick(engine::Ref* sender, TouchType type) {
 engine::Scene* SpaScene::createScene(int number, const std::function<void()>& exitCallback) {
     return sceneWith(kLayout, kModuleTargets, number, exitCallback, Panels::CounterAndBar);
 }
-
-engine::Scene* NailScene::createScene(int number, const std::function<void()>& exitCallback) {
-    return sceneWith(kLayout, kModuleTargets, number, exitCallback, Panels::CounterAndBar);
-}

@@ -41,9 +41,3 @@ public:
     static constexpr const char* kLayout = "scene_spa.csb";
     static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
 };
-
-class NailScene {
-public:
-    static constexpr const char* kLayout = "scene_nail.csb";
-    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
-};

@@ -11,6 +11,7 @@
 #include "ads/XNAdsManager.h"
 #include "home/HomeScene.h"
 #include "home/MapScene.h"
+#include "nail/NailScene.h"
 #include "pages/PopDialog.h"
 
 #include "engine/base/Log.h"

@@ -474,7 +474,11 @@ void Host::loop() {
         if (!_window) {
             // Loads asked for in the last frame complete in this one, however fast the decoder is.
             if (textures) textures->waitForAsyncLoads();
+            double begin = now();
             director->step(1);
+            if (director->isAnimating())
+                _frameStats.frame(director->getRunningScene(), (now() - begin) * 1000);
+            _frameStats.textures(textures);
             showAdCard();
         } else {
             double begin = now();
@@ -518,6 +522,7 @@ int Host::finish() {
     _sdlVideo = false;
     if (_signalsInstalled) restoreStopSignals();
     _signalsInstalled = false;
+    if (!_window) _frameStats.report();
     engine::logMessage(engine::LogLevel::Info, kTag, "ran %d frames", _frame);
     if (!_started_ok || _screenshotFailed) return 1;
     return _stopSignal ? 128 + _stopSignal : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameStats.h"
 #include "HostOptions.h"
 #include "InputScript.h"
 
@@ -95,6 +96,7 @@ private:
     int _adCardFrames = 0;
     InputScript _script;
     int _frame = 0;
+    FrameStats _frameStats; // headless: frame times by page, decoded textures at their peak
     std::string _pendingCapture;
     bool _screenshotFailed = false;
     double _started = 0;

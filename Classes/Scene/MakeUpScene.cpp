@@ -21,6 +21,7 @@
 #include "data/Coin.h"
 #include "data/IRCManager.h"
 #include "depends/component/data/GameData.h"
+#include "depends/module/makeup/SalonCoins.h"
 #include "guide/CommonGuideManager.h"
 #include "guide/NoviceGuideManager.h"
 #include "home/UIButtonLayer.h"
@@ -724,19 +725,10 @@ void MakeUpScene::toolAdded(Tool* tool) {
             badge->setPosition(size.width / 2, size.height / 5);
             tool->addChild(badge, kBadgeZ, kTagDaily);
         } else if (kind == 2 && catalogue->getVGC(category, 0) < 0) {
-            auto* badge = engine::Sprite::create("ui_public/public/currency/coin.png");
-            badge->setScale(0.45f);
-            badge->setPosition(size.width * 0.5f, size.height * 0.2f);
-            tool->addChild(badge, kBadgeZ, kTagCoin);
-            _coinBadges.pushBack(badge);
-            auto* label = engine::Label::createWithTTF(
-                std::to_string(std::abs(catalogue->getVGC(category, 0))), "ui_public/cuyuanjianti.ttf", 62);
-            if (label) {
-                label->setName("coin_num");
-                label->setPosition(badge->getContentSize().width * 0.5f,
-                                   badge->getContentSize().height * 0.15f);
-                badge->addChild(label);
-            }
+            if (engine::Sprite* badge =
+                    saloncoins::addPriceBadge(tool, catalogue->getVGC(category, 0), 0.45f,
+                                              {size.width * 0.5f, size.height * 0.2f}, kBadgeZ))
+                _coinBadges.pushBack(badge);
         } else if (kind == 2) {
             tool->setPrecentEnable(true);
             tool->setPrecentDelegate([this](Tool* t, float share) { toolPrecentCallback(t, share); });
@@ -792,14 +784,7 @@ void MakeUpScene::toolCanNotUse(Tool* tool) {
                                                         engine::TextVAlignment::BOTTOM);
             feedback();
         } else if (Coin::getInstance()->getCoin() + price >= 0) {
-            // Debit first: the item is unlocked only when the coins were really taken.
-            if (!Coin::getInstance()->updateCoin(price)) return;
-            catalogue->purchase(category, 0);
-            if (_currencyLayer) {
-                _currencyLayer->showText(price, point, {1, 0}, engine::TextHAlignment::RIGHT,
-                                         engine::TextVAlignment::BOTTOM);
-                _currencyLayer->updateUI();
-            }
+            if (!saloncoins::buy(category, 0, price, _currencyLayer, point)) return;
             _coinBadges.eraseObject(badge);
             badge->removeFromParent();
         } else if (_currencyLayer && !_currencyLayer->isShowingConfirmText()) {

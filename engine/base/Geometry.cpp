@@ -158,11 +158,6 @@ bool Mat4::operator==(const Mat4& o) const {
     return true;
 }
 
-Vec3 Mat4::transformPoint(const Vec3& p) const {
-    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
-}
-
 Vec2 Mat4::transformPoint(const Vec2& p) const {
     Vec3 r = transformPoint(Vec3(p.x, p.y, 0));
     return {r.x, r.y};

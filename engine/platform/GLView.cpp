@@ -135,6 +135,34 @@ bool GLView::isScissorEnabled() const {
     return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
 }
 
+GLView::ScissorState GLView::beginNestedScissor(const Rect& rect) {
+    ScissorState saved;
+    if (!isOpenGLReady()) return saved;
+    saved.enabled = isScissorEnabled();
+    Rect r = rect;
+    if (saved.enabled) {
+        saved.box = getScissorRect();
+        float x0 = std::max(r.getMinX(), saved.box.getMinX());
+        float y0 = std::max(r.getMinY(), saved.box.getMinY());
+        float x1 = std::min(r.getMaxX(), saved.box.getMaxX());
+        float y1 = std::min(r.getMaxY(), saved.box.getMaxY());
+        r = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    setScissorInPoints(r.origin.x, r.origin.y, r.size.width, r.size.height);
+    return saved;
+}
+
+void GLView::endNestedScissor(const ScissorState& saved) {
+    if (!isOpenGLReady()) return;
+    if (saved.enabled)
+        setScissorInPoints(saved.box.origin.x, saved.box.origin.y, saved.box.size.width,
+                           saved.box.size.height);
+    else
+        glDisable(GL_SCISSOR_TEST);
+}
+
 Rect GLView::getScissorRect() const {
     if (!const_cast<GLView*>(this)->isOpenGLReady()) return Rect::ZERO;
     GLint box[4] = {0, 0, 0, 0};

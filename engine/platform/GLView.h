@@ -57,6 +57,14 @@ public:
     virtual void setScissorInPoints(float x, float y, float w, float h);
     bool isScissorEnabled() const;
     Rect getScissorRect() const;
+    // A clip inside the active one: the scissor test on, its box `rect` (points) cut by the active box (empty
+    // when they do not meet). endNestedScissor puts back what `beginNestedScissor` found.
+    struct ScissorState {
+        bool enabled = false;
+        Rect box;
+    };
+    ScissorState beginNestedScissor(const Rect& rect);
+    void endNestedScissor(const ScissorState& saved);
     void applyViewport();
 
     // The framebuffer that stands for the screen. Code that rebinds "the screen" (render targets ending,

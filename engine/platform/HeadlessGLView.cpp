@@ -1,6 +1,7 @@
 #include "engine/platform/HeadlessGLView.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/Framebuffer.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -138,29 +139,17 @@ bool HeadlessGLView::createFramebuffer(int width, int height) {
     }
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    GLuint fb = 0, color = 0, depth = 0, stencil = 0;
+    GLuint fb = 0, depth = 0, stencil = 0;
     glGenFramebuffers(1, &fb);
     glBindFramebuffer(GL_FRAMEBUFFER, fb);
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    GLuint color = attachRenderbuffer(GL_RGBA8_OES, width, height);
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (hasExtension(ext, "GL_OES_packed_depth_stencil")) {
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        depth = attachRenderbuffer(GL_DEPTH24_STENCIL8_OES, width, height);
     } else {
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        glGenRenderbuffers(1, &stencil);
-        glBindRenderbuffer(GL_RENDERBUFFER, stencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+        depth = attachRenderbuffer(GL_DEPTH_COMPONENT16, width, height);
+        stencil = attachRenderbuffer(GL_STENCIL_INDEX8, width, height);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         logMessage(LogLevel::Error, "gl", "headless view: framebuffer incomplete (0x%04X)", status);

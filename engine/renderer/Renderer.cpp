@@ -72,17 +72,13 @@ void Renderer::addQuads(const RenderMaterial& material, const V3F_C4B_T2F_Quad* 
     if (!quads || count == 0) return;
     if (!material.programState && _programOverride.empty()) return;
     uint32_t id = addDrawItem(material);
-    const float* m = t.m;
     bool opaque = true;
     for (size_t q = 0; q < count; ++q) {
         uint32_t base = static_cast<uint32_t>(_vertices.size());
         const V3F_C4B_T2F* v = &quads[q].tl;
         for (int k = 0; k < 4; ++k) {
             V3F_C4B_T2F out = v[k];
-            const Vec3& p = v[k].vertices;
-            out.vertices.x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-            out.vertices.y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-            out.vertices.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+            out.vertices = t.transformPoint(v[k].vertices);
             opaque = opaque && out.colors.a == 255;
             _vertices.push_back(out);
         }
@@ -100,14 +96,10 @@ void Renderer::addTriangles(const RenderMaterial& material, const V3F_C4B_T2F* v
     if (!material.programState && _programOverride.empty()) return;
     uint32_t id = addDrawItem(material);
     uint32_t base = static_cast<uint32_t>(_vertices.size());
-    const float* m = t.m;
     bool opaque = true;
     for (size_t k = 0; k < vertexCount; ++k) {
         V3F_C4B_T2F out = vertices[k];
-        const Vec3& p = vertices[k].vertices;
-        out.vertices.x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-        out.vertices.y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-        out.vertices.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+        out.vertices = t.transformPoint(vertices[k].vertices);
         opaque = opaque && out.colors.a == 255;
         _vertices.push_back(out);
     }

@@ -236,6 +236,15 @@ void TextureCache::removeAllTextures() {
         kv.second->release();
 }
 
+size_t TextureCache::getCachedBytes(size_t* count) const {
+    size_t bytes = 0;
+    for (auto& kv : _textures)
+        bytes += static_cast<size_t>(kv.second->getPixelsWide()) *
+                 static_cast<size_t>(kv.second->getPixelsHigh()) * 4;
+    if (count) *count = _textures.size();
+    return bytes;
+}
+
 std::string TextureCache::getCachedTextureInfo() const {
     std::string out;
     size_t bytes = 0;

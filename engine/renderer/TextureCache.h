@@ -48,6 +48,8 @@ public:
     // How many times a texture was made from that file (by key or file name) since the last purge.
     unsigned getLoadCount(const std::string& path) const;
     std::string getCachedTextureInfo() const;
+    // The decoded pixels the cache holds (4 bytes a pixel), and in `count` how many textures.
+    size_t getCachedBytes(size_t* count = nullptr) const;
 
     // Back to empty: pending asynchronous loads are forgotten without completing (used between runs).
     void purge();

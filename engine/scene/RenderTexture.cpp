@@ -4,6 +4,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Framebuffer.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Sprite.h"
 
@@ -25,12 +26,6 @@ std::unordered_map<unsigned, RenderTexture*>& registry() {
 }
 
 // Keeps the bound framebuffer while a render texture works on its own.
-struct FramebufferKeeper {
-    GLint previous = 0;
-    FramebufferKeeper() { glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous); }
-    ~FramebufferKeeper() { glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous)); }
-};
-
 bool leavesDirectory(const std::string& name) {
     if (name.empty() || name[0] == '/') return true;
     size_t start = 0;
@@ -81,23 +76,13 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::Pix
     }
     _texture->setPremultipliedAlpha(true);
     if (_texture->getName()) {
-        FramebufferKeeper keep;
+        FramebufferBindingKeeper keep;
         GLuint fb = 0;
         glGenFramebuffers(1, &fb);
         _framebuffer = fb;
         glBindFramebuffer(GL_FRAMEBUFFER, fb);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture->getName(), 0);
-        if (depthStencilFormat) {
-            GLuint rb = 0;
-            glGenRenderbuffers(1, &rb);
-            glBindRenderbuffer(GL_RENDERBUFFER, rb);
-            glRenderbufferStorage(GL_RENDERBUFFER, depthStencilFormat, width, height);
-            glBindRenderbuffer(GL_RENDERBUFFER, 0);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
-            if (depthStencilFormat == GL_DEPTH24_STENCIL8_OES)
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb);
-            _depthStencil = rb;
-        }
+        if (depthStencilFormat) _depthStencil = attachRenderbuffer(depthStencilFormat, width, height);
         GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         if (status != GL_FRAMEBUFFER_COMPLETE) {
             logMessage(LogLevel::Error, kTag, "render texture framebuffer incomplete (0x%04X)", status);
@@ -142,16 +127,9 @@ void RenderTexture::setSprite(Sprite* sprite) {
 bool RenderTexture::attachDepthStencil() {
     if (_depthStencil) return true;
     if (!_framebuffer) return false;
-    FramebufferKeeper keep;
-    GLuint rb = 0;
-    glGenRenderbuffers(1, &rb);
-    glBindRenderbuffer(GL_RENDERBUFFER, rb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, _width, _height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    FramebufferBindingKeeper keep;
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb);
-    _depthStencil = rb;
+    _depthStencil = attachRenderbuffer(GL_DEPTH24_STENCIL8_OES, _width, _height);
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
     glStencilMask(0xFF);
@@ -240,7 +218,7 @@ Image* RenderTexture::newImage(bool flipImage) {
     size_t bytes = static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4;
     std::vector<unsigned char> px(bytes);
     {
-        FramebufferKeeper keep;
+        FramebufferBindingKeeper keep;
         glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
         GLint alignment = 4;
         glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);

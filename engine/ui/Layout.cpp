@@ -185,28 +185,11 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     Vec2 c1 = _modelViewTransform.transformPoint(Vec2(_contentSize.width, _contentSize.height));
     Rect clip(std::min(c0.x, c1.x), std::min(c0.y, c1.y), std::fabs(c1.x - c0.x), std::fabs(c1.y - c0.y));
     // What the scissor was before this panel, restored after its children.
-    struct Saved {
-        bool on = false;
-        Rect box;
-    };
-    auto saved = std::make_shared<Saved>();
+    auto saved = std::make_shared<GLView::ScissorState>();
     renderer->addCallback(
         [clip, saved] {
             GLView* view = Director::getInstance()->getOpenGLView();
-            if (!view || !view->isOpenGLReady()) return;
-            saved->on = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-            Rect r = clip;
-            if (saved->on) {
-                saved->box = view->getScissorRect();
-                float x0 = std::max(r.getMinX(), saved->box.getMinX());
-                float y0 = std::max(r.getMinY(), saved->box.getMinY());
-                float x1 = std::min(r.getMaxX(), saved->box.getMaxX());
-                float y1 = std::min(r.getMaxY(), saved->box.getMaxY());
-                r = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
-            } else {
-                glEnable(GL_SCISSOR_TEST);
-            }
-            view->setScissorInPoints(r.origin.x, r.origin.y, r.size.width, r.size.height);
+            if (view) *saved = view->beginNestedScissor(clip);
         },
         _globalZOrder);
     Director* director = Director::getInstance();
@@ -217,12 +200,7 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     renderer->addCallback(
         [saved] {
             GLView* view = Director::getInstance()->getOpenGLView();
-            if (!view || !view->isOpenGLReady()) return;
-            if (saved->on)
-                view->setScissorInPoints(saved->box.origin.x, saved->box.origin.y, saved->box.size.width,
-                                         saved->box.size.height);
-            else
-                glDisable(GL_SCISSOR_TEST);
+            if (view) view->endNestedScissor(*saved);
         },
         _globalZOrder);
 }

@@ -351,32 +351,13 @@ void GridView::visit(engine::Renderer* renderer, const engine::Mat4& parentTrans
 void GridView::onBeforeDraw() {
     engine::GLView* view = Director::getInstance()->getOpenGLView();
     if (!view || !view->isOpenGLReady()) return;
-    Rect frame = getViewRect();
-    if (!view->isScissorEnabled()) {
-        _scissorRestored = false;
-        glEnable(GL_SCISSOR_TEST);
-        view->setScissorInPoints(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
-        return;
-    }
-    _scissorRestored = true;
-    _parentScissorRect = view->getScissorRect();
-    if (!frame.intersectsRect(_parentScissorRect)) return;
-    float x = std::max(frame.getMinX(), _parentScissorRect.getMinX());
-    float y = std::max(frame.getMinY(), _parentScissorRect.getMinY());
-    float xx = std::min(frame.getMaxX(), _parentScissorRect.getMaxX());
-    float yy = std::min(frame.getMaxY(), _parentScissorRect.getMaxY());
-    view->setScissorInPoints(x, y, xx - x, yy - y);
+    _parentScissor = view->beginNestedScissor(getViewRect());
 }
 
 void GridView::onAfterDraw() {
     engine::GLView* view = Director::getInstance()->getOpenGLView();
     if (!view || !view->isOpenGLReady()) return;
-    if (_scissorRestored) {
-        const Rect& r = _parentScissorRect;
-        view->setScissorInPoints(r.origin.x, r.origin.y, r.size.width, r.size.height);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
+    view->endNestedScissor(_parentScissor);
 }
 
 // ---- touches ----

@@ -3,6 +3,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
 #include "engine/events/EventListener.h"
+#include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -119,8 +120,8 @@ private:
     ItemClickCallback _itemClickCallback;
     engine::CustomCommand _beforeDrawCommand;
     engine::CustomCommand _afterDrawCommand;
-    engine::Rect _parentScissorRect;
-    bool _scissorRestored = false;
+    engine::GLView::ScissorState _parentScissor; // what the scissor was before this grid
+
     bool _autoScrolling = false;
     float _autoScrollDistance = 0;
     int _snapLength = 0;

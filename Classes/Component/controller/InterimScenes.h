@@ -1,8 +1,7 @@
 #pragma once
 
-// Interim scene creators of the salon scenes. Each scene holds a page
-// loaded from its layout file ("scene_<name>.csb") whose buttons lead on through the scene table. The modules
-// that own these scenes replace them.
+// The page the interim module scenes were made of: a layout file whose named buttons lead on through the
+// scene table. Every module now has its own scene.
 
 #include "pages/StudioLayer.h"
 
@@ -34,10 +33,4 @@ protected:
     std::map<std::string, int> _targets;
     int _number = 0;
     std::function<void()> _exitCallback;
-};
-
-class SpaScene {
-public:
-    static constexpr const char* kLayout = "scene_spa.csb";
-    static engine::Scene* createScene(int number, const std::function<void()>& exitCallback);
 };

@@ -7,6 +7,7 @@
 #include "Component/controller/SceneManager.h"
 #include "Scene/DressUpScene.h"
 #include "Scene/MakeUpScene.h"
+#include "Scene/SpaScene.h"
 #include "Train/TrainScene.h"
 #include "ads/XNAdsManager.h"
 #include "home/HomeScene.h"

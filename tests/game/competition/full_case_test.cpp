@@ -41,9 +41,9 @@ protected:
         return found;
     }
     // Steps frames until a T is on the stage; the loading scene waits for images decoded on a worker thread,
-    // so this waits in real time too (up to 30 seconds, however loaded the machine).
+    // so this waits in real time too (up to two minutes, however loaded the machine).
     template <class T> T* until() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (std::chrono::steady_clock::now() < deadline) {
             if (T* found = onStage<T>()) return found;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

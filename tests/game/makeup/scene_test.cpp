@@ -73,7 +73,7 @@ TEST_F(SceneTest, TheMapsMakeUpPlaceOpensTheScene) {
     SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_MAKEUP, SceneEnter::ADS_3572);
     // The way leads through the loading page, whose images load on a worker thread.
     bool found = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!found && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         steps(1);

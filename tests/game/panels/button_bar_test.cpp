@@ -1,7 +1,7 @@
 // The play-scene button bar: dispatch order, the lock, the gate, fold-out, preview and the photo.
 #include "PanelsTest.h"
 
-#include "Component/controller/InterimScenes.h"
+#include "Scene/SpaScene.h"
 #include "home/HomeScene.h"
 #include "home/MapScene.h"
 #include "home/PhotoPreviewLayer.h"
@@ -310,27 +310,28 @@ TEST_F(ButtonBarTest, TheLogoIsRetainedUntilReplaced) {
 
 namespace {
 
-class InterimPanelsTest : public panelstest::PanelsTest {};
+class PlayScenePanelsTest : public panelstest::PanelsTest {};
 
-TEST_F(InterimPanelsTest, PlayPagesShowTheBarAndTheCounterAndTheMapShowsTheCounter) {
+TEST_F(PlayScenePanelsTest, PlayScenesShowTheBarAndTheCounterAndTheMapShowsTheCounter) {
     engine::RefPtr<engine::Scene> spa(SpaScene::createScene(0, nullptr));
     ASSERT_NE(spa.get(), nullptr);
     EXPECT_NE(AppHelper::findViewByName<VirtualCurrencyLayer>(spa.get(), kVirtualCurrencyLayerCommonName),
               nullptr);
     UIButtonLayer* bar = nullptr;
-    InterimScenePage* page = nullptr;
+    SpaScene* page = nullptr;
     std::function<void(engine::Node*)> walk = [&](engine::Node* node) {
         if (auto* b = dynamic_cast<UIButtonLayer*>(node)) bar = b;
-        if (auto* p = dynamic_cast<InterimScenePage*>(node)) page = p;
+        if (auto* p = dynamic_cast<SpaScene*>(node)) page = p;
         for (engine::Node* child : node->getChildren())
             walk(child);
     };
     walk(spa.get());
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(page->getRootNode()->findNodeByName("btn_map")->isVisible());
+    EXPECT_EQ(bar, page->getButtonLayer());
     EXPECT_NE(bar->getPhotoBtn(), nullptr);
-    EXPECT_EQ(bar->getCaptureLayers(), std::vector<engine::Node*>{page->getRootNode()});
+    EXPECT_EQ(bar->getCaptureLayers(),
+              (std::vector<engine::Node*>{page->getBgLayer(), page->getContentLayer()}));
 
     engine::RefPtr<engine::Scene> map(MapScene::createScene());
     ASSERT_NE(map.get(), nullptr);

@@ -238,4 +238,117 @@ TEST(Playthrough, AFreshInstallPlaysTheTutorialWinsItsCaseAndKeepsItAllOnRestart
     }
 }
 
+// A returning player: the tutorial over, 100 coins.
+void seedReturningPlayer(const std::string& writable) {
+    fs::create_directories(writable);
+    Store store(writable);
+    store->setBoolForKey("key_novice_guidance", false);
+    store->setIntegerForKey("KEY_COIN", 100);
+    store->flush();
+}
+
+// The places of the every-place script and the frames at which each is on screen.
+const std::vector<Visit> kEveryPlace = {
+    {1380, "make-up"}, {2460, "competition"}, {3600, "wardrobe"},   {4800, "practice"},
+    {6000, "spa"},     {7500, "nail salon"},  {8700, "free store"}, {9000, "map"},
+};
+constexpr int kEveryPlaceFrames = 9000;
+
+// Each place's screenshot is drawn and differs from the map the player left it from.
+void expectEveryPlaceDrawn(const PlayRun& run) {
+    std::unique_ptr<Shot> map = shot(run, 990);
+    ASSERT_TRUE(map->loaded());
+    EXPECT_TRUE(drawn(*map)) << "map";
+    for (const Visit& visit : kEveryPlace) {
+        std::unique_ptr<Shot> s = shot(run, visit.frame);
+        ASSERT_TRUE(s->loaded()) << visit.scene;
+        EXPECT_TRUE(drawn(*s, 3)) << visit.scene << " is blank";
+        if (visit.frame != kEveryPlaceFrames) {
+            EXPECT_GT(changed(*map, *s), 0.2) << visit.scene << " still shows the map";
+        }
+    }
+}
+
+TEST(Playthrough, EveryPlaceWithTheJavaPartThrowingOnEveryCall) {
+    ASSERT_TRUE(haveGameAndJava());
+    TempDir dir;
+    const std::string writable = dir.path() + "/w";
+    seedReturningPlayer(writable);
+    PlayRun run = play(kProgram, writable, kScripts + "every_place.txt", kEveryPlaceFrames,
+                       dir.path() + "/shots", "JAVA_TOOL_OPTIONS=-Drink.failEveryCall=true");
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_TRUE(run.logHas("the device fails every call")) << "the Java part threw";
+    EXPECT_TRUE(run.logHas("Java exception in")) << "and the bridges logged it";
+    EXPECT_TRUE(run.logHas("ran 9000 frames"));
+    EXPECT_FALSE(run.logHas("Assert failed")) << run.log;
+    expectEveryPlaceDrawn(run);
+    Store store(writable);
+    EXPECT_EQ(store->getIntegerForKey("KEY_COIN", -1), 110) << "the 100 coins and the bonus's 10";
+    EXPECT_FALSE(store->getBoolForKey("key_novice_guidance", true));
+}
+
+// A copy of the program with its library folder and an asset pack lacking `missing` (paths under the
+// pack's root); the pack's other files are hard links to the build's.
+std::string programWithout(const std::string& root, const std::vector<std::string>& missing) {
+    fs::create_directories(root + "/bin");
+    fs::copy_file(kProgram, root + "/bin/rink-salon");
+    fs::create_directory_symlink(RINK_BINARY_DIR "/lib", root + "/lib");
+    fs::copy(RINK_BINARY_DIR "/assets", root + "/assets",
+             fs::copy_options::recursive | fs::copy_options::create_hard_links);
+    for (const std::string& file : missing)
+        EXPECT_TRUE(fs::remove(root + "/assets/" + file)) << file;
+    return root + "/bin/rink-salon";
+}
+
+// Plays every place with `layouts` missing from the pack: each is logged, the run ends cleanly and no
+// coin is lost.
+void playEveryPlaceWithout(const std::vector<std::string>& layouts) {
+    TempDir dir;
+    std::vector<std::string> missing;
+    for (const std::string& layout : layouts)
+        missing.push_back("res-normal/csb/" + layout);
+    const std::string program = programWithout(dir.path() + "/install", missing);
+    const std::string writable = dir.path() + "/w";
+    seedReturningPlayer(writable);
+    PlayRun run =
+        play(program, writable, kScripts + "every_place.txt", kEveryPlaceFrames, dir.path() + "/shots");
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_TRUE(run.logHas("ran 9000 frames"));
+    for (const std::string& layout : layouts)
+        EXPECT_TRUE(run.logHas("layout file \"" + layout + "\" not found")) << layout;
+    EXPECT_FALSE(run.logHas("Assert failed")) << run.log;
+    Store store(writable);
+    EXPECT_GE(store->getIntegerForKey("KEY_COIN", -1), 100) << "no coin lost";
+    EXPECT_FALSE(store->getBoolForKey("key_novice_guidance", true));
+}
+
+// The map's bar, the salons' bar (make-up has no layout of its own), the wardrobe, the theme cards and the
+// chapter grid.
+TEST(Playthrough, TheFirstPlacesWithALayoutMissingFromEach) {
+    ASSERT_TRUE(haveGameAndJava());
+    playEveryPlaceWithout(
+        {"map_btn_ui.csb", "btn_ui.csb", "dress.csb", "competition_scene.csb", "excise_choose.csb"});
+}
+
+// The spa has no layout of its own: its bar is the salons' one above.
+TEST(Playthrough, TheNailSalonAndTheFreeStoreWithoutTheirLayouts) {
+    ASSERT_TRUE(haveGameAndJava());
+    playEveryPlaceWithout({"nail.csb", "freestore.csb"});
+}
+
+TEST(Playthrough, ATitlePageWithoutItsLayoutEndsCleanly) {
+    ASSERT_TRUE(haveGameAndJava());
+    TempDir dir;
+    const std::string program =
+        programWithout(dir.path() + "/install", {"res-normal/csb/btn_home_ui_cn.csb"});
+    const std::string writable = dir.path() + "/w";
+    seedReturningPlayer(writable);
+    PlayRun run = play(program, writable, kScripts + "restart.txt", 600, dir.path() + "/shots");
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_TRUE(run.logHas("layout file \"btn_home_ui_cn.csb\" not found")) << run.log;
+    EXPECT_TRUE(run.logHas("ran 600 frames"));
+    Store store(writable);
+    EXPECT_EQ(store->getIntegerForKey("KEY_COIN", -1), 100);
+}
+
 } // namespace

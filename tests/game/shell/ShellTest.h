@@ -18,12 +18,15 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/AudioComponent.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace shelltest {
@@ -81,6 +84,18 @@ protected:
     }
     engine::GLView* glView() const { return engine::Director::getInstance()->getOpenGLView(); }
     void steps(int frames) { engine::Director::getInstance()->step(frames); }
+    // Steps frames until the running scene holds a page of that class (scene changes load their images on
+    // a worker thread, so the wait also gives it real time); none after `limit` seconds of frames.
+    template <class Page> Page* arrive(double limit = 12) {
+        for (int frame = 0; frame < static_cast<int>(limit * 60); ++frame) {
+            if (engine::Scene* running = engine::Director::getInstance()->getRunningScene())
+                for (engine::Node* child : running->getChildren())
+                    if (auto* page = dynamic_cast<Page*>(child)) return page;
+            steps(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return nullptr;
+    }
     void seconds(double s) { steps(static_cast<int>(s * 60.0 + 0.5)); }
     void tap(float x, float y, int finger = 1) {
         glView()->touchBeganAt(finger, engine::Vec2(x, y));

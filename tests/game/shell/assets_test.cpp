@@ -45,7 +45,6 @@ TEST_F(ShellTest, ShellLayoutsReadCleanlyAndNameOnlyFilesOfThePack) {
         {"map_btn_ui.csb",
          {"btn_home", "btn_task", "btn_daily", "btn_setting", "btn_rank", "btn_tip", "txt_newmission"},
          {"default", "btn_in", "tip_standby"}},
-        {"scene_spa.csb", {"btn_map"}, {}},
         {"nail.csb",
          {"nail_table", "btn_1", "btn_2", "btn_clippers", "btn_rings", "btn_purecolor", "btn_blingcolor",
           "btn_pattern", "btn_diamond"},

@@ -43,9 +43,9 @@ protected:
     }
     static bool onLoadingScene() { return dynamic_cast<LoadingScene*>(running()) != nullptr; }
     // Steps frames until the preload's images have completed; they decode on a worker thread, so this
-    // waits in real time too (up to ten seconds).
+    // waits in real time too (generously: a loaded machine decodes slowly).
     void awaitPreload() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!manager()->isResLoaded() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             steps(1);

@@ -6,7 +6,7 @@
 #include "Component/runtimeLibs/tool_effect/PaintLogics.h"
 #include "Component/smearnode/SmearBone.h"
 #include "data/IRCManager.h"
-#include "utils/CSVParse.h"
+#include "depends/module/makeup/ToolTable.h"
 #include "utils/FileUtility.h"
 #include "utils/StringHelper.h"
 #include "widgets/IAPAdapter.h"
@@ -22,8 +22,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 
-#include <cstdio>
-
 using engine::LogLevel;
 using engine::logMessage;
 
@@ -31,24 +29,9 @@ namespace {
 
 constexpr const char* kTag = "MakeUpLayer";
 constexpr const char* kSourcePath = "jni/../../../Classes/depends/module/makeup/MakeUpLayer";
-constexpr int kFirstConfigColumn = 20;
 
 bool isPowerOfTwo(int v) {
     return v > 0 && (v & (v - 1)) == 0;
-}
-
-// "{x,y}" as a point; anything else gives (0, 0).
-engine::Vec2 parsePoint(const std::string& cell) {
-    float x = 0, y = 0;
-    char close = 0;
-    if (std::sscanf(cell.c_str(), " {%f ,%f %c", &x, &y, &close) == 3 && close == '}') return {x, y};
-    return {0, 0};
-}
-
-std::string cellOf(CSVParse* csv, unsigned row, const char* name) {
-    if (csv->findColsData(0, name) < 0) return "";
-    const char* cell = csv->getDatas(row, name);
-    return cell ? cell : "";
 }
 
 engine::Texture2D* loadImage(const std::string& path) {
@@ -115,54 +98,14 @@ void MakeUpLayer::onExit() {
 // The tool table
 
 ToolPageControl* MakeUpLayer::loadTools(const std::string& path, float trayHeight, float marginBottom) {
-    ToolPageControl* tray = ToolPageControl::create(trayHeight);
-    tray->setMarginBottom(marginBottom);
-    tray->setPageChaneCallback([this](int page) { pageChange(page); });
-    CSVParse* csv = CSVParse::create(path.c_str(), false);
-    if (csv) {
-        std::vector<std::string> configNames;
-        for (unsigned col = kFirstConfigColumn;; ++col) {
-            const char* name = csv->getData(0, col);
-            if (!name || !*name) break;
-            configNames.emplace_back(name);
-        }
-        auto* manager = ToolManager::getInstance();
-        for (unsigned row = 1; row < csv->getRows(); ++row) {
-            auto cell = [&](const char* name) { return cellOf(csv, row, name); };
-            Tool* tool = Tool::create(cell("defaultImg"), cell("selectImg"), cell("useImg"));
-            if (!tool) continue;
-            tool->setToolTag(cell("tag"));
-            tool->setToolIconFile(cell("toolIconFle"));
-            tool->setDragPoint(parsePoint(cell("dragPoint")));
-            tool->setResponsePoint(parsePoint(cell("responsePoint")));
-            tool->setActionPoint(parsePoint(cell("actionPoint")));
-            tool->setDefaultState(manager->addDefaultEffect(cell("defaultEffect")));
-            tool->setBeforeState(manager->addBeforeEffect(cell("beforeEffect")));
-            tool->setUsingState(manager->addUsingEffect(cell("usingEffect")));
-            tool->setAfterState(manager->addAfterEffect(cell("afterEffect")));
-            tool->setClickState(manager->addClickEffect(cell("clickEffect")));
-            tool->setLogicCode(manager->addLogic(cell("logic")));
-            for (const std::string& key : configNames) {
-                const char* value = csv->getDatas(row, key.c_str());
-                tool->insertConfigData(key, value ? value : "");
-            }
-            tray->addTool(tool, std::atoi(cell("page").c_str()) - 1);
-            ToolBean bean;
-            bean.node = _model;
-            bean.boneName = cell("boneName");
-            bean.brushPath = cell("brushPath");
-            bean.targetPath = cell("targetPath");
-            bean.particle = cell("particle");
-            bean.soundLoop = cell("soundLoop");
-            bean.soundClick = cell("soundClick");
-            bean.targetSort = cell("targetSort");
-            tool->setLogicData(bean);
-            manager->registerTool(tool);
-            toolAdded(tool);
-        }
-    } else {
-        logMessage(LogLevel::Warn, kTag, "Tool table not readable: %s", path.c_str());
-    }
+    ToolTableOptions options;
+    options.trayHeight = trayHeight;
+    options.marginBottom = marginBottom;
+    options.model = _model;
+    options.pageChange = [this](int page) { pageChange(page); };
+    options.toolAdded = [this](Tool* tool) { toolAdded(tool); };
+    options.logTag = kTag;
+    ToolPageControl* tray = readToolTable(path, options);
     _curPageIndex = tray->getCurPageIndex();
     return tray;
 }

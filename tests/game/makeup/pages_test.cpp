@@ -1,0 +1,80 @@
+// What changes from page to page of the make-up tray (the remover's panel and mode, the bar's next or done
+// button, the closed eyes, the chosen index), and the eyes closing while a tool works on page 4.
+#include "game/makeup/MakeUpTest.h"
+
+#include "Component/effect/MakeUpLogics.h"
+
+#include <gtest/gtest.h>
+
+using namespace makeuptest;
+
+namespace {
+
+class PagesTest : public MakeUpTest {
+protected:
+    bool removerShown() const { return page()->getLeftTable()->isVisible(); }
+    SmearNode::PaintType removerMode() const {
+        auto* logic = dynamic_cast<Logic_11_Remover*>(page()->getRemoverTool()->getLogic());
+        return logic ? logic->getPaintType() : SmearNode::PAINT;
+    }
+};
+
+TEST_F(PagesTest, EachPageSetsTheRemoverTheBarAndTheClosedEyes) {
+    const struct {
+        int page;
+        bool removerShown;
+        SmearNode::PaintType mode;
+        bool done;
+    } pages[] = {
+        {2, true, SmearNode::PAINT, false},  {3, true, SmearNode::ERASE, false},
+        {4, true, SmearNode::ERASE, false},  {5, false, SmearNode::ERASE, false},
+        {6, true, SmearNode::ERASE, false},  {7, true, SmearNode::ERASE, false},
+        {8, true, SmearNode::ERASE, false},  {9, true, SmearNode::ERASE, false},
+        {10, false, SmearNode::ERASE, true},
+    };
+    ASSERT_NE(open(), nullptr);
+    EXPECT_FALSE(removerShown()) << "page 1 starts without the remover";
+    for (const auto& c : pages) {
+        SCOPED_TRACE(c.page);
+        goToPage(c.page);
+        seconds(0.5);
+        ASSERT_EQ(page()->getCurPage(), c.page);
+        EXPECT_EQ(removerShown(), c.removerShown);
+        EXPECT_EQ(removerMode(), c.mode);
+        EXPECT_EQ(barButton("btn_done") != nullptr, c.done);
+        EXPECT_EQ(barButton("btn_next") != nullptr, !c.done);
+        EXPECT_EQ(page()->getChosenIndex(), 1);
+        if (c.page != 4) {
+            for (const char* bone : {"f_close_eye", "close_eyeshadow", "f_close_eyelash"})
+                EXPECT_EQ(display(bone), -1) << bone;
+        }
+    }
+}
+
+TEST_F(PagesTest, OnPageFourTheEyesCloseWhileAToolWorksAndOpenAfter) {
+    ASSERT_NE(open(), nullptr);
+    goToPage(4);
+    seconds(6.0); // a blink or two: they end with the eyes open
+    ASSERT_EQ(display("f_close_eye"), -1);
+    Tool* liner = tool(4, 1);
+    ASSERT_NE(liner, nullptr);
+    const engine::Vec2 start = worldOf(liner->getNormalSprite());
+    glView()->touchBeganAt(1, start);
+    steps(1);
+    for (int i = 1; i <= 12; ++i) {
+        glView()->touchMovedAt(1, start + engine::Vec2(8.0f * i, 20.0f * i));
+        steps(1);
+    }
+    EXPECT_EQ(display("f_close_eye"), 0) << "in use: closed";
+    EXPECT_EQ(display("eyeliner"), -1);
+    glView()->touchEndedAt(1, start + engine::Vec2(96, 240));
+    steps(1);
+    EXPECT_EQ(display("f_close_eye"), -1) << "use ended: open";
+    EXPECT_EQ(display("eyeliner"), 0);
+
+    // The remover closes them already when it is touched.
+    EXPECT_TRUE(page()->touchTool(page()->getRemoverTool()));
+    EXPECT_EQ(display("f_close_eye"), 0);
+}
+
+} // namespace

@@ -4,10 +4,13 @@
 // beside this benchmark) and times it from just before the exec to the moment its line saying the frame is
 // done arrives on the pipe ("first frame drawn after N ms" from the host, "baseline ready" from the
 // baseline), so loading and linking the program and its libraries are inside the time. `host_ms` is what
-// the host measures itself (from its start in main), `process_ms` the whole run, exit included.
+// the host measures itself (from its construction in main), `process_ms` the whole run, exit included.
+// BM_LongRunPeakMemory runs the host headless for 600 and for 6,000 frames of the title page and reports
+// the peak resident memory of each run: a run ten times as long should peak at about the same.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -34,6 +38,7 @@ struct Run {
     double toReadySeconds = -1; // exec to the ready line
     double processSeconds = -1; // exec to exit
     double hostMs = -1;         // the host's own figure, when it gives one
+    double peakMiB = -1;        // the largest resident size the process reached
 };
 
 // Starts the program with stdout and stderr on a pipe and reads it to the end.
@@ -73,7 +78,9 @@ Run runOnce(const std::vector<std::string>& args, const char* readyText) {
     }
     if (out) std::fclose(out);
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     run.processSeconds = std::chrono::duration<double>(clock::now() - begin).count();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.toReadySeconds = ready;
     return run;
@@ -125,6 +132,28 @@ void BM_BareBaseline(benchmark::State& state) {
     state.SetLabel(java ? "EGL context and the Java VM" : "EGL context only");
 }
 
+// Memory of a long headless run (no Java VM, the title page idling): the peak for the frame count given.
+void BM_LongRunPeakMemory(benchmark::State& state) {
+    const std::string dir = freshDir();
+    const std::string frames = std::to_string(state.range(0));
+    const std::vector<std::string> args = {
+        besideMe("rink-salon"), "--headless", "--no-java", "--frames", frames, "--writable-dir", dir};
+    const std::string done = "ran " + frames + " frames";
+    double peak = 0;
+    for (auto _ : state) {
+        const Run r = runOnce(args, done.c_str());
+        if (r.toReadySeconds < 0) {
+            state.SkipWithError("the run did not finish");
+            break;
+        }
+        state.SetIterationTime(r.processSeconds);
+        peak = std::max(peak, r.peakMiB);
+    }
+    state.counters["peak_MiB"] = peak;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 } // namespace
 
 BENCHMARK(BM_StartupToFirstFrame)
@@ -134,3 +163,9 @@ BENCHMARK(BM_StartupToFirstFrame)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBaseline)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongRunPeakMemory)
+    ->Arg(600)
+    ->Arg(6000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@ package rz.device;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Collections;
+import java.util.Comparator;
 import java.util.HashMap;
 import java.util.HashSet;
 import java.util.List;
@@ -11,6 +12,7 @@ import java.util.PriorityQueue;
 import java.util.Set;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ScheduledThreadPoolExecutor;
+import java.util.concurrent.ThreadFactory;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.TimeoutException;
 
@@ -77,10 +79,14 @@ public final class Device {
         }
     }
 
-    private static final ScheduledThreadPoolExecutor ANSWERS = new ScheduledThreadPoolExecutor(1, r -> {
-        Thread t = new Thread(r, "rz-answers");
-        t.setDaemon(true);
-        return t;
+    // Nested classes rather than lambdas on the start-up path: a JVM's first lambda costs milliseconds.
+    private static final ScheduledThreadPoolExecutor ANSWERS = new ScheduledThreadPoolExecutor(1, new ThreadFactory() {
+        @Override
+        public Thread newThread(Runnable r) {
+            Thread t = new Thread(r, "rz-answers");
+            t.setDaemon(true);
+            return t;
+        }
     });
 
     private static final Object LOCK = new Object();
@@ -116,8 +122,12 @@ public final class Device {
     }
 
     private static final long HOST_FRAME_TIMEOUT_MS = 10_000;
-    private static final PriorityQueue<Timed> byFrame = new PriorityQueue<>(
-            (a, b) -> a.frame != b.frame ? Long.compare(a.frame, b.frame) : Long.compare(a.order, b.order));
+    private static final PriorityQueue<Timed> byFrame = new PriorityQueue<>(new Comparator<Timed>() {
+        @Override
+        public int compare(Timed a, Timed b) {
+            return a.frame != b.frame ? Long.compare(a.frame, b.frame) : Long.compare(a.order, b.order);
+        }
+    });
     private static int frameRate = 0; // 0: real time
     private static long frameNow = 0;
     private static long frameOrder = 0;

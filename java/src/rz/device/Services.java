@@ -20,13 +20,45 @@ public final class Services {
 
     private static Map<String, Runnable> handOvers() {
         Map<String, Runnable> all = new LinkedHashMap<>();
-        all.put("XNSystemFunction", () -> XNSystemFunction.getInstance().nativeInit());
-        all.put("XNAnalytics", () -> XNAnalytics.getInstance().nativeInit());
-        all.put("SocialNetworkCenter", () -> SocialNetworkCenter.getInstance().nativeInit());
-        all.put("TZAdsManager", () -> com.tomzel.libwembo.ads.TZAdsManager.getInstance().navtiveInit());
-        all.put("ulko.TZAdsManager", () -> com.tomzel.library.ulko.ads.TZAdsManager.getInstance().navtiveInit());
-        all.put("TZMoreGame", () -> TZMoreGame.getInstance().nativeInit());
+        for (String name : NAMES)
+            all.put(name, new HandOver(name));
         return all;
+    }
+
+    private static final String[] NAMES = {"XNSystemFunction", "XNAnalytics", "SocialNetworkCenter", "TZAdsManager",
+                                           "ulko.TZAdsManager", "TZMoreGame"};
+
+    // One service's nativeInit (a class rather than lambdas: a JVM's first lambdas cost milliseconds at start).
+    private static final class HandOver implements Runnable {
+        private final String name;
+
+        HandOver(String name) {
+            this.name = name;
+        }
+
+        @Override
+        public void run() {
+            switch (name) {
+            case "XNSystemFunction":
+                XNSystemFunction.getInstance().nativeInit();
+                break;
+            case "XNAnalytics":
+                XNAnalytics.getInstance().nativeInit();
+                break;
+            case "SocialNetworkCenter":
+                SocialNetworkCenter.getInstance().nativeInit();
+                break;
+            case "TZAdsManager":
+                com.tomzel.libwembo.ads.TZAdsManager.getInstance().navtiveInit();
+                break;
+            case "ulko.TZAdsManager":
+                com.tomzel.library.ulko.ads.TZAdsManager.getInstance().navtiveInit();
+                break;
+            default:
+                TZMoreGame.getInstance().nativeInit();
+                break;
+            }
+        }
     }
 
     /** Hands every service object over that is not held back. */

@@ -2,7 +2,6 @@
 
 #include "Competition/Scene/MatchScene.h"
 #include "Competition/Scene/ThemeScene.h"
-#include "Component/controller/InterimScenes.h"
 #include "Component/controller/LoadingScene.h"
 #include "Component/controller/SceneManager.h"
 #include "Scene/DressUpScene.h"

@@ -1,7 +1,6 @@
 // The settings page and the rating prompt's offer rules.
 #include "PanelsTest.h"
 
-#include "Component/controller/InterimScenes.h"
 #include "depends/component/data/GameData.h"
 #include "home/RatingGuideLayer.h"
 #include "home/SettingLayer.h"

@@ -1,6 +1,5 @@
 #include "PracticeTest.h"
 
-#include "Component/controller/InterimScenes.h"
 #include "Component/controller/LoadingScene.h"
 #include "Component/controller/SceneEnter.h"
 #include "Train/ChooseTrainLayer.h"

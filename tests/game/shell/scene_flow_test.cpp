@@ -1,7 +1,6 @@
 // The scene table, the loading phase and the loading scene.
 #include "ShellTest.h"
 
-#include "Component/controller/InterimScenes.h"
 #include "Component/controller/LoadingScene.h"
 #include "Component/controller/SceneEnter.h"
 #include "Component/helper/AppHelper.h"
@@ -34,7 +33,7 @@ protected:
     static SceneEnter* table() { return SceneEnter::getInstance(); }
     static engine::Scene* running() { return engine::Director::getInstance()->getRunningScene(); }
     // The page of the running scene, of the given kind (none during a fade or on the loading scene).
-    template <class T = InterimScenePage> static T* page() {
+    template <class T = StudioLayer> static T* page() {
         engine::Scene* scene = running();
         if (!scene || scene->isTransition()) return nullptr;
         for (engine::Node* child : scene->getChildren())

@@ -4,7 +4,6 @@
 #include "AppDelegate.h"
 #include "AppFramework/SingleTon.h"
 #include "Competition/Catalogue/MatchActManager.h"
-#include "Component/controller/InterimScenes.h"
 #include "data/CSVItem.h"
 #include "home/HomeScene.h"
 #include "pages/DefaultScene.h"

@@ -5,7 +5,6 @@
 #include "AppDelegate.h"
 #include "AppFramework/Localization.h"
 #include "AppFramework/ScreenFit.h"
-#include "Component/controller/InterimScenes.h"
 #include "Component/controller/SceneEnter.h"
 #include "Component/controller/SceneManager.h"
 #include "home/HomeScene.h"

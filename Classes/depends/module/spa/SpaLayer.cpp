@@ -25,7 +25,7 @@ constexpr const char* kNoModel = "模特未初始化...";
 SpaLayer::~SpaLayer() {
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     for (engine::EventListenerCustom* listener :
-         {_logicDoneListener, _logicBeginListener, _logicMoveListener})
+         {_logicDoneListener.get(), _logicBeginListener.get(), _logicMoveListener.get()})
         if (listener) dispatcher->removeEventListener(listener);
 }
 

@@ -4,6 +4,8 @@
 // table, the page on screen, the logic events routed to hooks, and the bone operations the spa changes the
 // model with (show, hide, fade and re-skin a bone).
 
+#include "engine/base/RefPtr.h"
+#include "engine/events/EventListener.h"
 #include "pages/StudioLayer.h"
 
 #include <string>
@@ -71,9 +73,10 @@ protected:
     static void enterDisplay(engine::Node* display);
     static void exitDisplay(engine::Node* display);
 
-    engine::EventListenerCustom* _logicDoneListener = nullptr;
-    engine::EventListenerCustom* _logicBeginListener = nullptr;
-    engine::EventListenerCustom* _logicMoveListener = nullptr;
+    // Held, so that a dispatcher cleared before the page goes cannot leave them dangling.
+    engine::RefPtr<engine::EventListenerCustom> _logicDoneListener;
+    engine::RefPtr<engine::EventListenerCustom> _logicBeginListener;
+    engine::RefPtr<engine::EventListenerCustom> _logicMoveListener;
     engine::Armature* _model = nullptr;
     ToolPageControl* _toolPageControl = nullptr;
     int _curPageIndex = 0;

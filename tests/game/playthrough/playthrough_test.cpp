@@ -1,152 +1,10 @@
 // The whole game played by a script: the rink-salon program headless with its Java part, from a fresh
 // install on, checked through its screenshots, its stored settings and its log.
-#include "engine/base/Color.h"
-#include "engine/platform/UserDefault.h"
-#include "engine/renderer/Image.h"
-#include "support/HostRun.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <vector>
+#include "Playthrough.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kScripts = RINK_SOURCE_DIR "/tests/game/playthrough/";
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "rink-playthrough-XXXXXX").string();
-        if (mkdtemp(pattern.data())) _path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!_path.empty()) fs::remove_all(_path, ec);
-    }
-    const std::string& path() const { return _path; }
-
-private:
-    std::string _path;
-};
-
-struct PlayRun : enginetest::HostRun {
-    std::string shots; // the folder of its screenshots
-};
-
-// Runs the program headless on `writable` for `frames` frames with a screenshot every 30 frames into
-// `shots`; `env` goes before the command (e.g. "JAVA_TOOL_OPTIONS=...").
-PlayRun play(const std::string& program, const std::string& writable, const std::string& script, int frames,
-             const std::string& shots, const std::string& env = "") {
-    fs::create_directories(shots);
-    std::string log = shots + "/run.log";
-    std::string cmd = env + " " + program + " --headless --frames " + std::to_string(frames) +
-                      " --writable-dir " + writable + " --script " + script + " --screenshot-every 30 " +
-                      shots + " 2>" + log;
-    PlayRun run;
-    static_cast<enginetest::HostRun&>(run) = enginetest::runLogged(cmd, log);
-    run.shots = shots;
-    return run;
-}
-
-struct Shot {
-    engine::Image* image = nullptr;
-    ~Shot() {
-        if (image) image->release();
-    }
-    bool loaded() const { return image && image->getWidth() == 640 && image->getHeight() == 960; }
-    // The pixel at a point of the frame counted from the top left.
-    engine::Color4B at(int x, int y) const {
-        const unsigned char* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
-        return engine::Color4B(p[0], p[1], p[2], p[3]);
-    }
-};
-
-std::unique_ptr<Shot> shot(const PlayRun& run, int frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
-    auto s = std::make_unique<Shot>();
-    s->image = new engine::Image();
-    if (!s->image->initWithImageFile(run.shots + name)) {
-        s->image->release();
-        s->image = nullptr;
-    }
-    return s;
-}
-
-bool near(const engine::Color4B& a, const engine::Color4B& b, int tolerance = 12) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-// A grid of 24 x 36 samples over the frame.
-std::vector<engine::Color4B> samples(const Shot& s) {
-    std::vector<engine::Color4B> out;
-    for (int y = 13; y < 960; y += 26)
-        for (int x = 13; x < 640; x += 26)
-            out.push_back(s.at(x, y));
-    return out;
-}
-
-// Drawn: the samples hold at least `colours` clearly different colours (a blank or one-colour frame
-// holds one).
-bool drawn(const Shot& s, size_t colours = 6) {
-    std::vector<engine::Color4B> seen;
-    for (const engine::Color4B& c : samples(s)) {
-        bool known = false;
-        for (const engine::Color4B& k : seen)
-            known = known || near(c, k, 24);
-        if (!known) seen.push_back(c);
-        if (seen.size() >= colours) return true;
-    }
-    return false;
-}
-
-// The share of samples that differ between two frames.
-double changed(const Shot& a, const Shot& b) {
-    std::vector<engine::Color4B> sa = samples(a), sb = samples(b);
-    size_t differ = 0;
-    for (size_t i = 0; i < sa.size(); ++i)
-        differ += near(sa[i], sb[i]) ? 0 : 1;
-    return static_cast<double>(differ) / static_cast<double>(sa.size());
-}
-
-bool bluish(const engine::Color4B& c) {
-    return c.b > c.r + 40 && c.b > c.g + 10;
-}
-
-// The stored settings of a writable folder, read once the program has ended.
-class Store {
-public:
-    explicit Store(const std::string& writable) {
-        engine::UserDefault::setDatabasePath(writable + "/UserDefault.sqlite");
-        _store = engine::UserDefault::getInstance();
-    }
-    ~Store() { engine::UserDefault::destroyInstance(); }
-    engine::UserDefault* operator->() const { return _store; }
-
-private:
-    engine::UserDefault* _store;
-};
-
-bool haveGameAndJava() {
-    return fs::exists(RINK_BINARY_DIR "/lib/libgame.so") && fs::exists(RINK_BINARY_DIR "/lib/rink-salon.jar");
-}
-
-const std::string kProgram = RINK_BINARY_DIR "/bin/rink-salon";
-
-// One scene of the play-through: the frame its screenshot is checked at.
-struct Visit {
-    int frame;
-    const char* scene;
-};
+using namespace playthrough;
 
 TEST(Playthrough, AFreshInstallPlaysTheTutorialWinsItsCaseAndKeepsItAllOnRestart) {
     ASSERT_TRUE(haveGameAndJava());
@@ -238,15 +96,6 @@ TEST(Playthrough, AFreshInstallPlaysTheTutorialWinsItsCaseAndKeepsItAllOnRestart
     }
 }
 
-// A returning player: the tutorial over, 100 coins.
-void seedReturningPlayer(const std::string& writable) {
-    fs::create_directories(writable);
-    Store store(writable);
-    store->setBoolForKey("key_novice_guidance", false);
-    store->setIntegerForKey("KEY_COIN", 100);
-    store->flush();
-}
-
 // The places of the every-place script and the frames at which each is on screen.
 const std::vector<Visit> kEveryPlace = {
     {1380, "make-up"}, {2460, "competition"}, {3600, "wardrobe"},   {4800, "practice"},
@@ -285,19 +134,6 @@ TEST(Playthrough, EveryPlaceWithTheJavaPartThrowingOnEveryCall) {
     Store store(writable);
     EXPECT_EQ(store->getIntegerForKey("KEY_COIN", -1), 110) << "the 100 coins and the bonus's 10";
     EXPECT_FALSE(store->getBoolForKey("key_novice_guidance", true));
-}
-
-// A copy of the program with its library folder and an asset pack lacking `missing` (paths under the
-// pack's root); the pack's other files are hard links to the build's.
-std::string programWithout(const std::string& root, const std::vector<std::string>& missing) {
-    fs::create_directories(root + "/bin");
-    fs::copy_file(kProgram, root + "/bin/rink-salon");
-    fs::create_directory_symlink(RINK_BINARY_DIR "/lib", root + "/lib");
-    fs::copy(RINK_BINARY_DIR "/assets", root + "/assets",
-             fs::copy_options::recursive | fs::copy_options::create_hard_links);
-    for (const std::string& file : missing)
-        EXPECT_TRUE(fs::remove(root + "/assets/" + file)) << file;
-    return root + "/bin/rink-salon";
 }
 
 // Plays every place with `layouts` missing from the pack: each is logged, the run ends cleanly and no

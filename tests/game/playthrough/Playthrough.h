@@ -176,13 +176,17 @@ inline std::string programWithout(const std::string& root, const std::vector<std
 namespace playthrough {
 
 // A returning player who has won the first theme's first and third cases (two of the three wins that open
-// the next theme), so its second case is the one left to draw.
+// the next theme), so its second case is the one left to draw; with their 30 fans each on the 188 fans and
+// 18 wins a player starts with, and the rank those 248 fans reach (59 rivals have more).
 inline void seedCareerPlayer(const std::string& writable) {
     seedReturningPlayer(writable);
     Store store(writable);
     store->setBoolForKey("key_theme_case_play_101_1", true);
     store->setBoolForKey("key_theme_case_play_101_3", true);
     store->setIntegerForKey("key_theme_pass_101", 2);
+    store->setIntegerForKey("KEY_FANS", 188 + 2 * 30);
+    store->setIntegerForKey("KEY_WIN_GAME", 18 + 2);
+    store->setIntegerForKey("key_rank_num", 60);
     store->flush();
 }
 

@@ -52,10 +52,11 @@ void expectRowsDone(const PlayRun& run, int frame, int done) {
         << "frame " << frame << " ready: " << int(ready.r) << "," << int(ready.g) << "," << int(ready.b);
 }
 
-// What the won case leaves in the stored settings. The case (theme 101, case 2) pays 60 coins and 35 fans;
-// a player starts with 18 wins and 188 fans. Coins: the seeded 100, the bonus's 10, the wardrobe's first
-// pick in each of five categories (3 or 4 each), the nail salon's first shape and ring (2 or 3 each) and
-// the case's 60, once.
+// What the won case leaves in the stored settings. The case (theme 101, case 2) pays 60 coins and 35 fans
+// and counts one win, on the seeded 248 fans and 20 wins. Coins: the seeded 100, the bonus's 10, the
+// wardrobe's first pick in each of five categories (3 or 4 each), the nail salon's first shape and ring (2 or
+// 3 each) and the case's 60, once. Rank: 53 rivals of the rank table have more than 283 fans (the last of
+// them 285), so the player's best rank becomes 54 (paid twice, 318 fans would reach 50).
 // After a restart the map's theme tip may draw a case of the first theme; with all its cases won, that draw
 // starts them over (all three marks cleared together), while the theme's pass count stays.
 void expectWonCase(const std::string& writable, bool restarted) {
@@ -63,8 +64,8 @@ void expectWonCase(const std::string& writable, bool restarted) {
     const int coins = store->getIntegerForKey("KEY_COIN", -1);
     EXPECT_GE(coins, 100 + 10 + 5 * 3 + 2 * 2 + 60);
     EXPECT_LE(coins, 100 + 10 + 5 * 4 + 2 * 3 + 60);
-    EXPECT_EQ(store->getIntegerForKey("KEY_FANS", -1), 188 + 35);
-    EXPECT_EQ(store->getIntegerForKey("KEY_WIN_GAME", -1), 18 + 1);
+    EXPECT_EQ(store->getIntegerForKey("KEY_FANS", -1), 248 + 35);
+    EXPECT_EQ(store->getIntegerForKey("KEY_WIN_GAME", -1), 20 + 1);
     const bool marks[] = {store->getBoolForKey("key_theme_case_play_101_1", false),
                           store->getBoolForKey("key_theme_case_play_101_2", false),
                           store->getBoolForKey("key_theme_case_play_101_3", false)};
@@ -76,8 +77,7 @@ void expectWonCase(const std::string& writable, bool restarted) {
     }
     EXPECT_TRUE(store->getBoolForKey("key_theme_case_101_2", false)) << "the case opened";
     EXPECT_EQ(store->getIntegerForKey("key_theme_pass_101", -1), 3) << "the third win opens the next theme";
-    // The rival above the player (rank 64) has 231 fans, more than 223: the rank stays at 65.
-    EXPECT_EQ(store->getIntegerForKey("key_rank_num", 65), 65);
+    EXPECT_EQ(store->getIntegerForKey("key_rank_num", -1), 54);
     EXPECT_FALSE(store->getBoolForKey("key_novice_guidance", true));
 }
 

@@ -27,14 +27,23 @@ AudioEngine* g_instance = nullptr;
 // Which play a channel carries: bumped before each play, read by the audio thread when a channel ends,
 // so an end reported late is never taken for the end of a later sound on the same channel.
 std::array<std::atomic<uint64_t>, kMaxChannels> g_generation{};
-std::mutex g_finishedMutex;
-std::vector<std::pair<int, uint64_t>> g_finished;
+// Never destroyed: the mixer's thread runs until the process ends when no one closes the device, and may
+// report an end after the static destructors have run.
+struct Finished {
+    std::mutex mutex;
+    std::vector<std::pair<int, uint64_t>> channels;
+};
+Finished& finishedQueue() {
+    static auto* queue = new Finished();
+    return *queue;
+}
 
 // Audio thread (or inside a halt on the engine thread).
 void onChannelFinished(int channel) {
     if (channel < 0 || channel >= kMaxChannels) return;
-    std::lock_guard<std::mutex> lock(g_finishedMutex);
-    g_finished.emplace_back(channel, g_generation[channel].load());
+    Finished& queue = finishedQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.channels.emplace_back(channel, g_generation[channel].load());
 }
 
 float clamp01(float v) {
@@ -126,8 +135,8 @@ void AudioEngine::closeDevice() {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    std::lock_guard<std::mutex> lock(g_finishedMutex);
-    g_finished.clear();
+    std::lock_guard<std::mutex> lock(finishedQueue().mutex);
+    finishedQueue().channels.clear();
     _open = false;
 }
 
@@ -192,8 +201,8 @@ Mix_Music* AudioEngine::musicFor(const std::string& fullPath) {
 void AudioEngine::collectFinished() {
     std::vector<std::pair<int, uint64_t>> finished;
     {
-        std::lock_guard<std::mutex> lock(g_finishedMutex);
-        finished.swap(g_finished);
+        std::lock_guard<std::mutex> lock(finishedQueue().mutex);
+        finished.swap(finishedQueue().channels);
     }
     for (auto [channel, generation] : finished) {
         auto it = _voices.find(channel);

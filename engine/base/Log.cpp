@@ -7,13 +7,14 @@
 namespace engine {
 
 namespace {
+// Never destroyed: worker and audio threads may log while the process's static destructors run.
 std::mutex& logMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex();
+    return *m;
 }
 LogSink& sinkSlot() {
-    static LogSink s;
-    return s;
+    static auto* s = new LogSink();
+    return *s;
 }
 LogLevel g_stderrLevel = LogLevel::Debug;
 

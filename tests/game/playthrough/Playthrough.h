@@ -196,3 +196,18 @@ inline std::vector<std::string> linesWith(const std::string& log, const std::str
 }
 
 } // namespace playthrough
+
+namespace playthrough {
+
+// A returning player who has won the first theme's first and third cases (two of the three wins that open
+// the next theme), so its second case is the one left to draw.
+inline void seedCareerPlayer(const std::string& writable) {
+    seedReturningPlayer(writable);
+    Store store(writable);
+    store->setBoolForKey("key_theme_case_play_101_1", true);
+    store->setBoolForKey("key_theme_case_play_101_3", true);
+    store->setIntegerForKey("key_theme_pass_101", 2);
+    store->flush();
+}
+
+} // namespace playthrough

@@ -1,0 +1,143 @@
+// A returning player's competition case on the match route, played by a script: the wardrobe, the nail
+// salon and practice, the act chooser, the live show and a won result, checked through the screenshots,
+// the stored settings and the log, then a restart.
+#include "Playthrough.h"
+
+namespace {
+
+using namespace playthrough;
+
+constexpr int kCareerFrames = 12300;
+
+// Frames of career.txt at which each scene is on screen.
+const std::vector<Visit> kCareer = {
+    {180, "title page"},
+    {990, "map"},
+    {1470, "theme cards"},
+    {1770, "introduction"},
+    {2400, "wardrobe"},
+    {3390, "introduction, wardrobe done"},
+    {4050, "nail salon"},
+    {4500, "introduction, nail salon done"},
+    {5370, "practice chapters"},
+    {5880, "practice, first chapter passed"},
+    {7050, "introduction, all done"},
+    {7680, "act chooser"},
+    {8700, "live show"},
+    {10200, "result"},
+    {10770, "prize pop-up"},
+    {11400, "ranking"},
+    {12270, "map"},
+};
+
+// The introduction's rows from the top (their done marks) and its ready button, in frame pixels.
+constexpr int kRowMarkX = 595;
+constexpr int kRowMarkY[] = {232, 392, 552};
+const engine::Color4B kDoneMark(251, 216, 115, 255); // the gold medal
+const engine::Color4B kRowPanel(255, 246, 249, 255); // the row without it
+const engine::Color4B kReadyOff(128, 68, 91, 255);   // disabled
+const engine::Color4B kReadyOn(255, 136, 181, 255);  // enabled
+
+void expectRowsDone(const PlayRun& run, int frame, int done) {
+    std::unique_ptr<Shot> s = shot(run, frame);
+    ASSERT_TRUE(s->loaded()) << frame;
+    for (int row = 0; row < 3; ++row) {
+        const engine::Color4B c = s->at(kRowMarkX, kRowMarkY[row]);
+        EXPECT_TRUE(near(c, row < done ? kDoneMark : kRowPanel, 20))
+            << "frame " << frame << " row " << row + 1 << ": " << int(c.r) << "," << int(c.g) << ","
+            << int(c.b);
+    }
+    const engine::Color4B ready = s->at(450, 785);
+    EXPECT_TRUE(near(ready, done == 3 ? kReadyOn : kReadyOff, 20))
+        << "frame " << frame << " ready: " << int(ready.r) << "," << int(ready.g) << "," << int(ready.b);
+}
+
+// What the won case leaves in the stored settings. The case (theme 101, case 2) pays 60 coins and 35 fans;
+// a player starts with 18 wins and 188 fans. Coins: the seeded 100, the bonus's 10, the wardrobe's first
+// pick in each of five categories (3 or 4 each), the nail salon's first shape and ring (2 or 3 each) and
+// the case's 60, once.
+// After a restart the map's theme tip may draw a case of the first theme; with all its cases won, that draw
+// starts them over (all three marks cleared together), while the theme's pass count stays.
+void expectWonCase(const std::string& writable, bool restarted) {
+    Store store(writable);
+    const int coins = store->getIntegerForKey("KEY_COIN", -1);
+    EXPECT_GE(coins, 100 + 10 + 5 * 3 + 2 * 2 + 60);
+    EXPECT_LE(coins, 100 + 10 + 5 * 4 + 2 * 3 + 60);
+    EXPECT_EQ(store->getIntegerForKey("KEY_FANS", -1), 188 + 35);
+    EXPECT_EQ(store->getIntegerForKey("KEY_WIN_GAME", -1), 18 + 1);
+    const bool marks[] = {store->getBoolForKey("key_theme_case_play_101_1", false),
+                          store->getBoolForKey("key_theme_case_play_101_2", false),
+                          store->getBoolForKey("key_theme_case_play_101_3", false)};
+    if (!restarted) {
+        EXPECT_TRUE(marks[1]) << "the won case";
+        EXPECT_TRUE(marks[0] && marks[2]) << "the cases won before";
+    } else {
+        EXPECT_TRUE(marks[0] == marks[1] && marks[1] == marks[2]) << marks[0] << marks[1] << marks[2];
+    }
+    EXPECT_TRUE(store->getBoolForKey("key_theme_case_101_2", false)) << "the case opened";
+    EXPECT_EQ(store->getIntegerForKey("key_theme_pass_101", -1), 3) << "the third win opens the next theme";
+    // The rival above the player (rank 64) has 231 fans, more than 223: the rank stays at 65.
+    EXPECT_EQ(store->getIntegerForKey("key_rank_num", 65), 65);
+    EXPECT_FALSE(store->getBoolForKey("key_novice_guidance", true));
+}
+
+TEST(Playthrough, AReturningPlayerWinsACaseOnTheMatchRouteAndKeepsItOnRestart) {
+    ASSERT_TRUE(haveGameAndJava());
+    TempDir dir;
+    const std::string writable = dir.path() + "/w";
+    seedCareerPlayer(writable);
+    PlayRun run = play(kProgram, writable, kScripts + "career.txt", kCareerFrames, dir.path() + "/career");
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_TRUE(run.logHas("Java VM started")) << run.log;
+    EXPECT_TRUE(run.logHas("ran 12300 frames"));
+    EXPECT_FALSE(run.logHas("Assert failed")) << run.log;
+    EXPECT_FALSE(run.logHas("===------>>>>>>")) << "no tutorial step";
+
+    // Every scene on the way is drawn and is not the one before it.
+    std::unique_ptr<Shot> previous;
+    for (const Visit& visit : kCareer) {
+        std::unique_ptr<Shot> s = shot(run, visit.frame);
+        ASSERT_TRUE(s->loaded()) << visit.scene;
+        EXPECT_TRUE(drawn(*s)) << visit.scene << " is blank";
+        if (previous) {
+            EXPECT_GT(changed(*previous, *s), 0.2) << visit.scene << " looks like the scene before it";
+        }
+        previous = std::move(s);
+    }
+
+    // The introduction marks each module done as the player comes back from it; ready only with all three.
+    expectRowsDone(run, 1770, 0);
+    expectRowsDone(run, 3390, 1);
+    expectRowsDone(run, 4500, 2);
+    expectRowsDone(run, 7050, 3);
+
+    // The wardrobe's pink skirt replaces the white one, and the introduction's model wears it.
+    const engine::Color4B white(219, 219, 226, 255), pink(238, 120, 164, 255);
+    EXPECT_TRUE(near(shot(run, 2400)->at(200, 560), white, 20)) << "the skirt before";
+    EXPECT_TRUE(near(shot(run, 2970)->at(200, 560), pink, 20)) << "the skirt after";
+    EXPECT_TRUE(near(shot(run, 1770)->at(130, 500), engine::Color4B(221, 221, 227, 255), 20));
+    EXPECT_TRUE(near(shot(run, 3390)->at(130, 500), pink, 20)) << "the introduction's model";
+    // The result shows the winner's medal over the show.
+    EXPECT_TRUE(near(shot(run, 10200)->at(300, 150), engine::Color4B(239, 195, 72, 255), 20)) << "win icon";
+
+    expectWonCase(writable, false);
+    int coins = 0;
+    {
+        Store store(writable);
+        coins = store->getIntegerForKey("KEY_COIN", -1);
+    }
+
+    // The next start finds everything where it was left, and pays nothing again.
+    PlayRun second = play(kProgram, writable, kScripts + "restart.txt", 720, dir.path() + "/second");
+    ASSERT_EQ(second.status, 0) << second.log;
+    EXPECT_FALSE(second.logHas("Assert failed")) << second.log;
+    std::unique_ptr<Shot> map = shot(second, 720), title = shot(second, 180);
+    ASSERT_TRUE(map->loaded());
+    EXPECT_TRUE(drawn(*map));
+    EXPECT_GT(changed(*title, *map), 0.2);
+    expectWonCase(writable, true);
+    Store store(writable);
+    EXPECT_EQ(store->getIntegerForKey("KEY_COIN", -1), coins);
+}
+
+} // namespace

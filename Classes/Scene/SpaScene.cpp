@@ -385,6 +385,7 @@ void SpaScene::toolEnd(Tool* tool) {
 void SpaScene::completionReward(Tool* tool) {
     if (!tool || !tool->getPrecentEnable()) return;
     tool->setPrecentEnable(false);
+    engine::logMessage(engine::LogLevel::Info, kTag, "tool %s finished", tool->getToolTag().c_str());
     if (_currencyLayer)
         _currencyLayer->addVirtualCurrencyWithAction(AppHelper::randomI(1, 2), screenCentre());
     _finishedTools.push_back(tool);

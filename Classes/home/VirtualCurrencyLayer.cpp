@@ -116,6 +116,7 @@ void VirtualCurrencyLayer::addVirtualCurrency(int amount) {
 }
 
 void VirtualCurrencyLayer::addVirtualCurrencyWithAction(int amount, const engine::Vec2& from) {
+    engine::logMessage(engine::LogLevel::Info, kTag, "%d coins fly to the counter", amount);
     showText(amount, from, engine::Vec2(1, 0), engine::TextHAlignment::RIGHT, engine::TextVAlignment::BOTTOM);
 
     engine::Vec2 target = from;

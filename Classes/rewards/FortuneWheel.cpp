@@ -287,9 +287,11 @@ void FortuneWheel::securePrize(int j) {
         rewardpages::shuffle(items);
         _prizeItem = items.front();
         _prizeItem->purchase();
+        engine::log("FortuneWheel: sector %d won: item %s", j, _prizeItem->getID().c_str());
         return;
     }
     _prizeCoins = sectorCoins(j);
+    engine::log("FortuneWheel: sector %d won: %d coins", j, _prizeCoins);
     store()->setIntegerForKey(kPrizeCoinsKey, store()->getIntegerForKey(kPrizeCoinsKey, 0) + _prizeCoins);
     store()->flush();
 }

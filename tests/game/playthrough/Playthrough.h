@@ -171,6 +171,30 @@ inline std::string programWithout(const std::string& root, const std::vector<std
     return root + "/bin/rink-salon";
 }
 
+// The share of pixels that differ between two frames within the rectangle from (x0, y0) to (x1, y1), frame
+// pixels counted from the top left, every second pixel each way.
+inline double changedIn(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
+    size_t differ = 0, all = 0;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2, ++all)
+            differ += near(a.at(x, y), b.at(x, y)) ? 0 : 1;
+    return all ? static_cast<double>(differ) / static_cast<double>(all) : 0.0;
+}
+
+// The log's lines that hold `text`, in the log's order, without their ends.
+inline std::vector<std::string> linesWith(const std::string& log, const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+        size_t begin = log.rfind('\n', at);
+        begin = begin == std::string::npos ? 0 : begin + 1;
+        size_t end = log.find('\n', at);
+        out.push_back(log.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+        if (end == std::string::npos) break;
+        at = end;
+    }
+    return out;
+}
+
 } // namespace playthrough
 
 namespace playthrough {

@@ -3,6 +3,8 @@
 // the stored settings and the log, then a restart.
 #include "Playthrough.h"
 
+#include <cstdlib>
+
 namespace {
 
 using namespace playthrough;
@@ -121,11 +123,30 @@ TEST(Playthrough, AReturningPlayerWinsACaseOnTheMatchRouteAndKeepsItOnRestart) {
     EXPECT_TRUE(near(shot(run, 10200)->at(300, 150), engine::Color4B(239, 195, 72, 255), 20)) << "win icon";
 
     expectWonCase(writable, false);
+    // The coins that flew to the counter, in order: the bonus's 10, the wardrobe's five picks (3 or 4), the
+    // nail salon's two (2 or 3); the case's 60 come through its prize pop-up, once.
+    std::vector<int> flights;
+    for (size_t at = run.log.find(" coins fly to the counter"); at != std::string::npos;
+         at = run.log.find(" coins fly to the counter", at + 1)) {
+        const size_t start = run.log.find_last_of(' ', at - 1) + 1;
+        flights.push_back(std::atoi(run.log.c_str() + start));
+    }
+    ASSERT_EQ(flights.size(), 8u) << run.log;
+    EXPECT_EQ(flights[0], 10);
+    int flown = 0;
+    for (size_t i = 0; i < flights.size(); ++i) {
+        if (i >= 1) {
+            EXPECT_GE(flights[i], i <= 5 ? 3 : 2) << "flight " << i;
+            EXPECT_LE(flights[i], i <= 5 ? 4 : 3) << "flight " << i;
+        }
+        flown += flights[i];
+    }
     int coins = 0;
     {
         Store store(writable);
         coins = store->getIntegerForKey("KEY_COIN", -1);
     }
+    EXPECT_EQ(coins, 100 + flown + 60);
 
     // The next start finds everything where it was left, and pays nothing again.
     PlayRun second = play(kProgram, writable, kScripts + "restart.txt", 720, dir.path() + "/second");

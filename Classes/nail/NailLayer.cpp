@@ -4,6 +4,7 @@
 #include "Component/runtimeLibs/tool_core/Tool.h"
 #include "Component/runtimeLibs/tool_core/ToolManager.h"
 #include "Component/runtimeLibs/tool_core/ToolPageControl.h"
+#include "depends/module/makeup/ToolTable.h"
 #include "utils/CSVParse.h"
 #include "utils/StringHelper.h"
 #include "widgets/IRCAdapter.h"
@@ -119,7 +120,6 @@ engine::Vector<Tool*> NailLayer::loadTools(const std::string& table) {
         if (!name || !*name) break;
         columns.emplace_back(name);
     }
-    auto* manager = ToolManager::getInstance();
     for (unsigned row = 1; row < csv->getRows(); ++row) {
         auto cell = [&](const char* name) -> std::string {
             if (csv->findColsData(0, name) < 0) return "";
@@ -137,22 +137,10 @@ engine::Vector<Tool*> NailLayer::loadTools(const std::string& table) {
         tool->setActionPoint(braceToPoint(cell("actionPoint")));
         tool->setPosition(appFramework::CFVec2(braceToPoint(cell("toolPosition")), false, false));
         tool->setPositionAfterAnimation(braceToPoint(cell("toolTartetPosition")));
-        tool->setDefaultState(manager->addDefaultEffect(cell("defaultEffect")));
-        tool->setBeforeState(manager->addBeforeEffect(cell("beforeEffect")));
-        tool->setUsingState(manager->addUsingEffect(cell("usingEffect")));
-        tool->setAfterState(manager->addAfterEffect(cell("afterEffect")));
-        tool->setClickState(manager->addClickEffect(cell("clickEffect")));
-        tool->setLogicCode(manager->addLogic(cell("logic")));
+        setToolEffects(tool, cell);
         for (const std::string& column : columns)
             tool->insertConfigData(column, cell(column.c_str()));
-        ToolBean bean;
-        bean.node = _modelNode;
-        bean.boneName = cell("boneName");
-        bean.brushPath = cell("brushPath");
-        bean.targetPath = cell("targetPath");
-        bean.particle = cell("particle");
-        bean.soundLoop = cell("soundLoop");
-        bean.soundClick = cell("soundClick");
+        ToolBean bean = toolBeanOf(cell, _modelNode);
         tool->setLogicData(bean);
         tool->setToolPageIndex(std::atoi(cell("page").c_str()));
         tools.pushBack(tool);

@@ -39,6 +39,28 @@ int pageOf(const std::string& cell) {
 
 } // namespace
 
+void setToolEffects(Tool* tool, const ToolRowCell& cell) {
+    auto* manager = ToolManager::getInstance();
+    tool->setDefaultState(manager->addDefaultEffect(cell("defaultEffect")));
+    tool->setBeforeState(manager->addBeforeEffect(cell("beforeEffect")));
+    tool->setUsingState(manager->addUsingEffect(cell("usingEffect")));
+    tool->setAfterState(manager->addAfterEffect(cell("afterEffect")));
+    tool->setClickState(manager->addClickEffect(cell("clickEffect")));
+    tool->setLogicCode(manager->addLogic(cell("logic")));
+}
+
+ToolBean toolBeanOf(const ToolRowCell& cell, engine::Node* model) {
+    ToolBean bean;
+    bean.node = model;
+    bean.boneName = cell("boneName");
+    bean.brushPath = cell("brushPath");
+    bean.targetPath = cell("targetPath");
+    bean.particle = cell("particle");
+    bean.soundLoop = cell("soundLoop");
+    bean.soundClick = cell("soundClick");
+    return bean;
+}
+
 ToolPageControl* readToolTable(const std::string& path, const ToolTableOptions& options) {
     ToolPageControl* tray = ToolPageControl::create(options.trayHeight);
     tray->setMarginBottom(options.marginBottom);
@@ -65,25 +87,13 @@ ToolPageControl* readToolTable(const std::string& path, const ToolTableOptions& 
         tool->setDragPoint(parsePoint(cell("dragPoint")));
         tool->setResponsePoint(parsePoint(cell("responsePoint")));
         tool->setActionPoint(parsePoint(cell("actionPoint")));
-        tool->setDefaultState(manager->addDefaultEffect(cell("defaultEffect")));
-        tool->setBeforeState(manager->addBeforeEffect(cell("beforeEffect")));
-        tool->setUsingState(manager->addUsingEffect(cell("usingEffect")));
-        tool->setAfterState(manager->addAfterEffect(cell("afterEffect")));
-        tool->setClickState(manager->addClickEffect(cell("clickEffect")));
-        tool->setLogicCode(manager->addLogic(cell("logic")));
+        setToolEffects(tool, cell);
         for (const std::string& key : configNames) {
             const char* value = csv->getDatas(row, key.c_str());
             tool->insertConfigData(key, value ? value : "");
         }
         tray->addTool(tool, pageOf(cell("page")) - 1);
-        ToolBean bean;
-        bean.node = options.model;
-        bean.boneName = cell("boneName");
-        bean.brushPath = cell("brushPath");
-        bean.targetPath = cell("targetPath");
-        bean.particle = cell("particle");
-        bean.soundLoop = cell("soundLoop");
-        bean.soundClick = cell("soundClick");
+        ToolBean bean = toolBeanOf(cell, options.model);
         if (options.readIconAndTargetSort) bean.targetSort = cell("targetSort");
         tool->setLogicData(bean);
         manager->registerTool(tool);

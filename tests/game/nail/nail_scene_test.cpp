@@ -171,7 +171,7 @@ TEST_F(NailSceneTest, APolishStrokeColoursTheNailOnlyAndRecordsTheColour) {
     stroke(trayTool(1), zigzag(box, 8));
     EXPECT_EQ(page()->getChosenMap().count("colortool"), 1u);
     EXPECT_EQ(page()->getChosenMap().at("colortool"), 1);
-    drawFrame();
+    drawScreenFrame();
     EXPECT_TRUE(polishRed(pixelAt(box.getMidX(), box.getMidY())));
     // Outside the nail's outline the polish never shows.
     EXPECT_FALSE(polishRed(pixelAt(box.getMinX() - 12, box.getMidY())));
@@ -217,7 +217,7 @@ TEST_F(NailSceneTest, TheCottonPadWipesThePolishAndItsRecords) {
 
     EXPECT_EQ(page()->getChosenMap().count("colortool"), 0u);
     EXPECT_EQ(page()->getChosenMap().count("blingtool"), 0u);
-    drawFrame();
+    drawScreenFrame();
     EXPECT_FALSE(polishRed(pixelAt(box.getMidX(), box.getMidY())));
 }
 

@@ -212,7 +212,8 @@ TEST_F(PracticeSceneTest, TheMapsPracticePlaceOpensThePracticeSceneWithTheChoose
     for (engine::Node* child : page->getChildren())
         chooser = chooser || dynamic_cast<ChooseTrainLayer*>(child);
     EXPECT_TRUE(chooser);
-    steps(70);
+    steps(69);
+    drawScreenFrame();
     EXPECT_EQ(
         engine::AudioEngine::getInstance()->countRecords(engine::AudioOp::PlayMusic, TrainScene::kMusic), 1u);
     EXPECT_GT(countPixels(engine::Rect(0, 0, 640, 960), [](const engine::Color4B& c) { return c.a > 0; }), 0);

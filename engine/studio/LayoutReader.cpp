@@ -320,8 +320,11 @@ bool ReadContext::readSize(const json& node, const char* property, Size* out) co
     const json* v = member(node, property);
     if (!v) return false;
     float n[2];
-    if (!readNumbers(v, 2, 2, n) || n[0] < 0 || n[1] < 0) {
-        warn("%s must be [width, height]", property);
+    // Larger sizes than any frame would only make runaway layouts and bitmaps.
+    constexpr float kMaxExtent = 16384;
+    if (!readNumbers(v, 2, 2, n) || !(n[0] >= 0 && n[0] <= kMaxExtent) ||
+        !(n[1] >= 0 && n[1] <= kMaxExtent)) {
+        warn("%s must be [width, height], each 0 to 16384", property);
         return false;
     }
     *out = Size(n[0], n[1]);

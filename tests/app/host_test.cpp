@@ -5,6 +5,7 @@
 #include "Host.h"
 #include "HostOptions.h"
 #include "InputScript.h"
+#include "WindowGLView.h"
 
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -299,6 +301,50 @@ TEST_F(HostTest, ScriptThatIsAFolderFailsTheRun) {
     EXPECT_EQ(Director::getInstance()->getTotalFrames(), 0u);
 }
 
+TEST_F(HostTest, ScriptThatIsNotARegularFileOrTooLargeFailsTheRunAtOnce) {
+    std::string fifo = tempDir() + "/script.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string large = tempDir() + "/large.txt";
+    {
+        std::ofstream out(large);
+        out << "0 down 0 1 2\n";
+    }
+    std::filesystem::resize_file(large, host::InputScript::kMaxFileBytes + 1); // 4 MiB and a byte
+    std::string atLimit = tempDir() + "/limit.txt";
+    {
+        std::ofstream out(atLimit);
+        out << "1 key back\n";
+    }
+    std::filesystem::resize_file(atLimit, host::InputScript::kMaxFileBytes);
+    struct Case {
+        std::string path;
+        const char* log; // empty: the run goes ahead
+    };
+    for (const Case& c :
+         {Case{fifo, "it is not a regular file"}, Case{"/dev/zero", "it is not a regular file"},
+          Case{large, "it is larger than 4 MiB"}, Case{atLimit, ""}}) {
+        Director::getInstance()->reset();
+        auto options = headless(3);
+        options.scriptFile = c.path;
+        std::vector<Seen> seen;
+        auto begin = std::chrono::steady_clock::now();
+        int code = runRecording(options, seen);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (*c.log) {
+            EXPECT_EQ(code, 1) << c.path;
+            EXPECT_TRUE(logs().contains(std::string("cannot read script ") + c.path + ": " + c.log))
+                << c.path;
+            EXPECT_EQ(Director::getInstance()->getTotalFrames(), 0u) << c.path;
+        } else {
+            EXPECT_EQ(code, 0) << c.path;
+            ASSERT_EQ(seen.size(), 2u) << "the back key of the file's first line";
+            EXPECT_EQ(seen[0].what, "key down");
+        }
+        EXPECT_LT(seconds, 20.0) << c.path << ": nothing blocks or reads without end";
+        logs().clear();
+    }
+}
+
 TEST_F(HostTest, ScreenshotThatCannotBeWrittenFailsTheRunBeforeItStarts) {
     auto options = headless(2);
     std::string file = writeFile("plain.txt", "not a folder");
@@ -456,6 +502,10 @@ TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
         {"--start-time", "2026-02-30T10:00:00Z"},
         {"--start-time", "2026-01-01T25:00:00Z"},
         {"--start-time", "2026-01-01T10:00:00+01"},
+        {"--start-time", "9214646400"},           // 2262-01-01: past the clock's 64-bit nanoseconds
+        {"--start-time", "99999999999999999999"}, // does not fit 64 bits
+        {"--start-time", "2262-04-12T00:00:00Z"},
+        {"--start-time", "9999-12-31T23:59:59Z"},
         {"--bogus"},
     };
     for (const auto& args : bad) {
@@ -490,6 +540,7 @@ TEST(HostOptions, StartTimeTakesEpochSecondsUtcTimesAndNow) {
     for (Case c :
          {Case{"0", 0, false}, Case{"1700000000", 1700000000, false},
           Case{"2026-01-01T12:00:00Z", 1767268800, false}, Case{"2024-02-29T00:00:01", 1709164801, false},
+          Case{"2261-12-31T23:59:59Z", 9214646399, false}, Case{"9214646399", 9214646399, false},
           Case{"now", host::HostOptions::kDefaultStartTime, true}}) {
         const char* argv[] = {"rink-salon", "--start-time", c.text};
         host::HostOptions o;
@@ -498,6 +549,26 @@ TEST(HostOptions, StartTimeTakesEpochSecondsUtcTimesAndNow) {
         EXPECT_EQ(o.startTime, c.start) << c.text;
         EXPECT_EQ(o.startNow, c.now) << c.text;
     }
+}
+
+TEST(WindowShape, KeepsTheShapeWithinTheScreen) {
+    struct Case {
+        int width;
+        float aspect;
+        int maxWidth, maxHeight;
+        host::WindowSize expected;
+    };
+    const Case cases[] = {
+        {640, 1.5f, 1024, 1240, {640, 960}},  // fits as asked
+        {900, 1.5f, 1024, 1024, {683, 1024}}, // 1350 high would pass the screen's 1024: 1024 / 1.5 wide
+        {2000, 1.5f, 1920, 1040, {693, 1040}},
+        {1000, 0.75f, 800, 2000, {800, 600}}, // a landscape shape wider than the screen
+        {900, 1.5f, 0, 0, {900, 1350}},       // no screen known: the shape alone
+        {0, 1.5f, 1024, 1024, {1, 2}},        // never empty
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::keptShape(c.width, c.aspect, c.maxWidth, c.maxHeight), c.expected)
+            << c.width << " wide, " << c.maxWidth << "x" << c.maxHeight;
 }
 
 TEST(InputScript, KeepsFrameOrderAndSkipsBadLines) {

@@ -15,9 +15,6 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 using engine::Vec2;
@@ -194,8 +191,7 @@ protected:
     template <class T> T* arrive(double limit = 12) {
         for (int frame = 0; frame < static_cast<int>(limit * 60); ++frame) {
             if (T* p = pageOf<T>(running())) return p;
-            steps(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            stepLoaded();
         }
         return nullptr;
     }

@@ -76,17 +76,18 @@ private:
 };
 
 // Clears the frame to a colour of the frame's number (the director's count of frames run before it: 0 red,
-// 1 green, 2 blue, then again) and counts the frames it was drawn in.
+// 1 green, 2 blue, then again) and counts the frames it was drawn in into `drawn`.
 class FrameColourNode : public engine::Node {
 public:
-    static FrameColourNode* create() {
+    static FrameColourNode* create(int* drawn) {
         auto* n = new FrameColourNode();
         n->init();
+        n->_drawn = drawn;
         n->autorelease();
         return n;
     }
     void draw(engine::Renderer* renderer, const engine::Mat4&, uint32_t) override {
-        ++drawn;
+        ++*_drawn;
         _command.init(0);
         _command.func = [] {
             static const float colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -96,9 +97,9 @@ public:
         };
         renderer->addCommand(&_command);
     }
-    int drawn = 0;
 
 private:
+    int* _drawn = nullptr;
     engine::CustomCommand _command;
 };
 
@@ -249,17 +250,15 @@ TEST_F(HostTest, WithShotsOnlyEveryFrameRunsAndTheListedOnesAreSavedAsDrawn) {
     options.drawShotsOnly = true;
     host::Host h(options);
     h.setGameLibrary("");
-    FrameColourNode* node = nullptr;
-    h.setEmptySceneFactory([&node] {
+    int drawn = 0;
+    h.setEmptySceneFactory([&drawn] {
         auto* scene = engine::Scene::create();
-        node = FrameColourNode::create();
-        scene->addChild(node);
+        scene->addChild(FrameColourNode::create(&drawn));
         return scene;
     });
     ASSERT_EQ(h.run(), 0);
-    ASSERT_NE(node, nullptr);
     // Seven frames and the one after the last for the screenshot, each visited and drawn.
-    EXPECT_EQ(node->drawn, 8);
+    EXPECT_EQ(drawn, 8);
     // Frame N is the director's frame N - 1; the last screenshot is drawn after the seventh frame.
     const std::vector<std::pair<std::string, engine::Color4B>> expected = {
         {tempDir() + "/at/frame-000002.png", engine::Color4B(0, 255, 0, 255)},

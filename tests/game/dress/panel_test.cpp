@@ -132,6 +132,43 @@ TEST_F(ItemTapTest, EachLockKindOnATap) {
     }
 }
 
+// A watched video names the category it was asked for, which may no longer be the grid's.
+TEST_F(ItemTapTest, AWatchedVideoUnlocksItsCategorysItemAndPutsItOnOnlyOnItsOwnGrid) {
+    struct Case {
+        const char* name;
+        int owns;      // catalogue id owned afterwards, 0 for none
+        int hairWorn;  // hair index worn afterwards (the grid shows hair)
+        int otherWorn; // worn index of the named category afterwards (0 the default), -1 when not recorded
+    };
+    const Case cases[] = {
+        {"hair", 4002, 2, 2},
+        {"top", 4102, 0, 0},
+        {"shoes", 4502, 0, 0},
+        {"nail", 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Director::getInstance()->reset();
+        resetRun();
+        auto* store = engine::UserDefault::getInstance();
+        for (const char* key : {"4002", "4102", "4502", "5002", "addGuidance_hair_2", "addGuidance_top_2",
+                                "addGuidance_shoes_2", "addGuidance_nail_2"})
+            store->deleteValueForKey(key);
+        openSettled();
+        ASSERT_EQ(adapter()->getType(), "hair");
+        page()->onRewardAdsPlayed("main", 1, false, c.name, 2, 1);
+        seconds(2.5);
+        for (int id : {4002, 4102, 4502, 5002})
+            EXPECT_EQ(owned(id), id == c.owns) << id;
+        EXPECT_EQ(worn("hair"), c.hairWorn);
+        if (std::string(c.name) != "hair") {
+            EXPECT_EQ(worn(c.name), c.otherWorn);
+        }
+        const std::string key = std::string("addGuidance_") + c.name + "_2";
+        EXPECT_EQ(store->getBoolForKey(key.c_str(), true), c.owns == 0);
+    }
+}
+
 TEST_F(ItemTapTest, ASecondTapOnACoinItemBuysItAndClearsItsNewMark) {
     openSettled();
     tapItem(3);

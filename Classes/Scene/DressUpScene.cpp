@@ -575,6 +575,8 @@ void DressUpScene::itemClick(GridView* grid, long index) {
         }
         changeClothes(category, index);
         DressLayer::itemClick(grid, index);
+        // The frame marks the item just put on, whatever badge it came with (the base frames free ones).
+        if (_adapter) _adapter->setChoose(index);
         addParticles();
         itemClickAddVoice(category);
     }

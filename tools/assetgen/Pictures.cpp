@@ -218,11 +218,9 @@ void faceShape(Ctx& c) {
     c.cv.fill(outline(E(c.b, 0.5f, 0.5f, 0.4f, 0.46f), c.b.s(0.006f)), withAlpha(darker(skin, 0.3f), 0.7f));
 }
 
-void face(Ctx& c) {
-    const Box b = c.b.fit(0.85f);
-    Ctx k = c.with(b);
-    const Color hair = c.col(kHair);
-    k.cv.fill(E(b, 0.5f, 0.5f, 0.5f, 0.48f), darker(hair, 0.1f));
+// The face without hair: skin, eyes, brows, cheeks, nose and mouth.
+void faceFeatures(Ctx& k) {
+    const Box& b = k.b;
     faceShape(k);
     eyesAt(k, 0.5f, 0.16f, 0.09f, 0.05f, rgb(0x7a4fd0));
     for (float u : {0.34f, 0.66f})
@@ -231,6 +229,20 @@ void face(Ctx& c) {
     k.cv.fill(E(b, 0.7f, 0.65f, 0.07f, 0.04f), rgb(0xff7aa0, 0.35f));
     k.cv.fill(A(b, 0.5f, 0.58f, 0.03f, kPi * 0.1f, kPi * 0.9f, 0.008f), withAlpha(rgb(kSkinShade), 1));
     k.cv.fill(intersect(E(b, 0.5f, 0.72f, 0.09f, 0.05f), R(b, 0, 0.72f, 1, 1, 0)), rgb(0xe84a5f));
+}
+
+// A figure's face, whose hair is a picture of its own laid over it.
+void bareFace(Ctx& c) {
+    Ctx k = c.with(c.b.fit(0.85f));
+    faceFeatures(k);
+}
+
+void face(Ctx& c) {
+    const Box b = c.b.fit(0.85f);
+    Ctx k = c.with(b);
+    const Color hair = c.col(kHair);
+    k.cv.fill(E(b, 0.5f, 0.5f, 0.5f, 0.48f), darker(hair, 0.1f));
+    faceFeatures(k);
     k.cv.fill(P(b, {{0.1f, 0.35f},
                     {0.2f, 0.1f},
                     {0.5f, 0.02f},
@@ -1454,8 +1466,8 @@ void logo(Ctx& c) {
 
 void atlas(Ctx& c) {
     // Figure parts in a 4 x 4 grid of equal cells, left to right, top to bottom.
-    void (*parts[16])(Ctx&) = {face,  hair, top,     skirt, dress, socks,   nullptr, nullptr,
-                               brows, eyes, earring, blush, lips,  nullptr, nullptr, nullptr};
+    void (*parts[16])(Ctx&) = {bareFace, hair, top,     skirt, dress, socks,   nullptr, nullptr,
+                               brows,    eyes, earring, blush, lips,  nullptr, nullptr, nullptr};
     const Color skin = rgb(kSkin);
     for (int i = 0; i < 16; ++i) {
         const Box cell =

@@ -106,8 +106,8 @@ TEST_F(ItemTapTest, EachLockKindOnATap) {
         bool firstPick; // 3 or 4 coins for the first item of the category
     };
     const Case cases[] = {
-        {1, 1, 1, true, 0, true},  {3, 1, 0, false, 0, false}, {3, 2, 3, true, 20, true},
-        {4, 1, 4, false, 0, true}, {5, 1, 5, false, 0, true},  {6, 1, 0, false, 0, false},
+        {1, 1, 1, true, 0, true}, {3, 1, 0, false, 0, false}, {3, 2, 3, true, 20, true},
+        {4, 1, 4, true, 0, true}, {5, 1, 5, true, 0, true},   {6, 1, 0, false, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("item " + std::to_string(c.item) + " tapped " + std::to_string(c.taps) + "x");
@@ -167,6 +167,29 @@ TEST_F(ItemTapTest, AWatchedVideoUnlocksItsCategorysItemAndPutsItOnOnlyOnItsOwnG
         const std::string key = std::string("addGuidance_") + c.name + "_2";
         EXPECT_EQ(store->getBoolForKey(key.c_str(), true), c.owns == 0);
     }
+}
+
+// Hair 1 is free, 4 carries a gift badge and 5 a game badge; both are worn like free items.
+TEST_F(ItemTapTest, TheFrameFollowsTheWornItemAndATapOnTheOldOneWearsItAgain) {
+    openSettled();
+    tapItem(1);
+    seconds(0.1);
+    ASSERT_TRUE(framed(1));
+    for (long badged : {4L, 5L}) {
+        SCOPED_TRACE(badged);
+        tapItem(badged);
+        seconds(0.1);
+        EXPECT_EQ(worn("hair"), badged);
+        EXPECT_TRUE(framed(badged));
+        EXPECT_FALSE(framed(1));
+        tapItem(1);
+        seconds(0.1);
+        EXPECT_EQ(worn("hair"), 1) << "hair 1 is put on, not the worn hair taken off";
+        EXPECT_TRUE(framed(1));
+    }
+    tapItem(1);
+    seconds(0.1);
+    EXPECT_EQ(worn("hair"), 0) << "the framed, worn item comes off";
 }
 
 TEST_F(ItemTapTest, ASecondTapOnACoinItemBuysItAndClearsItsNewMark) {

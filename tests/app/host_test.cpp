@@ -2,6 +2,7 @@
 // events reach the app, screenshots show the frame the right way up.
 #include "support/GLTest.h"
 
+#include "DeviceCard.h"
 #include "Host.h"
 #include "HostOptions.h"
 #include "InputScript.h"
@@ -472,6 +473,32 @@ TEST(WindowShape, KeepsTheShapeWithinTheScreen) {
     for (const Case& c : cases)
         EXPECT_EQ(host::keptShape(c.width, c.aspect, c.maxWidth, c.maxHeight), c.expected)
             << c.width << " wide, " << c.maxWidth << "x" << c.maxHeight;
+}
+
+TEST(DeviceCard, ReadsWhatTheJavaPartShows) {
+    struct Case {
+        std::string shown;
+        bool ok, modal;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"modal\nAlert\nSave Successfully!", true, true, "Alert", "Save Successfully!"},
+        {"toast\n\nSaved\ntwo lines", true, false, "", "Saved\ntwo lines"}, // the text keeps its breaks
+        {"modal\nShare\n", true, true, "Share", ""},
+        {"", false, false, "", ""},                // nothing shown
+        {"popup\nAlert\nx", false, false, "", ""}, // an unknown kind
+        {"modal\nAlert", false, false, "", ""},    // no text part
+    };
+    for (const Case& c : cases) {
+        bool modal = !c.modal;
+        std::string title = "?", text = "?";
+        ASSERT_EQ(host::DeviceCard::parse(c.shown, modal, title, text), c.ok) << c.shown;
+        if (!c.ok) continue;
+        EXPECT_EQ(modal, c.modal) << c.shown;
+        EXPECT_EQ(title, c.title) << c.shown;
+        EXPECT_EQ(text, c.text) << c.shown;
+    }
 }
 
 TEST(InputScript, KeepsFrameOrderAndSkipsBadLines) {

@@ -5,6 +5,7 @@
 #include "Competition/Catalogue/MatchActManager.h"
 #include "Component/helper/AppHelper.h"
 #include "ads/XNAdsManager.h"
+#include "data/Coin.h"
 #include "data/IRCManager.h"
 #include "depends/component/data/GameData.h"
 #include "home/HomeScene.h"
@@ -68,6 +69,7 @@ bool LaunchDelegate::applicationDidFinishLaunching() {
         store->setStringForKey(kFirstInstallTimeKey, AppHelper::currentTimeMillisString());
         store->flush();
     }
+    Coin::getInstance()->payOwedFromEarlierRun();
     SingleTon<GameData>::getInstance()->setLaunchTime(
         static_cast<int>(AppHelper::currentTimeMillis() / 1000));
     XNAdsManager::getInstance()->setEnginePrepared(true);

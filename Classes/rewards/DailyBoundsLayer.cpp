@@ -225,6 +225,7 @@ void DailyBoundsLayer::showReward() {
     };
     const bool itemDay = day % 2 == 0 && day < kDays;
     const size_t k = itemDay ? static_cast<size_t>(day / 2 - 1) : 0;
+    engine::UserDefault::Group group; // a claimed day and its items in one commit
     if (day == kDays) {
         claim();
         for (size_t i = 3; i < _bonusSorts.size(); ++i)

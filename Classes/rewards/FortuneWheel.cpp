@@ -105,6 +105,7 @@ bool FortuneWheel::initlize() {
     int owed = store()->getIntegerForKey(kPrizeCoinsKey, 0);
     if (owed > 0) {
         engine::log("FortuneWheel: paying %d coins of an untaken prize", owed);
+        engine::UserDefault::Group group;
         Coin::getInstance()->updateCoin(owed);
         store()->setIntegerForKey(kPrizeCoinsKey, 0);
         store()->flush();
@@ -235,6 +236,7 @@ void FortuneWheel::onButtonClick(engine::Ref* sender, TouchType type) {
     if (name == "btn_spin") {
         int i = priceIndex();
         if (Coin::getInstance()->getCoin() < kPrices[i]) return;
+        engine::UserDefault::Group group; // the debit, the drawn prize and the next price in one commit
         Coin::getInstance()->updateCoin(-kPrices[i]);
         if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
             if (auto* counter =
@@ -247,6 +249,7 @@ void FortuneWheel::onButtonClick(engine::Ref* sender, TouchType type) {
         store()->flush();
     } else if (name == "btn_spin2") {
         if (!freeSpinDue()) return;
+        engine::UserDefault::Group group; // the drawn prize and the spent free spin in one commit
         startWheel();
         updateCountDownRecord();
         showNode(_btnSpin, true);

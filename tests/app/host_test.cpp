@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -227,6 +228,50 @@ TEST_F(HostTest, ScriptThatIsAFolderFailsTheRun) {
     EXPECT_EQ(Director::getInstance()->getTotalFrames(), 0u);
 }
 
+TEST_F(HostTest, ScriptThatIsNotARegularFileOrTooLargeFailsTheRunAtOnce) {
+    std::string fifo = tempDir() + "/script.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string large = tempDir() + "/large.txt";
+    {
+        std::ofstream out(large);
+        out << "0 down 0 1 2\n";
+    }
+    std::filesystem::resize_file(large, host::InputScript::kMaxFileBytes + 1); // 4 MiB and a byte
+    std::string atLimit = tempDir() + "/limit.txt";
+    {
+        std::ofstream out(atLimit);
+        out << "1 key back\n";
+    }
+    std::filesystem::resize_file(atLimit, host::InputScript::kMaxFileBytes);
+    struct Case {
+        std::string path;
+        const char* log; // empty: the run goes ahead
+    };
+    for (const Case& c :
+         {Case{fifo, "it is not a regular file"}, Case{"/dev/zero", "it is not a regular file"},
+          Case{large, "it is larger than 4 MiB"}, Case{atLimit, ""}}) {
+        Director::getInstance()->reset();
+        auto options = headless(3);
+        options.scriptFile = c.path;
+        std::vector<Seen> seen;
+        auto begin = std::chrono::steady_clock::now();
+        int code = runRecording(options, seen);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (*c.log) {
+            EXPECT_EQ(code, 1) << c.path;
+            EXPECT_TRUE(logs().contains(std::string("cannot read script ") + c.path + ": " + c.log))
+                << c.path;
+            EXPECT_EQ(Director::getInstance()->getTotalFrames(), 0u) << c.path;
+        } else {
+            EXPECT_EQ(code, 0) << c.path;
+            ASSERT_EQ(seen.size(), 2u) << "the back key of the file's first line";
+            EXPECT_EQ(seen[0].what, "key down");
+        }
+        EXPECT_LT(seconds, 20.0) << c.path << ": nothing blocks or reads without end";
+        logs().clear();
+    }
+}
+
 TEST_F(HostTest, ScreenshotThatCannotBeWrittenFailsTheRunBeforeItStarts) {
     auto options = headless(2);
     std::string file = writeFile("plain.txt", "not a folder");
@@ -359,6 +404,10 @@ TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
         {"--start-time", "2026-02-30T10:00:00Z"},
         {"--start-time", "2026-01-01T25:00:00Z"},
         {"--start-time", "2026-01-01T10:00:00+01"},
+        {"--start-time", "9214646400"},           // 2262-01-01: past the clock's 64-bit nanoseconds
+        {"--start-time", "99999999999999999999"}, // does not fit 64 bits
+        {"--start-time", "2262-04-12T00:00:00Z"},
+        {"--start-time", "9999-12-31T23:59:59Z"},
         {"--bogus"},
     };
     for (const auto& args : bad) {
@@ -393,6 +442,7 @@ TEST(HostOptions, StartTimeTakesEpochSecondsUtcTimesAndNow) {
     for (Case c :
          {Case{"0", 0, false}, Case{"1700000000", 1700000000, false},
           Case{"2026-01-01T12:00:00Z", 1767268800, false}, Case{"2024-02-29T00:00:01", 1709164801, false},
+          Case{"2261-12-31T23:59:59Z", 9214646399, false}, Case{"9214646399", 9214646399, false},
           Case{"now", host::HostOptions::kDefaultStartTime, true}}) {
         const char* argv[] = {"rink-salon", "--start-time", c.text};
         host::HostOptions o;

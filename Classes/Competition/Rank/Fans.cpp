@@ -39,6 +39,7 @@ bool Fans::updateFans(int fans, int wins) {
                            totalFans, totalWins);
         return false;
     }
+    engine::UserDefault::Group group; // fans and wins in one commit
     setWinGame(static_cast<int>(totalWins));
     setFans(static_cast<int>(totalFans));
     return true;

@@ -165,8 +165,9 @@ TEST_F(FinishTest, ATotalEqualToThePassScoreWinsAndOneBelowLoses) {
         EXPECT_EQ(played("sounds/ui/unlock.mp3"), c.win ? 0u : 1u);
         EXPECT_EQ(find("win_icon")->isVisible(), c.win);
         EXPECT_EQ(find("loser_icon")->isVisible(), !c.win);
-        EXPECT_EQ(store()->getBoolForKey("key_theme_case_play_101_1", false), c.win);
-        EXPECT_EQ(MatchThemeManager::getInstance()->getThemeUnlockTime(101), c.win ? 1 : 0);
+        // A win is stored only with its pay (when the reward is taken), a loss never.
+        EXPECT_FALSE(store()->getBoolForKey("key_theme_case_play_101_1", false));
+        EXPECT_EQ(MatchThemeManager::getInstance()->getThemeUnlockTime(101), 0);
         // Both outcomes clear the case and what was prepared for it.
         EXPECT_EQ(MatchThemeManager::getInstance()->getThemeCaseId(), engine::Vec2(0, 0));
         EXPECT_TRUE(MatchRequireDataManager::getInstance()->getMakeupData().empty());
@@ -199,8 +200,17 @@ TEST_F(FinishTest, AWinPaysCoinsThenFansOnceAndTheButtonsWaitUntilTheRankList) {
     seconds(1.5); // its entry animation
     engine::Node* take = find("btn_get_1", reward);
     ASSERT_NE(take, nullptr);
+    EXPECT_FALSE(store()->getBoolForKey("key_theme_case_play_101_1", false)) << "not before the pay";
+    EXPECT_EQ(MatchThemeManager::getInstance()->getThemeUnlockTime(101), 0);
+    int commits = store()->commitCount();
     tapNode(take);
+    // The win, its coins (owed until they land), fans and wins: one commit.
+    EXPECT_EQ(store()->commitCount(), commits + 1);
+    EXPECT_TRUE(store()->getBoolForKey("key_theme_case_play_101_1", false));
+    EXPECT_EQ(MatchThemeManager::getInstance()->getThemeUnlockTime(101), 1);
+    EXPECT_EQ(Coin::getInstance()->getCoin() + Coin::getInstance()->getOwed(), 55) << "paid or owed";
     seconds(3.0);
+    EXPECT_FALSE(store()->hasKey("key_coin_owed"));
     expectPaidOnceThenTheRankListToTheMap(page);
 }
 
@@ -212,6 +222,8 @@ TEST_F(FinishTest, AWinWithoutItsRewardPopUpPaysOnceAndFreesThePage) {
     seconds(3.0);
     steps(20);
     EXPECT_TRUE(logs().contains("could not be built"));
+    EXPECT_TRUE(store()->getBoolForKey("key_theme_case_play_101_1", false)) << "the win is stored";
+    EXPECT_EQ(MatchThemeManager::getInstance()->getThemeUnlockTime(101), 1);
     expectPaidOnceThenTheRankListToTheMap(page);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/studio/LayoutReader.h"
 
 #include <cstdlib>
 
@@ -32,9 +33,16 @@ bool isLanguageCode(const std::string& code) {
 Localization::Localization() : _root("res"), _defaultPath("res-normal") {
     initSearchPath();
     loadResouce();
+    // Layouts name their texts by the ids of this table.
+    engine::studio::LayoutReader::getInstance()->setTextSource([this](int id) {
+        auto it = _strings.find(id);
+        return it != _strings.end() ? it->second : std::string();
+    });
 }
 
-Localization::~Localization() = default;
+Localization::~Localization() {
+    engine::studio::LayoutReader::getInstance()->setTextSource(nullptr);
+}
 
 void Localization::initSearchPath() {
     engine::Size frame;

@@ -32,6 +32,27 @@ TEST_F(ActCatalogueTest, ReadsRowsInFileOrderWithEmptyCellsAsZero) {
     EXPECT_EQ(acts[2]->getId(), 9);
 }
 
+// A damaged act table: a cell that is not a number reads 0 and one beyond what can be shown is clamped, each
+// logged; the rows still load and the chooser's star loop stays small.
+TEST_F(ActCatalogueTest, CellsThatAreNoNumberOrOutOfRangeAreLoggedAndBounded) {
+    writeTable("configs/act_config.csv",
+               {kActHeader, "1,x1,abc,5,0,,1,act_glide", "2,2,99999999999,8,1,-40,2,act_spin",
+                "3,3,4,1e9,0,,2147483647,act_jump"});
+    std::vector<MatchAct*> acts = MatchActManager::getInstance()->getConfigDatas();
+    ASSERT_EQ(acts.size(), 3u);
+    EXPECT_EQ(acts[0]->getColorId(), 0);
+    EXPECT_EQ(acts[0]->getDifficultValue(), 0);
+    EXPECT_TRUE(logs().contains("configs/act_config.csv row 1: act_color \"x1\" is not a number; read 0"));
+    EXPECT_TRUE(logs().contains("row 1: difficult \"abc\" is not a number; read 0"));
+    EXPECT_EQ(acts[1]->getDifficultValue(), 10);
+    EXPECT_TRUE(logs().contains("row 2: difficult 2147483647 is outside 0 to 10; read 10"));
+    EXPECT_EQ(acts[1]->getCoin(), 0);
+    EXPECT_TRUE(logs().contains("row 2: coin -40 is outside 0 to 1000000; read 0"));
+    EXPECT_EQ(acts[2]->getActScore(), 1) << "leading digits, as any cell";
+    EXPECT_EQ(acts[2]->getActImageIndex(), 999);
+    EXPECT_EQ(acts[2]->getDifficultValue(), 4);
+}
+
 TEST_F(ActCatalogueTest, ImageAndLockFiles) {
     EXPECT_EQ(MatchActManager::getColorFile(2), "ui_public/competition/act/btn_act2.png");
     EXPECT_EQ(MatchActManager::getActImageFile(10), "ui_public/competition/act/icon/10.png");

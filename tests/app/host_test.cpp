@@ -5,6 +5,7 @@
 #include "Host.h"
 #include "HostOptions.h"
 #include "InputScript.h"
+#include "WindowGLView.h"
 
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
@@ -451,6 +452,26 @@ TEST(HostOptions, StartTimeTakesEpochSecondsUtcTimesAndNow) {
         EXPECT_EQ(o.startTime, c.start) << c.text;
         EXPECT_EQ(o.startNow, c.now) << c.text;
     }
+}
+
+TEST(WindowShape, KeepsTheShapeWithinTheScreen) {
+    struct Case {
+        int width;
+        float aspect;
+        int maxWidth, maxHeight;
+        host::WindowSize expected;
+    };
+    const Case cases[] = {
+        {640, 1.5f, 1024, 1240, {640, 960}},  // fits as asked
+        {900, 1.5f, 1024, 1024, {683, 1024}}, // 1350 high would pass the screen's 1024: 1024 / 1.5 wide
+        {2000, 1.5f, 1920, 1040, {693, 1040}},
+        {1000, 0.75f, 800, 2000, {800, 600}}, // a landscape shape wider than the screen
+        {900, 1.5f, 0, 0, {900, 1350}},       // no screen known: the shape alone
+        {0, 1.5f, 1024, 1024, {1, 2}},        // never empty
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::keptShape(c.width, c.aspect, c.maxWidth, c.maxHeight), c.expected)
+            << c.width << " wide, " << c.maxWidth << "x" << c.maxHeight;
 }
 
 TEST(InputScript, KeepsFrameOrderAndSkipsBadLines) {

@@ -87,12 +87,13 @@ TEST(HostWithJava, RunsWithoutTheVMWhenToldSo) {
 }
 
 // The second start after install: the first scene change (the title page's play button, released at
-// frame 203) comes with the Java part's full-screen ad, shown 300 ms (18 frames) after it is asked for and
-// closed 1.5 s (90 frames) after it. The tap at frame 240 lands on the ad.
+// frame 203) comes with the Java part's full-screen ad, shown 1.2 s (72 frames) after it is asked for, once
+// the fade into the loading page is over, and closed 2.7 s (162 frames) after it. The tap at frame 300 lands
+// on the ad.
 constexpr const char* kPlay = "200 down 0 320 260\n"
                               "203 up 0 320 260\n";
-constexpr const char* kTapOnTheAd = "240 down 0 320 480\n"
-                                    "242 up 0 320 480\n";
+constexpr const char* kTapOnTheAd = "300 down 0 320 480\n"
+                                    "302 up 0 320 480\n";
 
 TEST(HostWithJava, AScriptedRunWithAnAdGivesTheSameScreenshotsEveryTime) {
     if (!haveGame()) GTEST_SKIP() << "no game library built yet";
@@ -108,12 +109,12 @@ TEST(HostWithJava, AScriptedRunWithAnAdGivesTheSameScreenshotsEveryTime) {
         HostRun run = runHost(dir->path(), "--frames 700 --script " + dir->path() +
                                                "/script.txt --screenshot-every 50 " + dir->path() + "/shots");
         ASSERT_EQ(run.status, 0) << run.log;
-        EXPECT_NE(run.log.find("frame 221: an advertisement covers the game"), std::string::npos) << run.log;
-        EXPECT_NE(run.log.find("frame 293: the advertisement has closed"), std::string::npos) << run.log;
-        EXPECT_NE(run.log.find("frame 240: the advertisement takes the input of script line 3"),
+        EXPECT_NE(run.log.find("frame 275: an advertisement covers the game"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("frame 365: the advertisement has closed"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("frame 300: the advertisement takes the input of script line 3"),
                   std::string::npos)
             << run.log;
-        EXPECT_NE(run.log.find("frame 242: the advertisement takes the input of script line 4"),
+        EXPECT_NE(run.log.find("frame 302: the advertisement takes the input of script line 4"),
                   std::string::npos)
             << run.log;
     }
@@ -136,8 +137,10 @@ TEST(HostWithJava, AScriptedRunWithAnAdGivesTheSameScreenshotsEveryTime) {
         return rgb;
     };
     const std::array<int, 3> card{38, 42, 51};
-    EXPECT_EQ(corner(250), card);
-    EXPECT_NE(corner(300), card);
+    EXPECT_EQ(corner(300), card);
+    EXPECT_EQ(corner(350), card);
+    EXPECT_NE(corner(250), card);
+    EXPECT_NE(corner(400), card);
     EXPECT_NE(corner(200), card);
     EXPECT_NE(corner(700), card);
 }

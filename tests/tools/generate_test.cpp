@@ -167,6 +167,34 @@ TEST_F(Generate, PicturesCarryTheirNameLabel) {
     EXPECT_EQ(labelFor("res-normal/content/Nail/color/3.png"), "Nail/color/3.png");
 }
 
+TEST(Pictures, ACornerPictureIsTheKindInItsUpperRightPartAndClearElsewhere) {
+    Manifest m;
+    parseManifest("res-normal/content/a/lips.png lips 110 55 #e84a5f\n"
+                  "res-normal/content/a/corner.png corner-lips 280 115 #e84a5f\n",
+                  "t.txt", m);
+    ASSERT_EQ(m.entries.size(), 2u);
+    Canvas plain(110, 55), corner(280, 115);
+    drawPicture(plain, m.entries[0], nullptr, false);
+    drawPicture(corner, m.entries[1], nullptr, false);
+    const auto a = plain.rgba8(), b = corner.rgba8();
+    // Rows from the top: the plain picture is the corner one's columns 170 to 279 of rows 0 to 54; the left
+    // 170 columns and the bottom 60 rows are clear.
+    for (int y = 0; y < 115; ++y)
+        for (int x = 0; x < 280; ++x) {
+            const size_t at = (size_t(y) * 280 + size_t(x)) * 4;
+            if (x >= 170 && y < 55) {
+                const size_t from = (size_t(y) * 110 + size_t(x - 170)) * 4;
+                ASSERT_TRUE(std::equal(a.begin() + from, a.begin() + from + 4, b.begin() + at))
+                    << x << "," << y;
+            } else {
+                ASSERT_EQ(b[at + 3], 0) << x << "," << y;
+            }
+        }
+    EXPECT_TRUE(isPictureKind("corner-lips"));
+    EXPECT_FALSE(isPictureKind("corner-background")) << "an opaque kind has no clear margin";
+    EXPECT_FALSE(isPictureKind("corner-nothing"));
+}
+
 // Rows (top first) in which two decoded pictures of one size differ: {first, last}, or {-1, -1}.
 std::pair<int, int> differingRows(const tooltest::Picture& a, const tooltest::Picture& b) {
     std::pair<int, int> rows{-1, -1};

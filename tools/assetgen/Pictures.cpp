@@ -1737,6 +1737,17 @@ const KindInfo* find(const std::string& kind) {
 }
 
 constexpr const char* kIconPrefix = "icon-";
+// "corner-<kind>": the kind drawn in the picture's upper-right part, the picture's width and height less the
+// margins below, so that the picture's centre lies (kCornerMarginX / 2, kCornerMarginY / 2) below and left of
+// the drawing's centre.
+constexpr const char* kCornerPrefix = "corner-";
+constexpr float kCornerMarginX = 170, kCornerMarginY = 60;
+
+// The kind a (possibly prefixed) kind name draws.
+std::string innerKind(const std::string& kind) {
+    if (kind.rfind(kCornerPrefix, 0) == 0) return kind.substr(std::char_traits<char>::length(kCornerPrefix));
+    return kind;
+}
 
 // Variant from the last number in the file name ("3.png", "btn_act2.png", "s4_d.png" -> 3, 2, 4), else 1.
 int variantFromName(const std::string& stem) {
@@ -1759,6 +1770,10 @@ int variantFromName(const std::string& stem) {
 } // namespace
 
 bool isPictureKind(const std::string& kind) {
+    if (kind.rfind(kCornerPrefix, 0) == 0) {
+        const KindInfo* inner = find(innerKind(kind));
+        return inner && !inner->opaque && inner->draw != blank;
+    }
     if (kind.rfind(kIconPrefix, 0) == 0) {
         const KindInfo* inner = find(kind.substr(5));
         return inner && !inner->opaque && inner->draw != blank;
@@ -1852,7 +1867,8 @@ void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel
         return;
     }
     const bool icon = e.kind.rfind(kIconPrefix, 0) == 0;
-    const KindInfo* info = find(icon ? e.kind.substr(5) : e.kind);
+    const bool corner = e.kind.rfind(kCornerPrefix, 0) == 0;
+    const KindInfo* info = find(icon ? e.kind.substr(5) : innerKind(e.kind));
     if (!info) return;
     std::string file = e.path.substr(e.path.rfind('/') + 1);
     const std::string stem = file.substr(0, file.rfind('.'));
@@ -1875,6 +1891,10 @@ void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel
         canvas.fill(outline(R(c.b, 0.03f, 0.03f, 0.97f, 0.97f, 0.18f), c.b.s(0.02f)),
                     withAlpha(darker(c.pal(), 0.1f), 0.9f));
         Ctx inner = c.with(c.b.sub(0.17f, 0.12f, 0.83f, 0.78f));
+        info->draw(inner);
+    } else if (corner) {
+        const float w = std::max(1.0f, c.b.w - kCornerMarginX), h = std::max(1.0f, c.b.h - kCornerMarginY);
+        Ctx inner = c.with(Box{c.b.w - w, 0, w, h});
         info->draw(inner);
     } else {
         info->draw(c);

@@ -61,9 +61,12 @@ public final class RZUtils {
             break;
         case 31:
         case 135: // interstitial: shows and closes, or fails
+            // It covers the game 1.2 s after the request, once a scene change's 1.0 s fade into the loading
+            // page is over (the game's frames stop under it, so a fade cut in two would go on after it), and
+            // closes 1.5 s later, while the loading page still waits.
             if ("1".equals(query(118))) {
-                answer(0, "", INTERSTITIAL_STARTED, 300);
-                answer(0, "", INTERSTITIAL_CLOSED, 1500);
+                answer(0, "", INTERSTITIAL_STARTED, 1200);
+                answer(0, "", INTERSTITIAL_CLOSED, 2700);
             } else {
                 answer(0, "", INTERSTITIAL_FAILED, 300);
             }

@@ -17,6 +17,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ bool LaunchDelegate::applicationDidFinishLaunching() {
         director->setOpenGLView(view);
     }
     setAnimationInterval(1.0 / 60.0);
+    director->getTextureCache()->setUnusedBudget(kUnusedTextureBudget);
     _initialResolution();
     srand48(static_cast<long>(engine::Clock::getInstance()->nowSeconds()));
 

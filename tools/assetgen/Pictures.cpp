@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace assetgen {
@@ -34,9 +35,10 @@ struct Ctx {
     std::string name;   // file name without extension
     bool given = false; // the manifest gave a colour
     Color manifest;     // that colour
+    const FigureTable* figures = nullptr;
     Color col(uint32_t def) const { return given ? manifest : rgb(def); }
     Color pal() const; // manifest colour, else a palette colour by variant
-    Ctx with(const Box& nb) const { return Ctx{cv, nb, v, name, given, manifest}; }
+    Ctx with(const Box& nb) const { return Ctx{cv, nb, v, name, given, manifest, figures}; }
 };
 
 const uint32_t kPalette[12] = {0xff6fa5, 0x5b9dff, 0xffb340, 0x4dc08a, 0xa35bff, 0xe84a5f,
@@ -1015,21 +1017,41 @@ void line(Ctx& c) {
     c.cv.fill(R(c.b, 0.0f, 0.3f, 1.0f, 0.7f, 0.5f), col);
 }
 
+// A chapter's figure: its stars joined in list order, fitted into the disc (box units, v down). Without the
+// chapter in the table, a closed polygon of 3 + (variant - 1) mod 5 corners.
+std::vector<std::pair<float, float>> figurePath(const Ctx& c) {
+    std::vector<std::pair<float, float>> pts;
+    const std::vector<std::pair<float, float>>* chapter = nullptr;
+    if (c.figures)
+        if (auto it = c.figures->find(c.v); it != c.figures->end() && it->second.size() >= 2)
+            chapter = &it->second;
+    if (chapter) {
+        float x0 = chapter->front().first, x1 = x0, y0 = chapter->front().second, y1 = y0;
+        for (const auto& [x, y] : *chapter) {
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+        const float span = std::max({x1 - x0, y1 - y0, 1.0f});
+        for (const auto& [x, y] : *chapter)
+            pts.emplace_back(0.5f + 0.62f * ((x - (x0 + x1) / 2) / span),
+                             0.5f - 0.62f * ((y - (y0 + y1) / 2) / span));
+        return pts;
+    }
+    const int n = 3 + (std::max(1, c.v) - 1) % 5;
+    for (int i = 0; i <= n; ++i) {
+        const float a = -kPi / 2 + float(i % n) * 2 * kPi / float(n);
+        pts.emplace_back(0.5f + 0.36f * std::cos(a), 0.52f + 0.36f * std::sin(a));
+    }
+    return pts;
+}
+
 void figureIcon(Ctx& c) {
     const Box b = c.b.fit(1.0f);
     Ctx k = c.with(b);
     const Color col = c.pal();
-    const int n = 3 + (std::max(1, c.v) - 1) % 5;
-    std::vector<std::pair<float, float>> pts;
-    for (int i = 0; i < n; ++i) {
-        const float a = -kPi / 2 + i * 2 * kPi / n;
-        pts.emplace_back(0.5f + 0.36f * std::cos(a), 0.52f + 0.36f * std::sin(a));
-    }
+    const std::vector<std::pair<float, float>> pts = figurePath(c);
     k.cv.fill(C(b, 0.5f, 0.5f, 0.48f), withAlpha(lighter(col, 0.75f), 0.9f));
-    for (int i = 0; i < n; ++i) {
-        auto p = pts[size_t(i)], q = pts[size_t((i + 1) % n)];
-        k.cv.fill(L(b, p.first, p.second, q.first, q.second, 0.025f), col);
-    }
+    for (size_t i = 1; i < pts.size(); ++i)
+        k.cv.fill(L(b, pts[i - 1].first, pts[i - 1].second, pts[i].first, pts[i].second, 0.025f), col);
     for (auto& p : pts)
         k.cv.fill(S(b, p.first, p.second, 0.09f, 0.04f, 5), darker(col, 0.1f));
 }
@@ -1704,6 +1726,13 @@ void charMap(Canvas& canvas, const Entry& e, LabelFont* font) {
     const Color rim = rgb(0x4a2c2a);
     for (int i = 0; i < count; ++i) {
         const std::string glyph(1, static_cast<char>(first + i));
+        if (glyph == "/") {
+            // The glyph before a total: a star, so that "/" followed by the number reads as a score.
+            const Box cell{float(i * cellWidth), 0, float(cellWidth), float(canvas.height())};
+            canvas.fill(S(cell, 0.5f, 0.5f, 0.42f, 0.2f, 5), rim);
+            canvas.fill(S(cell, 0.5f, 0.5f, 0.34f, 0.15f, 5), ink);
+            continue;
+        }
         const int x = i * cellWidth + (cellWidth - font->measure(glyph, size)) / 2;
         const int baseline = canvas.height() - canvas.height() / 6;
         for (int dx = -2; dx <= 2; dx += 2)
@@ -1838,6 +1867,17 @@ const KindInfo* find(const std::string& kind) {
 }
 
 constexpr const char* kIconPrefix = "icon-";
+// "corner-<kind>": the kind drawn in the picture's upper-right part, the picture's width and height less the
+// margins below, so that the picture's centre lies (kCornerMarginX / 2, kCornerMarginY / 2) below and left of
+// the drawing's centre.
+constexpr const char* kCornerPrefix = "corner-";
+constexpr float kCornerMarginX = 170, kCornerMarginY = 60;
+
+// The kind a (possibly prefixed) kind name draws.
+std::string innerKind(const std::string& kind) {
+    if (kind.rfind(kCornerPrefix, 0) == 0) return kind.substr(std::char_traits<char>::length(kCornerPrefix));
+    return kind;
+}
 
 // Variant from the last number in the file name ("3.png", "btn_act2.png", "s4_d.png" -> 3, 2, 4), else 1.
 int variantFromName(const std::string& stem) {
@@ -1860,6 +1900,10 @@ int variantFromName(const std::string& stem) {
 } // namespace
 
 bool isPictureKind(const std::string& kind) {
+    if (kind.rfind(kCornerPrefix, 0) == 0) {
+        const KindInfo* inner = find(innerKind(kind));
+        return inner && !inner->opaque && inner->draw != blank;
+    }
     if (kind.rfind(kIconPrefix, 0) == 0) {
         const KindInfo* inner = find(kind.substr(5));
         return inner && !inner->opaque && inner->draw != blank;
@@ -1907,13 +1951,54 @@ void drawDigits(Canvas& canvas, LabelFont& font, const Color& colour) {
 
 } // namespace
 
-void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel) {
+FigureTable parseFigureTable(const std::string& csv) {
+    FigureTable table;
+    size_t start = 0;
+    bool header = true;
+    while (start < csv.size()) {
+        size_t end = csv.find('\n', start);
+        if (end == std::string::npos) end = csv.size();
+        const std::string line = csv.substr(start, end - start);
+        start = end + 1;
+        if (header) {
+            header = false;
+            continue;
+        }
+        // Cells split at commas outside quotes.
+        std::vector<std::string> cells(1);
+        bool quoted = false;
+        for (char ch : line) {
+            if (ch == '"')
+                quoted = !quoted;
+            else if (ch == ',' && !quoted)
+                cells.emplace_back();
+            else if (ch != '\r')
+                cells.back() += ch;
+        }
+        if (cells.size() < 4 || cells[0].empty()) continue;
+        const int id = std::atoi(cells[0].c_str());
+        std::vector<std::pair<float, float>>& path = table[id];
+        for (size_t i = 3; i < cells.size(); ++i) {
+            const size_t open = cells[i].find('{'), comma = cells[i].find(','), close = cells[i].find('}');
+            if (open == std::string::npos || comma == std::string::npos || close == std::string::npos)
+                continue;
+            const float x = std::strtof(cells[i].c_str() + open + 1, nullptr);
+            const float y = std::fabs(std::strtof(cells[i].c_str() + comma + 1, nullptr));
+            if (x != 0 || y != 0) path.emplace_back(x, y);
+        }
+    }
+    return table;
+}
+
+void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel,
+                 const FigureTable* figures) {
     if (e.kind == "char_map") {
         charMap(canvas, e, font);
         return;
     }
     const bool icon = e.kind.rfind(kIconPrefix, 0) == 0;
-    const KindInfo* info = find(icon ? e.kind.substr(5) : e.kind);
+    const bool corner = e.kind.rfind(kCornerPrefix, 0) == 0;
+    const KindInfo* info = find(icon ? e.kind.substr(5) : innerKind(e.kind));
     if (!info) return;
     std::string file = e.path.substr(e.path.rfind('/') + 1);
     const std::string stem = file.substr(0, file.rfind('.'));
@@ -1922,7 +2007,8 @@ void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel
           e.variant >= 0 ? std::max(1, e.variant) : variantFromName(stem),
           stem,
           false,
-          Color{}};
+          Color{},
+          figures};
     if (e.colour) {
         c.given = true;
         c.manifest =
@@ -1935,6 +2021,10 @@ void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel
         canvas.fill(outline(R(c.b, 0.03f, 0.03f, 0.97f, 0.97f, 0.18f), c.b.s(0.02f)),
                     withAlpha(darker(c.pal(), 0.1f), 0.9f));
         Ctx inner = c.with(c.b.sub(0.17f, 0.12f, 0.83f, 0.78f));
+        info->draw(inner);
+    } else if (corner) {
+        const float w = std::max(1.0f, c.b.w - kCornerMarginX), h = std::max(1.0f, c.b.h - kCornerMarginY);
+        Ctx inner = c.with(Box{c.b.w - w, 0, w, h});
         info->draw(inner);
     } else {
         info->draw(c);

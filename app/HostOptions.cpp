@@ -39,7 +39,7 @@ bool parseStartTime(const char* text, int64_t& out) {
     int64_t v = 0;
     auto [p, ec] = std::from_chars(text, end, v);
     if (ec == std::errc() && p == end) {
-        if (v < 0) return false;
+        if (v < 0 || v > HostOptions::kLatestStartTime) return false;
         out = v;
         return true;
     }
@@ -51,14 +51,15 @@ bool parseStartTime(const char* text, int64_t& out) {
     const char* rest = text + consumed;
     if (*rest == 'Z') ++rest;
     if (*rest) return false;
-    if (tm.tm_year < 1970 || tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 ||
-        tm.tm_hour > 23 || tm.tm_min > 59 || tm.tm_sec > 60)
+    if (tm.tm_year < 1970 || tm.tm_year > 2261 || tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 ||
+        tm.tm_mday > 31 || tm.tm_hour > 23 || tm.tm_min > 59 || tm.tm_sec > 60)
         return false;
     int day = tm.tm_mday, month = tm.tm_mon;
     tm.tm_year -= 1900;
     tm.tm_mon -= 1;
     time_t t = timegm(&tm);
-    if (t < 0 || tm.tm_mday != day || tm.tm_mon != month - 1) return false; // 31 April and the like
+    if (t < 0 || t > HostOptions::kLatestStartTime || tm.tm_mday != day || tm.tm_mon != month - 1)
+        return false; // 31 April and the like
     out = static_cast<int64_t>(t);
     return true;
 }
@@ -81,7 +82,7 @@ const char* hostUsage() {
            "  --screenshot FILE        PNG of the frame after the last frame\n"
            "  --screenshot-every N DIR PNG of every Nth frame into DIR\n"
            "  --start-time T           headless clock start: epoch seconds, YYYY-MM-DDTHH:MM:SSZ (UTC)\n"
-           "                           or now (default 2026-01-01T12:00:00Z)\n"
+           "                           or now (default 2026-01-01T12:00:00Z), 1970 to 2261\n"
            "  --no-java                do not start the Java VM\n"
            "  --help                   this text\n";
 }
@@ -138,7 +139,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& o, std::st
             } else if (parseStartTime(v, o.startTime)) {
                 o.startNow = false;
             } else {
-                return missing("expects epoch seconds, a UTC time YYYY-MM-DDTHH:MM:SSZ or now");
+                return missing(
+                    "expects epoch seconds, a UTC time YYYY-MM-DDTHH:MM:SSZ (years 1970 to 2261) or now");
             }
             ++i;
         } else {

@@ -28,6 +28,9 @@ struct HostOptions {
     static constexpr int kDefaultHeadlessFrames = 600;
     static constexpr int64_t kDefaultStartTime = 1767268800;
     static constexpr int kMaxFrameSide = 16384;
+    // The last start accepted, 2261-12-31 23:59:59 UTC: the clock counts nanoseconds in 64 bits, which end
+    // in April 2262.
+    static constexpr int64_t kLatestStartTime = 9214646399;
 };
 
 // Parses argv; false with a message in `error` for an unknown option or a bad value.

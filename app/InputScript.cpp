@@ -6,11 +6,14 @@
 #include "engine/events/EventDispatcher.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -89,20 +92,33 @@ void InputScript::parse(const std::string& text, const std::string& name) {
 }
 
 bool InputScript::load(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        engine::logMessage(engine::LogLevel::Error, kTag, "cannot read script %s: it is a folder",
-                           path.c_str());
+    auto refuse = [&](const char* why) {
+        engine::logMessage(engine::LogLevel::Error, kTag, "cannot read script %s: %s", path.c_str(), why);
         return false;
+    };
+    // Non-blocking, so that a FIFO cannot hold the start; only regular files are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return refuse(std::strerror(errno));
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return refuse(std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return refuse("it is a folder");
+    if (!S_ISREG(st.st_mode)) return refuse("it is not a regular file");
+    if (st.st_size > static_cast<off_t>(kMaxFileBytes)) return refuse("it is larger than 4 MiB");
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse(std::strerror(errno));
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > kMaxFileBytes) return refuse("it is larger than 4 MiB"); // grew while read
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        engine::logMessage(engine::LogLevel::Error, kTag, "cannot read script %s", path.c_str());
-        return false;
-    }
-    parse(text.str(), path);
+    parse(text, path);
     return true;
 }
 

@@ -38,8 +38,10 @@ public:
     // Parses `text`; `name` appears in the log lines for bad lines. Events are kept in frame order
     // (lines of one frame in file order).
     void parse(const std::string& text, const std::string& name);
-    // Reads and parses a file; false (logged) when it cannot be read.
+    // Reads and parses a regular file of at most kMaxFileBytes; false (logged) when it cannot be read, is
+    // not a regular file (a folder, a FIFO, a device) or is larger.
     bool load(const std::string& path);
+    static constexpr size_t kMaxFileBytes = 4u << 20;
 
     const std::vector<ScriptEvent>& events() const { return _events; }
     int lastFrame() const { return _events.empty() ? -1 : _events.back().frame; }

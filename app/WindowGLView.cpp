@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace host {
@@ -95,16 +96,41 @@ void WindowGLView::syncFrameSize() {
         setFrameSize(static_cast<float>(w), static_cast<float>(h));
 }
 
+WindowSize keptShape(int width, float aspect, int maxWidth, int maxHeight) {
+    WindowSize size{std::max(1, width),
+                    std::max(1, static_cast<int>(std::lround(std::max(1, width) * aspect)))};
+    if (maxHeight > 0 && size.height > maxHeight) {
+        size.height = maxHeight;
+        size.width = std::max(1, static_cast<int>(std::lround(maxHeight / aspect)));
+    }
+    if (maxWidth > 0 && size.width > maxWidth) {
+        size.width = maxWidth;
+        size.height = std::max(1, static_cast<int>(std::lround(maxWidth * aspect)));
+    }
+    return size;
+}
+
 void WindowGLView::keepShape(int windowWidth, int windowHeight) {
     // One correction per resize by the user; when the window manager refuses it, the size stays as given.
     if (_correctingShape) {
         _correctingShape = false;
         return;
     }
-    int wanted = static_cast<int>(std::lround(windowWidth * _aspect));
-    if (std::abs(wanted - windowHeight) > 1) {
+    // The room the screen leaves the window's inside: its usable area less the window's frame.
+    int maxWidth = 0, maxHeight = 0;
+    SDL_Rect usable;
+    int display = SDL_GetWindowDisplayIndex(_window);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) != 0)
+            top = left = bottom = right = 0;
+        maxWidth = usable.w - left - right;
+        maxHeight = usable.h - top - bottom;
+    }
+    WindowSize wanted = keptShape(windowWidth, _aspect, maxWidth, maxHeight);
+    if (std::abs(wanted.width - windowWidth) > 1 || std::abs(wanted.height - windowHeight) > 1) {
         _correctingShape = true;
-        SDL_SetWindowSize(_window, windowWidth, wanted);
+        SDL_SetWindowSize(_window, wanted.width, wanted.height);
     }
 }
 
@@ -186,6 +212,11 @@ void WindowGLView::handle(const SDL_Event& e) {
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT || _dragging || e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (_inputTaken && _inputTaken()) {
+            engine::logMessage(engine::LogLevel::Info, kTag,
+                               "a click on what covers the game: not for the game");
+            break;
+        }
         _mouse = toFrame(e.button.x, e.button.y);
         _dragging = true;
         _pinching = ctrlHeld();
@@ -207,6 +238,12 @@ void WindowGLView::handle(const SDL_Event& e) {
         bool down = e.type == SDL_KEYDOWN;
         SDL_Keycode key = e.key.keysym.sym;
         if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && !e.key.repeat) {
+            if (_inputTaken && _inputTaken()) {
+                if (down)
+                    engine::logMessage(engine::LogLevel::Info, kTag,
+                                       "the back key on what covers the game: not for the game");
+                break;
+            }
             sendBackKey(down);
         } else if ((key == SDLK_LCTRL || key == SDLK_RCTRL) && _dragging && !e.key.repeat) {
             // Ctrl pressed or let go in the middle of a drag adds or lifts the mirrored finger.

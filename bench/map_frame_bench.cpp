@@ -9,7 +9,12 @@
 #include "AppFramework/ScreenFit.h"
 #include "BenchDir.h"
 #include "depends/component/data/GameData.h"
+#include "guide/CommonGuideLayer.h"
+#include "guide/NoviceGuideLayer.h"
 #include "home/MapScene.h"
+#include "home/RatingGuideLayer.h"
+#include "pages/PopDialog.h"
+#include "rewards/DailyBoundsLayer.h"
 
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
@@ -64,7 +69,8 @@ public:
         director->step(120); // entry animations and pop-ups settle
         for (Node* child : director->getRunningScene()->getChildren())
             if (auto* page = dynamic_cast<MapScene*>(child)) map = page->getScrollView();
-        // Only the landscape: whatever opened on arrival (bonus, tips) is taken down.
+        // Only the landscape and its bar: whatever opened on arrival (the seven-day bonus, the tips, the
+        // rating prompt, the guide) is taken down, beside the page or inside it.
         if (map) {
             Node* page = map->getParent();
             while (page && page->getParent() != director->getRunningScene())
@@ -72,9 +78,33 @@ public:
             for (Node* child : std::vector<Node*>(director->getRunningScene()->getChildren().begin(),
                                                   director->getRunningScene()->getChildren().end()))
                 if (child != page) child->removeFromParent();
+            removePopUps(page);
         }
         director->step(1);
+        popUpsLeft = countPopUps(director->getRunningScene());
     }
+    static bool isPopUp(Node* n) {
+        return dynamic_cast<DailyBoundsLayer*>(n) || dynamic_cast<CommonGuideLayer*>(n) ||
+               dynamic_cast<RatingGuideLayer*>(n) || dynamic_cast<NoviceGuideLayer*>(n) ||
+               dynamic_cast<PopDialog*>(n);
+    }
+    static void removePopUps(Node* n) {
+        if (!n) return;
+        for (Node* child : std::vector<Node*>(n->getChildren().begin(), n->getChildren().end())) {
+            if (isPopUp(child))
+                child->removeFromParent();
+            else
+                removePopUps(child);
+        }
+    }
+    static int countPopUps(Node* n) {
+        int count = 0;
+        if (n)
+            for (Node* child : n->getChildren())
+                count += isPopUp(child) ? 1 : countPopUps(child);
+        return count;
+    }
+    int popUpsLeft = 0;
     ~MapFixture() {
         director->getRenderer()->setOpaqueWithoutBlending(true);
         director->reset();
@@ -105,6 +135,10 @@ void BM_MapScrollFrame(benchmark::State& state) {
         state.SkipWithError(!f.view ? "no headless GL context" : "the map did not come up");
         return;
     }
+    if (f.popUpsLeft != 0) {
+        state.SkipWithError("a pop-up is still open over the map");
+        return;
+    }
     const bool unblended = state.range(0) != 0;
     f.director->getRenderer()->setOpaqueWithoutBlending(unblended);
     // Percent steps of 0.5 per frame, 0 to 100 and back: 400 frames a round trip.
@@ -128,6 +162,7 @@ void BM_MapScrollFrame(benchmark::State& state) {
     state.counters["p50_budget_pct"] = 100.0 * p50 / kBudgetMs;
     state.counters["p99_budget_pct"] = 100.0 * p99 / kBudgetMs;
     state.counters["batches"] = f.director->getRenderer()->getDrawnBatches();
+    state.counters["popups_left"] = MapFixture::countPopUps(f.director->getRunningScene());
     state.counters["unblended_batches"] = f.director->getRenderer()->getUnblendedBatches();
     state.SetLabel(unblended ? "opaque pictures unblended" : "everything blended");
 }

@@ -5,6 +5,7 @@
 #include "Competition/Catalogue/MatchActManager.h"
 #include "Component/helper/AppHelper.h"
 #include "ads/XNAdsManager.h"
+#include "data/Coin.h"
 #include "data/IRCManager.h"
 #include "depends/component/data/GameData.h"
 #include "home/HomeScene.h"
@@ -16,6 +17,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -49,6 +51,7 @@ bool LaunchDelegate::applicationDidFinishLaunching() {
         director->setOpenGLView(view);
     }
     setAnimationInterval(1.0 / 60.0);
+    director->getTextureCache()->setUnusedBudget(kUnusedTextureBudget);
     _initialResolution();
     srand48(static_cast<long>(engine::Clock::getInstance()->nowSeconds()));
 
@@ -68,6 +71,7 @@ bool LaunchDelegate::applicationDidFinishLaunching() {
         store->setStringForKey(kFirstInstallTimeKey, AppHelper::currentTimeMillisString());
         store->flush();
     }
+    Coin::getInstance()->payOwedFromEarlierRun();
     SingleTon<GameData>::getInstance()->setLaunchTime(
         static_cast<int>(AppHelper::currentTimeMillis() / 1000));
     XNAdsManager::getInstance()->setEnginePrepared(true);

@@ -3,6 +3,8 @@
 #include "engine/base/Geometry.h"
 #include "engine/platform/Application.h"
 
+#include <cstddef>
+
 namespace appFramework {
 
 // The reusable part of the game's entry into the engine: GL attributes, the start-up sequence, the
@@ -24,6 +26,9 @@ public:
     void _initialResolution();
 
     static constexpr const char* kFirstInstallTimeKey = "first install game time key";
+    // Decoded pictures the texture cache may keep once no scene shows them, so that a scene entered
+    // again finds what it had.
+    static constexpr size_t kUnusedTextureBudget = size_t(64) << 20;
 };
 
 } // namespace appFramework

@@ -212,7 +212,8 @@ bool SalonScene::handleLockedCell(IRCAdapter* adapter, long index, engine::Node*
         if (last != index) {
             confirm();
         } else if (coin->getCoin() + price >= 0) {
-            // Debit first: the item is owned only when the coins were really taken.
+            // Debit first: the item is owned only when the coins were really taken; both in one commit.
+            engine::UserDefault::Group group;
             if (!coin->updateCoin(price)) return true;
             catalogue->purchase(type, static_cast<int>(index));
             if (_currencyLayer)

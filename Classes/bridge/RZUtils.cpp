@@ -1,5 +1,7 @@
 #include "bridge/RZUtils.h"
 
+#include "bridge/RZAdGate.h"
+
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -121,6 +123,7 @@ void RZUtils::resetState() {
     s_lastWatchGetFreeLockKey.clear();
     s_getFreeRewardIntervalTime = 0;
     s_canClickLastTimeMap.clear();
+    RZAdGate::reset();
 }
 
 // ---- protocol ----
@@ -234,6 +237,8 @@ void RZUtils::receiveAnswer(int code, const std::string& text, int action) {
     const auto known = static_cast<RZAction>(action);
     auto* director = engine::Director::getInstance();
     if (code != kRZCodeTextureCleanup) {
+        // Only answers about an ad the game asked for, and only while it is open, are acted on.
+        if (!RZAdGate::accept(known)) return;
         // The video or interstitial covers the game: frames (and queued work) stop at once.
         if (known == RZAction::kRewardVideoStarted || known == RZAction::kInterstitialStarted)
             director->stopAnimation();
@@ -242,6 +247,20 @@ void RZUtils::receiveAnswer(int code, const std::string& text, int action) {
     }
     Answer answer{code, known, text};
     director->getScheduler()->performFunctionInEngineThread([answer] { handleAnswer(answer); });
+}
+
+void RZUtils::noteAdRequest(bool video) {
+    // An ad that starts and never closes is ended after a bounded time as if it had failed: the video
+    // closed unwatched, the interstitial failed.
+    RZAdGate::setExpiryHandler([](RZAdGate::Kind ended) {
+        auto* director = engine::Director::getInstance();
+        director->startAnimation();
+        Answer closing{
+            0, ended == RZAdGate::Kind::Video ? RZAction::kRewardVideoClosed : RZAction::kInterstitialFailed,
+            ""};
+        director->getScheduler()->performFunctionInEngineThread([closing] { handleAnswer(closing); });
+    });
+    RZAdGate::requested(video ? RZAdGate::Kind::Video : RZAdGate::Kind::Interstitial);
 }
 
 bool RZUtils::isReservedEventName(const std::string& name) {
@@ -422,6 +441,7 @@ bool RZUtils::isInterstitialReady(RZChartboostLocation) {
 
 void RZUtils::showChartboost(RZChartboostLocation location) {
     if (s_adsDisabled) return;
+    noteAdRequest(false);
     callaction_void(RZAction::kShowInterstitial, stringAddInt("", location, 1).c_str());
 }
 
@@ -435,6 +455,7 @@ void RZUtils::showChartboost(int every, bool force, bool forceAlways, RZChartboo
 }
 
 void RZUtils::showVeskoCrossInterstitial() {
+    noteAdRequest(false);
     callaction_void(RZAction::kShowCrossInterstitial, "");
 }
 
@@ -767,6 +788,7 @@ void RZUtils::clearGetFreeUnlocked() {
 bool RZUtils::playGetFreeRewardVideo(const char* key) {
     if (!canClick("_playGetFree_", 2000)) return false;
     s_lastWatchGetFreeLockKey = orEmpty(key);
+    noteAdRequest(true);
     callaction_void(RZAction::kPlayRewardVideo, "");
     return true;
 }

@@ -176,6 +176,8 @@ private:
     // The engine-thread half of an answer.
     static void handleAnswer(const Answer& answer);
     static void postNamedEvent(const std::string& text);
+    // The game asks the Java part for a reward video (or an interstitial): answers about it are acted on.
+    static void noteAdRequest(bool video);
     static RZUtilsTimer* timer();
     static void deliverPending();
 

@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/LayoutReader.h"
@@ -152,6 +153,7 @@ void GotCSBLayer::close() {
 }
 
 void GotCSBLayer::clickBtnGet(bool doubled) {
+    engine::UserDefault::Group group; // what the taker stores and the coins it is paid, in one commit
     if (_onTake) _onTake();
     if (!doubled && _timeline) {
         _timeline->setLastFrameCallFunc([this] {

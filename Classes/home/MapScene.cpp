@@ -146,7 +146,7 @@ void MapScene::onEnterTransitionDidFinish() {
                     if (newMission) newMission->setVisible(false);
                 } else {
                     timeline->play("tip_standby", true);
-                    if (tip) AppHelper::addGuidanceToNode(tip, Vec2(0, 0));
+                    showHint(tip);
                     if (newMission) newMission->setVisible(true);
                 }
             });
@@ -290,6 +290,12 @@ void MapScene::noviceGuideNoti(Ref*) {
     }
 }
 
+void MapScene::showHint(Node* target) {
+    // A button carries at most one hint: one already there stays.
+    if (target && !target->getChildByTag(AppHelper::kGuidanceTag))
+        AppHelper::addGuidanceToNode(target, Vec2(0, 0));
+}
+
 void MapScene::aboutBtnMissionGuidance() {
     Node* task = button("btn_task");
     MissionManager::getInstance()->refreshMission();
@@ -310,13 +316,13 @@ void MapScene::aboutBtnMissionGuidance() {
     }
     if (task) {
         if (waiting)
-            AppHelper::addGuidanceToNode(task, Vec2(0, 0));
+            showHint(task);
         else
             AppHelper::removeGuidance(task);
     }
     if (store()->getBoolForKey("is_new_day", false) &&
         store()->getBoolForKey("is_every_day_first_enter", false)) {
-        if (task) AppHelper::addGuidanceToNode(task, Vec2(0, 0));
+        showHint(task);
         store()->setBoolForKey("is_new_day", false);
         store()->setBoolForKey("is_every_day_first_enter", false);
         store()->flush();
@@ -325,7 +331,7 @@ void MapScene::aboutBtnMissionGuidance() {
 
 void MapScene::aboutBtnDailyGuidance() {
     if (NoviceGuideManager::getInstance()->startGuidance() || !DailyBoundsLayer::isDailyBoundsTime()) return;
-    if (Node* daily = button("btn_daily")) AppHelper::addGuidanceToNode(daily, Vec2(0, 0));
+    showHint(button("btn_daily"));
 }
 
 void MapScene::dailyMissionGuidance(Ref*) {

@@ -59,6 +59,8 @@ public:
 protected:
     MapScene() = default;
     engine::Node* button(const std::string& name) const;
+    // Adds the pulsing hint to a button that carries none.
+    void showHint(engine::Node* target);
 
     VirtualCurrencyLayer* _currencyLayer = nullptr;
     engine::ui::ScrollView* _scrollView = nullptr;

@@ -30,8 +30,10 @@
 namespace {
 constexpr const char* kTag = "PhotoPreviewLayer";
 
-// One reward pop-up for the share at a time: a second share cannot offer the same reward again.
-bool s_rewardOffered = false;
+// One reward pop-up for the share at a time: a second share cannot offer the same reward again. The pop-up's
+// take callback holds the token, so the offer ends with the pop-up, taken or not (a scene left by the back
+// key takes its pop-up along).
+std::weak_ptr<int> s_rewardOffer;
 
 engine::Sprite* photoSprite(engine::Image* image) {
     if (!image) return nullptr;
@@ -219,11 +221,11 @@ void PhotoPreviewLayer::showSocialNeworkResultUI() {
     closePreviewLayer();
     auto* store = engine::UserDefault::getInstance();
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (store->getBoolForKey(kShareRewardKey, true) && !s_rewardOffered && scene) {
+    if (store->getBoolForKey(kShareRewardKey, true) && s_rewardOffer.expired() && scene) {
         // The reward counts as paid when the player takes it, together with the coins.
-        s_rewardOffered = true;
-        GotCSBLayer::showGotCSBLayer(scene, GIFT_COIN, kRewardImage, kShareReward, false, [] {
-            s_rewardOffered = false;
+        auto offer = std::make_shared<int>(0);
+        s_rewardOffer = offer;
+        GotCSBLayer::showGotCSBLayer(scene, GIFT_COIN, kRewardImage, kShareReward, false, [offer] {
             auto* settings = engine::UserDefault::getInstance();
             settings->setBoolForKey(kShareRewardKey, false);
             settings->flush();

@@ -150,6 +150,7 @@ void VirtualCurrencyLayer::addVirtualCurrencyWithAction(int amount, const engine
 
     int id = ++_nextPendingId;
     _pending.push_back({id, amount});
+    Coin::getInstance()->addOwed(amount); // stored with the caller's mark of what paid it
     runAction(engine::Sequence::create(engine::DelayTime::create(kSettleDelay),
                                        engine::CallFunc::create([this, id] { settle(id); })));
 }
@@ -159,7 +160,8 @@ void VirtualCurrencyLayer::settle(int id) {
         if (it->id != id) continue;
         int amount = it->amount;
         _pending.erase(it);
-        addVirtualCurrency(amount);
+        Coin::getInstance()->settleOwed(amount);
+        updateUI();
         return;
     }
 }
@@ -169,7 +171,7 @@ void VirtualCurrencyLayer::settleAll() {
     pending.swap(_pending);
     for (const Pending& p : pending) {
         engine::logMessage(engine::LogLevel::Info, kTag, "counter leaves: %d coins added at once", p.amount);
-        Coin::getInstance()->updateCoin(p.amount);
+        Coin::getInstance()->settleOwed(p.amount);
     }
 }
 

@@ -19,7 +19,8 @@ class Text;
 // shows the floating amounts and the two-tap purchase text. Other pages find it by its node name.
 //
 // A gain shown with addVirtualCurrencyWithAction reaches the balance 2 s later; when the counter leaves the
-// stage before that, the amount is added as it leaves, so no gain is lost with the counter.
+// stage before that, the amount is added as it leaves, so no gain is lost with the counter. Until then it is
+// stored as owed (Coin::addOwed), so a kill during the flight loses nothing either.
 class VirtualCurrencyLayer : public StudioLayer, public TZShopDelegate {
 public:
     static constexpr const char* kLayout = "coin.csb";

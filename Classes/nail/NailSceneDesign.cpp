@@ -404,6 +404,7 @@ void NailScene::itemClick(GridView* grid, long index) {
         if (index != prev || type != prevType) {
             prompt();
         } else if (Coin::getInstance()->getCoin() + price >= 0) {
+            engine::UserDefault::Group group; // the debit and the item in one commit
             if (!Coin::getInstance()->updateCoin(price)) return;
             catalogue->purchase(type, static_cast<int>(index));
             if (_currencyLayer)

@@ -361,7 +361,8 @@ void NailScene::toolCanNotUse(Tool* tool) {
         addUnlockParticle(p);
         return;
     }
-    // Debit first: the tool is unlocked only when the coins were really taken.
+    // Debit first: the tool is unlocked only when the coins were really taken; both in one commit.
+    engine::UserDefault::Group group;
     if (!coin->updateCoin(price)) return;
     IRCManager::getInstance()->purchase(tool->getToolTag(), tool->getToolPageIndex());
     if (_currencyLayer) {

@@ -214,7 +214,14 @@ int DailyMissionLayer::getCurrentTime() {
 }
 
 int DailyMissionLayer::getTodayLeftTime() {
-    return 86400 - getCurrentTime();
+    // Up to the next local midnight by the calendar: a day the clocks change has 23 or 25 hours.
+    auto* clock = engine::Clock::getInstance();
+    const int64_t now = clock->nowSeconds();
+    std::tm next = clock->localTime(now);
+    next.tm_mday += 1;
+    next.tm_hour = next.tm_min = next.tm_sec = 0;
+    next.tm_isdst = -1;
+    return static_cast<int>(clock->fromLocalTime(next) - now);
 }
 
 std::string DailyMissionLayer::countDownText(int left) {

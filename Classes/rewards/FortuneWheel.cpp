@@ -38,7 +38,7 @@ int64_t nowSeconds() {
     return AppHelper::currentTimeMillis() / 1000;
 }
 int64_t lastFreeSpin() {
-    return std::strtoll(store()->getStringForKey(FortuneWheel::kTimerKey, "0").c_str(), nullptr, 10);
+    return FortuneWheel::lastFreeSpinTime();
 }
 int priceIndex() {
     int i = store()->getIntegerForKey(FortuneWheel::kPriceIndexKey, 0);
@@ -105,6 +105,7 @@ bool FortuneWheel::initlize() {
     int owed = store()->getIntegerForKey(kPrizeCoinsKey, 0);
     if (owed > 0) {
         engine::log("FortuneWheel: paying %d coins of an untaken prize", owed);
+        engine::UserDefault::Group group;
         Coin::getInstance()->updateCoin(owed);
         store()->setIntegerForKey(kPrizeCoinsKey, 0);
         store()->flush();
@@ -113,6 +114,19 @@ bool FortuneWheel::initlize() {
     updateUI();
     XNAudioUtil::getInstance()->playEffect(kOpenSound, false);
     return true;
+}
+
+int64_t FortuneWheel::lastFreeSpinTime() {
+    const std::string text = store()->getStringForKey(kTimerKey, "0");
+    const int64_t stored =
+        AppHelper::storedTimeInRange(kTimerKey, std::strtoll(text.c_str(), nullptr, 10), 0);
+    const int64_t now = nowSeconds();
+    const int64_t bounded = AppHelper::storedTimeNotFarAhead(kTimerKey, stored, now);
+    if (bounded != stored) {
+        store()->setStringForKey(kTimerKey, std::to_string(now));
+        store()->flush();
+    }
+    return bounded;
 }
 
 bool FortuneWheel::freeSpinDue() {
@@ -235,6 +249,7 @@ void FortuneWheel::onButtonClick(engine::Ref* sender, TouchType type) {
     if (name == "btn_spin") {
         int i = priceIndex();
         if (Coin::getInstance()->getCoin() < kPrices[i]) return;
+        engine::UserDefault::Group group; // the debit, the drawn prize and the next price in one commit
         Coin::getInstance()->updateCoin(-kPrices[i]);
         if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
             if (auto* counter =
@@ -247,6 +262,7 @@ void FortuneWheel::onButtonClick(engine::Ref* sender, TouchType type) {
         store()->flush();
     } else if (name == "btn_spin2") {
         if (!freeSpinDue()) return;
+        engine::UserDefault::Group group; // the drawn prize and the spent free spin in one commit
         startWheel();
         updateCountDownRecord();
         showNode(_btnSpin, true);

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 
 namespace rewardpopup {
@@ -14,6 +15,7 @@ namespace {
 void takeAtOnce(engine::Node*, int giftType, const std::string& picture, int amount,
                 const std::function<void()>& onTake) {
     engine::log("reward pop-up: %s x%d taken at once", picture.c_str(), amount);
+    engine::UserDefault::Group group;
     if (giftType == kGiftCoins) Coin::getInstance()->updateCoin(amount);
     if (onTake) onTake();
 }

@@ -58,6 +58,8 @@ struct UserDefault::Impl {
     bool inTransaction = false;
     int unflushed = 0;
     int flushes = 0;
+    int groupDepth = 0;
+    int commits = 0;
     std::string error;
     // Every change since the last good commit, newest value per key. Reads look here first, so a write stays
     // visible when a failed commit or write (a full disk) took it out of the database.
@@ -398,6 +400,7 @@ struct UserDefault::Impl {
         replay = false;
         pending.clear();
         unflushed = 0;
+        ++commits;
     }
 
     // Copies what was committed from the write-ahead log into the main file. Unflushed changes leave the
@@ -498,7 +501,34 @@ void UserDefault::deleteValueForKey(const char* key) {
 void UserDefault::flush() {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     ++_impl->flushes;
-    _impl->commit();
+    if (_impl->groupDepth == 0) _impl->commit();
+}
+
+void UserDefault::beginGroup() {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    ++_impl->groupDepth;
+}
+
+void UserDefault::endGroup() {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    if (_impl->groupDepth == 0) {
+        logMessage(LogLevel::Error, kTag, "endGroup without beginGroup");
+        return;
+    }
+    if (--_impl->groupDepth == 0) _impl->commit();
+}
+
+bool UserDefault::inGroup() const {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    return _impl->groupDepth > 0;
+}
+
+UserDefault::Group::Group() {
+    UserDefault::getInstance()->beginGroup();
+}
+
+UserDefault::Group::~Group() {
+    UserDefault::getInstance()->endGroup();
 }
 
 void UserDefault::checkpoint() {
@@ -521,6 +551,11 @@ int UserDefault::unflushedWriteCount() const {
 int UserDefault::flushCount() const {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     return _impl->flushes;
+}
+
+int UserDefault::commitCount() const {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    return _impl->commits;
 }
 
 } // namespace engine

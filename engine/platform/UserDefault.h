@@ -35,7 +35,22 @@ public:
 
     bool hasKey(const char* key);
     void deleteValueForKey(const char* key);
+    // Commits every write made so far. Inside a group it only notes that a commit is due.
     void flush();
+
+    // Writes that belong together (a debit and the item it buys, a reward and its taken mark) reach the
+    // database in one commit: while a group is open, flush() commits nothing; closing the outermost group
+    // commits everything written since, so a kill leaves all of it or none. Groups nest. Engine thread only.
+    void beginGroup();
+    void endGroup();
+    bool inGroup() const;
+    class Group {
+    public:
+        Group();
+        ~Group();
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+    };
     // Moves what was flushed from the write-ahead log into the main file (on going to the background and at
     // exit).
     void checkpoint();
@@ -44,6 +59,8 @@ public:
     // Writes made since the last flush (tests inspect deliberately unflushed writes).
     int unflushedWriteCount() const;
     int flushCount() const;
+    // Commits that reached the database.
+    int commitCount() const;
 
 private:
     UserDefault();

@@ -39,9 +39,10 @@ void Renderer::addCommand(RenderCommand* command) {
     if (command) add(Kind::Command, 0, command, command->getGlobalOrder());
 }
 
-void Renderer::addCallback(std::function<void()> fn, float globalZ) {
+void Renderer::addCallback(std::function<void()> fn, float globalZ, ClipEffect effect) {
     if (!fn) return;
     _callbacks.push_back(std::move(fn));
+    _callbackEffects.push_back(effect);
     add(Kind::Callback, static_cast<uint32_t>(_callbacks.size() - 1), nullptr, globalZ);
 }
 
@@ -63,14 +64,42 @@ uint32_t Renderer::addDrawItem(const RenderMaterial& material) {
                    (alphaBlend && item.texture->isOpaque() && program && program->outputsInputAlpha);
     item.firstIndex = static_cast<uint32_t>(_staging.size());
     item.indexCount = 0;
+    item.firstVertex = static_cast<uint32_t>(_vertices.size());
+    item.vertexCount = 0;
     _draws.push_back(std::move(item));
     return static_cast<uint32_t>(_draws.size() - 1);
+}
+
+// Whether drawing these vertices keeps every pixel of the target as it is: a built-in program outputs the
+// vertex colour times the texture, so with vertex alpha 0 the source alpha is 0, and with colour 0 as well
+// the source is 0; a blend function whose source factor then gives 0 and whose destination factor is 1
+// leaves the target unchanged.
+bool Renderer::leavesTargetUnchanged(const RenderMaterial& material, const V3F_C4B_T2F* vertices,
+                                     size_t count) const {
+    if (!_drawOnlyVisible || _keepAll > 0 || !_programOverride.empty() || !material.programState)
+        return false;
+    const GLProgram* program = material.programState->getGLProgram();
+    if (!program || !program->outputsInputAlpha) return false;
+    const BlendFunc& b = material.blend;
+    if (b.dst != gl::ONE && b.dst != gl::ONE_MINUS_SRC_ALPHA) return false;
+    if (b.src != gl::ZERO && b.src != gl::SRC_ALPHA && b.src != gl::ONE) return false;
+    const bool needBlack = b.src == gl::ONE;
+    for (size_t i = 0; i < count; ++i) {
+        const Color4B& c = vertices[i].colors;
+        if (c.a != 0) return false;
+        if (needBlack && (c.r | c.g | c.b) != 0) return false;
+    }
+    return true;
 }
 
 void Renderer::addQuads(const RenderMaterial& material, const V3F_C4B_T2F_Quad* quads, size_t count,
                         const Mat4& t, float globalZ) {
     if (!quads || count == 0) return;
     if (!material.programState && _programOverride.empty()) return;
+    if (leavesTargetUnchanged(material, &quads[0].tl, count * 4)) {
+        ++_droppedWhenQueued;
+        return;
+    }
     uint32_t id = addDrawItem(material);
     bool opaque = true;
     for (size_t q = 0; q < count; ++q) {
@@ -86,6 +115,7 @@ void Renderer::addQuads(const RenderMaterial& material, const V3F_C4B_T2F_Quad* 
             _staging.push_back(base + i);
     }
     _draws[id].indexCount = static_cast<uint32_t>(count * 6);
+    _draws[id].vertexCount = static_cast<uint32_t>(count * 4);
     if (!opaque && _draws[id].blend != BlendFunc::DISABLE) _draws[id].noBlend = false;
     add(Kind::Draw, id, nullptr, globalZ);
 }
@@ -94,6 +124,10 @@ void Renderer::addTriangles(const RenderMaterial& material, const V3F_C4B_T2F* v
                             const uint16_t* indices, size_t indexCount, const Mat4& t, float globalZ) {
     if (!vertices || vertexCount == 0 || !indices || indexCount < 3) return;
     if (!material.programState && _programOverride.empty()) return;
+    if (leavesTargetUnchanged(material, vertices, vertexCount)) {
+        ++_droppedWhenQueued;
+        return;
+    }
     uint32_t id = addDrawItem(material);
     uint32_t base = static_cast<uint32_t>(_vertices.size());
     bool opaque = true;
@@ -113,6 +147,7 @@ void Renderer::addTriangles(const RenderMaterial& material, const V3F_C4B_T2F* v
         kept += 3;
     }
     _draws[id].indexCount = kept;
+    _draws[id].vertexCount = static_cast<uint32_t>(vertexCount);
     if (!opaque && _draws[id].blend != BlendFunc::DISABLE) _draws[id].noBlend = false;
     add(Kind::Draw, id, nullptr, globalZ);
 }
@@ -173,6 +208,7 @@ void Renderer::releaseQueued() {
     _targets.clear();
     _clears.clear();
     _callbacks.clear();
+    _callbackEffects.clear();
     _vertices.clear();
     _staging.clear();
     _indices.clear();
@@ -185,6 +221,7 @@ void Renderer::releaseQueued() {
 void Renderer::clear() {
     if (_rendering) return;
     releaseQueued();
+    _droppedWhenQueued = 0;
 }
 
 // ---- executing ----
@@ -212,6 +249,189 @@ void Renderer::flatten(uint32_t queue) {
     }
 }
 
+namespace {
+
+// Window coordinates of a world point under an orthographic projection and a viewport.
+inline void toWindow(const Mat4& p, const Vec3& v, float vx, float vy, float vw, float vh, float* wx,
+                     float* wy) {
+    const float* m = p.m;
+    float x = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
+    float y = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
+    float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
+    if (w != 0 && w != 1) {
+        x /= w;
+        y /= w;
+    }
+    *wx = (x + 1) * 0.5f * vw + vx;
+    *wy = (y + 1) * 0.5f * vh + vy;
+}
+
+inline bool nearInteger(double v, double tolerance) {
+    return std::fabs(v - std::round(v)) <= tolerance;
+}
+
+// Area of a triangle clipped to the rectangle [0, w] x [0, h].
+double clippedArea(const float (*tri)[2], float w, float h) {
+    float a[9][2], b[9][2];
+    int n = 3;
+    for (int i = 0; i < 3; ++i) {
+        a[i][0] = tri[i][0];
+        a[i][1] = tri[i][1];
+    }
+    // Sutherland-Hodgman against x >= 0, x <= w, y >= 0, y <= h.
+    for (int edge = 0; edge < 4 && n > 0; ++edge) {
+        const int axis = edge / 2;
+        const float limit = edge % 2 ? (axis ? h : w) : 0;
+        const bool keepBelow = edge % 2 == 1;
+        auto inside = [&](const float* p) { return keepBelow ? p[axis] <= limit : p[axis] >= limit; };
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const float* cur = a[i];
+            const float* prev = a[(i + n - 1) % n];
+            const bool curIn = inside(cur), prevIn = inside(prev);
+            if (curIn != prevIn) {
+                float t = (limit - prev[axis]) / (cur[axis] - prev[axis]);
+                b[m][0] = prev[0] + t * (cur[0] - prev[0]);
+                b[m][1] = prev[1] + t * (cur[1] - prev[1]);
+                b[m][axis] = limit;
+                ++m;
+            }
+            if (curIn) {
+                b[m][0] = cur[0];
+                b[m][1] = cur[1];
+                ++m;
+            }
+        }
+        n = m;
+        for (int i = 0; i < n; ++i) {
+            a[i][0] = b[i][0];
+            a[i][1] = b[i][1];
+        }
+    }
+    double twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const float* p = a[i];
+        const float* q = a[(i + 1) % n];
+        twice += static_cast<double>(p[0]) * q[1] - static_cast<double>(q[0]) * p[1];
+    }
+    return std::fabs(twice) * 0.5;
+}
+
+} // namespace
+
+// One opaque quad (drawn without blending, so it replaces what is under it) whose corners reach past every
+// edge of the screen's clip space.
+bool Renderer::coversScreen(const DrawItem& item, const Mat4& p) const {
+    if (!item.noBlend || item.vertexCount != 4 || item.indexCount != 6) return false;
+    float x[4], y[4];
+    for (int k = 0; k < 4; ++k)
+        toWindow(p, _vertices[item.firstVertex + k].vertices, -1, -1, 2, 2, &x[k], &y[k]);
+    const float minX = std::min({x[0], x[1], x[2], x[3]}), maxX = std::max({x[0], x[1], x[2], x[3]});
+    const float minY = std::min({y[0], y[1], y[2], y[3]}), maxY = std::max({y[0], y[1], y[2], y[3]});
+    if (minX > -1 || maxX < 1 || minY > -1 || maxY < 1) return false;
+    // An upright rectangle: every corner on its bounds, and the quad's two triangles (0 1 2, 3 2 1) fill
+    // it when 0 and 3 are opposite corners and so are 1 and 2.
+    const float eps = 1e-5f;
+    auto onX = [&](int k) { return std::fabs(x[k] - minX) <= eps || std::fabs(x[k] - maxX) <= eps; };
+    auto onY = [&](int k) { return std::fabs(y[k] - minY) <= eps || std::fabs(y[k] - maxY) <= eps; };
+    for (int k = 0; k < 4; ++k)
+        if (!onX(k) || !onY(k)) return false;
+    auto opposite = [&](int a, int b) {
+        return std::fabs(x[a] - x[b]) > eps && std::fabs(y[a] - y[b]) > eps;
+    };
+    const uint32_t* idx = &_staging[item.firstIndex];
+    const uint32_t v0 = item.firstVertex;
+    for (int i = 0; i < 6; ++i)
+        if (idx[i] != v0 + kQuadIndices[i]) return false;
+    return opposite(0, 3) && opposite(1, 2);
+}
+
+// Leaves out the screen's draws that come before the last opaque picture covering the whole screen.
+// That picture must be drawn unclipped: no clip open around it and no step of unknown effect before it.
+// Callbacks, commands, clears and render-texture passes keep their place (their state changes pair up).
+void Renderer::leaveOutCovered() {
+    const Mat4& projection = Director::getInstance()->getMatrix(MatrixStackType::Projection);
+    int targetDepth = 0, clipDepth = 0;
+    size_t cover = _ops.size();
+    for (size_t i = 0; i < _ops.size(); ++i) {
+        const Op& op = _ops[i];
+        if (op.kind == Kind::PushTarget) ++targetDepth;
+        if (op.kind == Kind::PopTarget) --targetDepth;
+        if (targetDepth != 0) continue;
+        ClipEffect effect = ClipEffect::None;
+        if (op.kind == Kind::Command) effect = op.command->clipEffect;
+        if (op.kind == Kind::Callback) effect = _callbackEffects[op.index];
+        if (effect == ClipEffect::Unknown) break;
+        if (effect == ClipEffect::Opens) ++clipDepth;
+        if (effect == ClipEffect::Closes) --clipDepth;
+        if (clipDepth < 0) break; // unbalanced: trust nothing after
+        if (op.kind == Kind::Draw && clipDepth == 0 && coversScreen(_draws[op.index], projection)) cover = i;
+    }
+    if (cover == _ops.size()) return;
+    size_t out = 0;
+    targetDepth = 0;
+    for (size_t i = 0; i < _ops.size(); ++i) {
+        const Op& op = _ops[i];
+        if (op.kind == Kind::PushTarget) ++targetDepth;
+        if (op.kind == Kind::PopTarget) --targetDepth;
+        if (i < cover && targetDepth == 0 && op.kind == Kind::Draw) {
+            ++_skippedDraws;
+            continue;
+        }
+        _ops[out++] = op;
+    }
+    _ops.resize(out);
+}
+
+// Whether every fragment of the draw falls on a texel centre: for some signs sx, sy each vertex has
+// texel (u, v) = (sx * x + cu, sy * y + cv) in window pixels, with whole cu and cv. Linear filtering then
+// samples one texel, as nearest does.
+bool Renderer::samplesOnTexelCentres(const DrawItem& item) const {
+    if (item.vertexCount < 3) return false;
+    const TargetState& t = _targetStack.back();
+    const double tw = item.texture->getPixelsWide(), th = item.texture->getPixelsHigh();
+    const double tolerance = 1.0 / 512;
+    const V3F_C4B_T2F* v = &_vertices[item.firstVertex];
+    auto corner = [&](uint32_t k, double* x, double* y, double* u, double* w) {
+        float fx, fy;
+        toWindow(t.projection, v[k].vertices, float(t.vx), float(t.vy), float(t.vw), float(t.vh), &fx, &fy);
+        *x = fx;
+        *y = fy;
+        *u = double(v[k].texCoords.u) * tw;
+        *w = double(v[k].texCoords.v) * th;
+    };
+    double x0, y0, u0, w0;
+    corner(0, &x0, &y0, &u0, &w0);
+    // The signs, from vertices at least half a pixel away from the first one.
+    int sx = 0, sy = 0;
+    for (uint32_t k = 1; k < item.vertexCount && (sx == 0 || sy == 0); ++k) {
+        double x, y, u, w;
+        corner(k, &x, &y, &u, &w);
+        if (sx == 0 && std::fabs(x - x0) > 0.5) sx = ((u - u0) > 0) == ((x - x0) > 0) ? 1 : -1;
+        if (sy == 0 && std::fabs(y - y0) > 0.5) sy = ((w - w0) > 0) == ((y - y0) > 0) ? 1 : -1;
+    }
+    if (sx == 0 || sy == 0) return false;
+    for (uint32_t k = 1; k < item.vertexCount; ++k) {
+        double x, y, u, w;
+        corner(k, &x, &y, &u, &w);
+        if (std::fabs((u - u0) - sx * (x - x0)) > tolerance ||
+            std::fabs((w - w0) - sy * (y - y0)) > tolerance)
+            return false;
+    }
+    return nearInteger(u0 - sx * x0, tolerance) && nearInteger(w0 - sy * y0, tolerance);
+}
+
+void Renderer::countPixels(uint32_t start, uint32_t count) {
+    const TargetState& t = _targetStack.back();
+    for (uint32_t i = start; i + 2 < start + count; i += 3) {
+        float tri[3][2];
+        for (int k = 0; k < 3; ++k)
+            toWindow(t.projection, _vertices[_indices[i + k]].vertices, float(t.vx), float(t.vy), float(t.vw),
+                     float(t.vh), &tri[k][0], &tri[k][1]);
+        _drawnPixels += clippedArea(tri, t.pixelsWide, t.pixelsHigh);
+    }
+}
+
 void Renderer::render() {
     if (_rendering) return;
     if (_queueStack.size() > 1) {
@@ -222,11 +442,15 @@ void Renderer::render() {
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!view || !view->isOpenGLReady() || _queues[0].empty()) {
         releaseQueued();
+        _droppedWhenQueued = 0;
         return;
     }
     _rendering = true;
     ++_renderSerial;
+    _skippedDraws = _droppedWhenQueued;
+    _droppedWhenQueued = 0;
     flatten(0);
+    if (_drawOnlyVisible) leaveOutCovered();
     execute();
     _rendering = false;
     releaseQueued();
@@ -293,7 +517,7 @@ const Mat4& Renderer::currentProjection() const {
     return Director::getInstance()->getMatrix(MatrixStackType::Projection);
 }
 
-void Renderer::drawRange(const DrawItem& item, uint32_t start, uint32_t count) {
+void Renderer::drawRange(const DrawItem& item, uint32_t start, uint32_t count, bool nearest) {
     ensureTarget();
     if (!_attributesReady) setupVertexAttributes();
     GLProgram* program = item.state->getGLProgram();
@@ -320,6 +544,9 @@ void Renderer::drawRange(const DrawItem& item, uint32_t start, uint32_t count) {
         glBindTexture(GL_TEXTURE_2D, tex);
         _boundTexture = tex;
     }
+    item.texture->setSampledNearest(nearest);
+    if (nearest) ++_nearestBatches;
+    if (_countingPixels) countPixels(start, count);
     const bool blend = !item.noBlend || !_opaqueWithoutBlending;
     setBlending(blend);
     if (!blend) ++_unblendedBatches;
@@ -336,6 +563,8 @@ void Renderer::execute() {
     GLView* view = Director::getInstance()->getOpenGLView();
     _drawnBatches = 0;
     _unblendedBatches = 0;
+    _nearestBatches = 0;
+    _drawnPixels = 0;
     _drawnVertices = static_cast<unsigned>(_vertices.size());
     invalidateState();
     if (!_vbo) {
@@ -372,6 +601,8 @@ void Renderer::execute() {
     screen.version = ++g_projectionVersion;
     screen.scissorWasEnabled = false;
     screen.stencilWasEnabled = false;
+    screen.pixelsWide = view->getFrameSize().width;
+    screen.pixelsHigh = view->getFrameSize().height;
     _targetStack.assign(1, screen);
 
     for (size_t i = 0; i < _ops.size(); ++i) {
@@ -380,6 +611,7 @@ void Renderer::execute() {
         case Kind::Draw: {
             const DrawItem& item = _draws[op.index];
             uint32_t count = op.indexCount;
+            const size_t first = i;
             // Merge the following draws of the same material (their indices follow on).
             while (i + 1 < _ops.size() && _ops[i + 1].kind == Kind::Draw) {
                 const DrawItem& next = _draws[_ops[i + 1].index];
@@ -390,7 +622,19 @@ void Renderer::execute() {
                 count += _ops[i + 1].indexCount;
                 ++i;
             }
-            drawRange(item, op.indexStart, count);
+            bool nearest = false;
+            const Texture2D::TexParams& params = item.texture->getTexParameters();
+            const GLProgram* program = item.state->getGLProgram();
+            if (_nearestWhereExact && params.minFilter == gl::LINEAR && params.magFilter == gl::LINEAR &&
+                program && program->outputsInputAlpha) {
+                // A one-texel texture (colour layers) samples its texel anywhere.
+                nearest = item.texture->getPixelsWide() == 1 && item.texture->getPixelsHigh() == 1;
+                for (size_t k = first; !nearest && k <= i; ++k) {
+                    if (!samplesOnTexelCentres(_draws[_ops[k].index])) break;
+                    if (k == i) nearest = true;
+                }
+            }
+            drawRange(item, op.indexStart, count, nearest);
             break;
         }
         case Kind::Command:
@@ -438,6 +682,8 @@ void Renderer::execute() {
             s.scissorWasEnabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
             if (s.scissorWasEnabled) glDisable(GL_SCISSOR_TEST);
             s.stencilWasEnabled = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
+            s.pixelsWide = static_cast<float>(t.width);
+            s.pixelsHigh = static_cast<float>(t.height);
             if (s.stencilWasEnabled) glDisable(GL_STENCIL_TEST);
             _targetStack.push_back(s);
             view->pushScissorMapping(1, 1, 0, 0);

@@ -16,6 +16,15 @@ class GLProgramState;
 class Texture2D;
 struct UniformValue;
 
+// What a callback or command does to the clipping (scissor, stencil) of the draws after it. The renderer
+// leaves out what an opaque full-screen picture covers only while every step before it says what it does.
+enum class ClipEffect : uint8_t {
+    Unknown, // may change any state for what follows
+    Opens,   // starts clipping what follows, until the matching Closes
+    Closes,  // ends the innermost Opens
+    None,    // changes no state that outlives the enclosing clip
+};
+
 // A unit of drawing queued during a visit and executed when the renderer renders.
 class RenderCommand {
 public:
@@ -23,6 +32,7 @@ public:
     virtual void execute() = 0;
     float getGlobalOrder() const { return _globalOrder; }
     void setGlobalOrder(float z) { _globalOrder = z; }
+    ClipEffect clipEffect = ClipEffect::Unknown;
 
 protected:
     float _globalOrder = 0;
@@ -57,7 +67,7 @@ public:
 
     void addCommand(RenderCommand* command);
     // A function run at its place in the queue (copied).
-    void addCallback(std::function<void()> fn, float globalZ);
+    void addCallback(std::function<void()> fn, float globalZ, ClipEffect effect = ClipEffect::Unknown);
     void addQuads(const RenderMaterial& material, const V3F_C4B_T2F_Quad* quads, size_t count,
                   const Mat4& transform, float globalZ);
     void addTriangles(const RenderMaterial& material, const V3F_C4B_T2F* vertices, size_t vertexCount,
@@ -84,6 +94,11 @@ public:
     // While set, triangles are queued with this program state instead of their own (clipping stencils).
     void pushProgramOverride(GLProgramState* state);
     void popProgramOverride();
+    // While set, every draw is kept, even one that leaves the colours as they are (stencil shapes).
+    void pushKeepAll() { ++_keepAll; }
+    void popKeepAll() {
+        if (_keepAll > 0) --_keepAll;
+    }
 
     // Executes everything queued so far, at once ("render now"). Afterwards the bound framebuffer may still
     // be the last render texture drawn; code that draws to the screen itself binds the view's
@@ -106,8 +121,25 @@ public:
     void setOpaqueWithoutBlending(bool on) { _opaqueWithoutBlending = on; }
     bool isOpaqueWithoutBlending() const { return _opaqueWithoutBlending; }
 
+    // Only what can show is drawn: a draw that leaves every colour as it was (vertex alpha 0 under a
+    // blend function that then keeps the target) is dropped when queued, and what an opaque picture
+    // covering the whole screen hides is left out. On by default; off draws everything (comparisons).
+    void setDrawOnlyVisible(bool on) { _drawOnlyVisible = on; }
+    bool isDrawOnlyVisible() const { return _drawOnlyVisible; }
+    // Pictures drawn unscaled and unrotated on whole texels (each pixel centre on a texel centre) are
+    // sampled nearest, which gives the same pixels as linear filtering there for less work. On by default.
+    void setNearestWhereExact(bool on) { _nearestWhereExact = on; }
+    bool isNearestWhereExact() const { return _nearestWhereExact; }
+    // While set, render() adds up the pixels its triangles cover inside their targets (getDrawnPixels()).
+    void setCountingPixels(bool on) { _countingPixels = on; }
+
     // Draw calls and vertices of the last render(), and the draw calls drawn with blending off.
     unsigned getDrawnBatches() const { return _drawnBatches; }
+    // Draws of the last render() sampled nearest, and those it left out (dropped or covered).
+    unsigned getNearestBatches() const { return _nearestBatches; }
+    unsigned getSkippedDraws() const { return _skippedDraws; }
+    // Pixels covered by the triangles of the last render() (while counting).
+    double getDrawnPixels() const { return _drawnPixels; }
     unsigned getUnblendedBatches() const { return _unblendedBatches; }
     unsigned getDrawnVertices() const { return _drawnVertices; }
     // During render(): framebuffer and projection of the target being drawn.
@@ -128,7 +160,8 @@ private:
         std::shared_ptr<const std::vector<UniformValue>> uniforms;
         BlendFunc blend;
         bool noBlend; // blending would give the source colour anyway: drawn with blending off
-        uint32_t firstIndex, indexCount; // in _staging
+        uint32_t firstIndex, indexCount;   // in _staging
+        uint32_t firstVertex, vertexCount; // in _vertices
     };
     struct ClearItem {
         unsigned mask;
@@ -149,15 +182,22 @@ private:
         unsigned long long version;
         bool scissorWasEnabled;
         bool stencilWasEnabled;
+        float pixelsWide, pixelsHigh; // the target's size, for counting pixels
     };
 
     void add(Kind kind, uint32_t index, RenderCommand* command, float z);
     uint32_t addDrawItem(const RenderMaterial& material);
+    bool leavesTargetUnchanged(const RenderMaterial& material, const V3F_C4B_T2F* vertices,
+                               size_t count) const;
+    bool coversScreen(const DrawItem& item, const Mat4& projection) const;
+    void leaveOutCovered();
+    bool samplesOnTexelCentres(const DrawItem& item) const;
+    void countPixels(uint32_t start, uint32_t count);
     void flatten(uint32_t queue);
     void execute();
     void ensureTarget();
     void setupVertexAttributes();
-    void drawRange(const DrawItem& item, uint32_t start, uint32_t count);
+    void drawRange(const DrawItem& item, uint32_t start, uint32_t count, bool nearest);
     void invalidateState();
     void setBlending(bool on);
     void releaseQueued();
@@ -168,6 +208,7 @@ private:
     std::vector<Target> _targets;
     std::vector<ClearItem> _clears;
     std::vector<std::function<void()>> _callbacks;
+    std::vector<ClipEffect> _callbackEffects;
     std::vector<V3F_C4B_T2F> _vertices;
     std::vector<uint32_t> _staging;
     std::vector<uint32_t> _indices;
@@ -187,6 +228,12 @@ private:
     bool _rendering = false;
     unsigned _drawnBatches = 0, _drawnVertices = 0, _unblendedBatches = 0;
     bool _opaqueWithoutBlending = true;
+    bool _drawOnlyVisible = true;
+    bool _nearestWhereExact = true;
+    bool _countingPixels = false;
+    int _keepAll = 0;
+    unsigned _nearestBatches = 0, _skippedDraws = 0, _droppedWhenQueued = 0;
+    double _drawnPixels = 0;
     Color4F _clearColor{0, 0, 0, 1};
 };
 

@@ -140,10 +140,20 @@ bool Texture2D::initWithGLName(unsigned name, int pixelsWide, int pixelsHigh, Pi
 }
 
 void Texture2D::applyParams() {
+    _sampledNearest = false;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(_params.minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(_params.magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(_params.wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(_params.wrapT));
+}
+
+void Texture2D::setSampledNearest(bool nearest) {
+    if (nearest == _sampledNearest || !_name) return;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    static_cast<GLint>(nearest ? gl::NEAREST : _params.minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                    static_cast<GLint>(nearest ? gl::NEAREST : _params.magFilter));
+    _sampledNearest = nearest;
 }
 
 void Texture2D::setTexParameters(const TexParams& params) {

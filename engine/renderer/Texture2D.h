@@ -54,6 +54,8 @@ public:
     void setAliasTexParameters();
     void setTexParameters(const TexParams& params);
     const TexParams& getTexParameters() const { return _params; }
+    // For the renderer, with the texture bound: samples nearest (true) or by the parameters (false).
+    void setSampledNearest(bool nearest);
     // Builds the mipmap chain. Only for power-of-two sizes; otherwise logged and refused.
     bool generateMipmap();
 
@@ -83,6 +85,7 @@ protected:
     bool _hasAlpha = true;
     bool _opaque = false;
     TexParams _params;
+    bool _sampledNearest = false; // the GL filters are nearest for the renderer, whatever _params say
     std::string _path;
 };
 

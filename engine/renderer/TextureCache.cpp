@@ -7,7 +7,9 @@
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace engine {
 
@@ -40,7 +42,10 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     auto it = _textures.find(full);
-    if (it != _textures.end()) return it->second;
+    if (it != _textures.end()) {
+        touch(it->second);
+        return it->second;
+    }
     auto* image = new Image();
     Texture2D* texture = nullptr;
     if (image->initWithImageFile(full)) texture = addImage(image, full);
@@ -53,7 +58,10 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     if (!image) return nullptr;
     if (!key.empty()) {
         auto it = _textures.find(key);
-        if (it != _textures.end()) return it->second;
+        if (it != _textures.end()) {
+            touch(it->second);
+            return it->second;
+        }
     }
     auto* texture = new Texture2D();
     if (!texture->initWithImage(image)) {
@@ -67,6 +75,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     texture->setPath(key);
     _textures[key] = texture; // the cache keeps the creation reference
     ++_loads[key];
+    touch(texture);
     return texture;
 }
 
@@ -79,6 +88,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     }
     auto it = _textures.find(full);
     if (it != _textures.end()) {
+        touch(it->second);
         if (callback) callback(it->second);
         return;
     }
@@ -201,6 +211,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = _textures.begin(); it != _textures.end(); ++it)
         if (it->second == texture) {
             _textures.erase(it);
+            _lastUse.erase(texture);
             texture->release();
             return;
         }
@@ -215,23 +226,41 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     if (it == _textures.end()) return;
     Texture2D* t = it->second;
     _textures.erase(it);
+    _lastUse.erase(t);
     t->release();
 }
 
+namespace {
+size_t decodedBytes(const Texture2D* t) {
+    return static_cast<size_t>(t->getPixelsWide()) * static_cast<size_t>(t->getPixelsHigh()) * 4;
+}
+} // namespace
+
 void TextureCache::removeUnusedTextures() {
-    for (auto it = _textures.begin(); it != _textures.end();) {
-        if (it->second->getReferenceCount() == 1) {
-            it->second->release();
-            it = _textures.erase(it);
-        } else {
-            ++it;
-        }
+    size_t total = 0;
+    std::vector<std::pair<unsigned long long, std::string>> unused;
+    for (auto& kv : _textures) {
+        total += decodedBytes(kv.second);
+        if (kv.second->getReferenceCount() == 1)
+            unused.emplace_back(_lastUse[kv.second], kv.first);
+        else
+            touch(kv.second);
+    }
+    std::sort(unused.begin(), unused.end());
+    for (auto& [stamp, key] : unused) {
+        if (total <= _unusedBudget && _unusedBudget > 0) break;
+        auto it = _textures.find(key);
+        total -= decodedBytes(it->second);
+        _lastUse.erase(it->second);
+        it->second->release();
+        _textures.erase(it);
     }
 }
 
 void TextureCache::removeAllTextures() {
     auto textures = std::move(_textures);
     _textures.clear();
+    _lastUse.clear();
     for (auto& kv : textures)
         kv.second->release();
 }

@@ -41,8 +41,12 @@ public:
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
-    // Drops every texture that only the cache holds.
+    // Drops textures that only the cache holds, least recently used first, until the decoded pixels of
+    // all its textures fit the budget for unused ones (0, the default: drops every unused texture).
+    // Textures in use count as used at the moment of the call.
     void removeUnusedTextures();
+    void setUnusedBudget(size_t bytes) { _unusedBudget = bytes; }
+    size_t getUnusedBudget() const { return _unusedBudget; }
     void removeAllTextures();
     size_t getTextureCount() const { return _textures.size(); }
     // How many times a texture was made from that file (by key or file name) since the last purge.
@@ -71,6 +75,11 @@ private:
 
     std::unordered_map<std::string, Texture2D*> _textures;
     std::unordered_map<std::string, unsigned> _loads;
+    // When each texture was last asked for (or seen in use), on a counter of requests.
+    std::unordered_map<const Texture2D*, unsigned long long> _lastUse;
+    unsigned long long _useClock = 0;
+    size_t _unusedBudget = 0;
+    void touch(const Texture2D* texture) { _lastUse[texture] = ++_useClock; }
     // Engine thread only: callbacks of pending loads by full path.
     std::unordered_map<std::string, std::vector<std::function<void(Texture2D*)>>> _pending;
 

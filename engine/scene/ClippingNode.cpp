@@ -191,9 +191,10 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     const float last = std::numeric_limits<float>::infinity();
     renderer->pushGroup(_globalZOrder);
     bool inverted = _inverted;
-    renderer->addCallback([inverted] { beforeStencil(inverted); }, first);
+    renderer->addCallback([inverted] { beforeStencil(inverted); }, first, ClipEffect::Opens);
 
     renderer->pushGroup(0);
+    renderer->pushKeepAll(); // the stencil's shapes count however they are coloured
     if (_stencil) {
         bool alphaTest = _alphaThreshold < 1;
         if (alphaTest) {
@@ -211,8 +212,9 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         _stencil->visit(renderer, _modelViewTransform, flags);
         if (alphaTest) renderer->popProgramOverride();
     }
+    renderer->popKeepAll();
     renderer->popGroup();
-    renderer->addCallback(afterStencil, 0);
+    renderer->addCallback(afterStencil, 0, ClipEffect::None);
 
     renderer->pushGroup(0);
     sortAllChildren();
@@ -225,7 +227,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         kids[i]->visit(renderer, _modelViewTransform, flags);
     renderer->popGroup();
 
-    renderer->addCallback(afterVisit, last);
+    renderer->addCallback(afterVisit, last, ClipEffect::Closes);
     renderer->popGroup();
     director->popMatrix(MatrixStackType::ModelView);
 }

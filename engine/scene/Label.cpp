@@ -18,6 +18,11 @@ namespace {
 
 const char* kTag = "label";
 
+// What a label can hold: larger sizes would rasterise glyphs and bitmaps of gigabytes.
+constexpr float kMaxFontSize = 1024;
+constexpr int kMaxBitmapSide = 4096;
+constexpr int kMaxOutline = 64;
+
 FT_Library library() {
     static FT_Library lib = nullptr;
     static bool tried = false;
@@ -176,6 +181,11 @@ bool Label::setFontFile(const std::string& fontFilePath) {
 
 void Label::setFontSize(float size) {
     if (size == _fontSize) return;
+    if (!(size >= 0 && size <= kMaxFontSize)) {
+        logMessage(LogLevel::Warn, kTag, "font size %g refused (0 to %g)", double(size),
+                   double(kMaxFontSize));
+        return;
+    }
     _fontSize = size;
     updateContent();
 }
@@ -188,7 +198,7 @@ void Label::setTextColor(const Color4B& color) {
 
 void Label::enableOutline(const Color4B& color, int outlineSize) {
     _outlineColor = color;
-    _outlineSize = std::max(0, outlineSize);
+    _outlineSize = std::clamp(outlineSize, 0, kMaxOutline);
     updateContent();
 }
 
@@ -295,10 +305,16 @@ void Label::updateContent() {
 
     Size content(_dimensions.width > 0 ? _dimensions.width : std::ceil(textWidth + 2 * pad),
                  _dimensions.height > 0 ? _dimensions.height : std::ceil(textHeight + 2 * pad));
-    int w = static_cast<int>(std::ceil(content.width)), h = static_cast<int>(std::ceil(content.height));
     bool anyGlyph = false;
     for (const Line& l : lines)
         anyGlyph = anyGlyph || !l.glyphs.empty();
+    if (anyGlyph && !(content.width <= kMaxBitmapSide && content.height <= kMaxBitmapSide)) {
+        logMessage(LogLevel::Warn, kTag, "text of %g x %g pixels refused (at most %d a side)",
+                   double(content.width), double(content.height), kMaxBitmapSide);
+        anyGlyph = false;
+    }
+    int w = anyGlyph ? static_cast<int>(std::ceil(content.width)) : 0;
+    int h = anyGlyph ? static_cast<int>(std::ceil(content.height)) : 0;
     if (!anyGlyph || w <= 0 || h <= 0) {
         // Nothing to draw: the box is the dimensions alone.
         setTextureKeepRect(nullptr);

@@ -263,7 +263,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA,
             if (!ok) logMessage(LogLevel::Error, kTag, "saveToFile: writing \"%s\" failed", full.c_str());
             if (callback) callback(rt, ok ? full : std::string());
         },
-        _globalZOrder);
+        _globalZOrder, ClipEffect::None);
     return true;
 }
 

@@ -179,8 +179,11 @@ std::unique_ptr<Atlas> Atlas::createFromData(const std::string& text, const std:
             region->width = getInt(r, "width", 0);
             region->height = getInt(r, "height", 0);
             region->rotate = getBool(r, "rotate", false);
+            // A region lies on its page: no side or corner beyond what a texture can hold.
+            constexpr int kMaxSide = 16384;
             if (region->name.empty() || region->width <= 0 || region->height <= 0 || region->x < 0 ||
-                region->y < 0) {
+                region->y < 0 || region->width > kMaxSide || region->height > kMaxSide ||
+                region->x > kMaxSide || region->y > kMaxSide) {
                 logMessage(LogLevel::Error, kTag, "Malformed atlas file %s: bad region \"%s\"",
                            sourceName.c_str(), region->name.c_str());
                 return nullptr;

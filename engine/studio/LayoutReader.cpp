@@ -239,6 +239,28 @@ bool ReadContext::readFloat(const json& node, const char* property, float* out) 
     return true;
 }
 
+namespace {
+// A node's own text, or the text of its number; false when it gives neither.
+bool readShownText(const json& obj, const ReadContext& ctx, const char* textKey, const char* idKey,
+                   std::string* out) {
+    std::string own;
+    bool given = ctx.readString(obj, textKey, &own);
+    int id = 0;
+    if (ctx.readInt(obj, idKey, &id)) {
+        own = LayoutReader::getInstance()->numberedText(id, own);
+        given = true;
+    }
+    if (given) *out = own;
+    return given;
+}
+} // namespace
+
+std::string LayoutReader::numberedText(int id, const std::string& fallback) const {
+    if (!_textSource) return fallback;
+    std::string text = _textSource(id);
+    return text.empty() ? fallback : text;
+}
+
 bool ReadContext::readInt(const json& node, const char* property, int* out) const {
     const json* v = member(node, property);
     if (!v) return false;
@@ -298,8 +320,11 @@ bool ReadContext::readSize(const json& node, const char* property, Size* out) co
     const json* v = member(node, property);
     if (!v) return false;
     float n[2];
-    if (!readNumbers(v, 2, 2, n) || n[0] < 0 || n[1] < 0) {
-        warn("%s must be [width, height]", property);
+    // Larger sizes than any frame would only make runaway layouts and bitmaps.
+    constexpr float kMaxExtent = 16384;
+    if (!readNumbers(v, 2, 2, n) || !(n[0] >= 0 && n[0] <= kMaxExtent) ||
+        !(n[1] >= 0 && n[1] <= kMaxExtent)) {
+        warn("%s must be [width, height], each 0 to 16384", property);
         return false;
     }
     *out = Size(n[0], n[1]);
@@ -799,14 +824,14 @@ void LayoutReader::registerBuiltins() {
                          if (ctx.readFloat(obj, "titleSize", &f)) b->setTitleFontSize(f);
                          Color3B color;
                          if (ctx.readColor3(obj, "titleColor", &color)) b->setTitleColor(color);
-                         if (ctx.readString(obj, "title", &text)) b->setTitleText(text);
+                         if (readShownText(obj, ctx, "title", "titleId", &text)) b->setTitleText(text);
                          bool zoom = false;
                          if (ctx.readBool(obj, "zoomOnPress", &zoom)) b->setPressedActionEnabled(zoom);
                          if (ctx.readFloat(obj, "zoomScale", &f)) b->setZoomScale(f);
                          return b;
                      },
-                     {"normal", "pressed", "disabled", "imageType", "title", "titleFont", "titleSize",
-                      "titleColor", "zoomOnPress", "zoomScale"});
+                     {"normal", "pressed", "disabled", "imageType", "title", "titleId", "titleFont",
+                      "titleSize", "titleColor", "zoomOnPress", "zoomScale"});
 
     registerNodeKind("CheckBox",
                      [](const json& obj, const ReadContext& ctx) -> Node* {
@@ -848,10 +873,10 @@ void LayoutReader::registerBuiltins() {
                              t->setTextHorizontalAlignment(alignment(s, ctx));
                          if (ctx.readString(obj, "vAlign", &s))
                              t->setTextVerticalAlignment(alignment(s, ctx));
-                         if (ctx.readString(obj, "text", &s)) t->setString(s);
+                         if (readShownText(obj, ctx, "text", "textId", &s)) t->setString(s);
                          return t;
                      },
-                     {"text", "font", "fontSize", "textColor", "hAlign", "vAlign"});
+                     {"text", "textId", "font", "fontSize", "textColor", "hAlign", "vAlign"});
 
     registerNodeKind("TextAtlas",
                      [](const json& obj, const ReadContext& ctx) -> Node* {

@@ -85,6 +85,13 @@ public:
     // Back to the built-in kinds only (tests reset what they registered).
     void resetNodeKinds();
 
+    // Where the numbered texts of a layout ("textId" of a text, "titleId" of a button) come from: the game's
+    // table in its language. A number it has no text for (empty) leaves the node's own "text" or "title".
+    using TextSource = std::function<std::string(int id)>;
+    void setTextSource(TextSource source) { _textSource = std::move(source); }
+    // The text of a number, or `fallback` when there is no source or it gives none.
+    std::string numberedText(int id, const std::string& fallback) const;
+
     // Nesting limit of layout files inside layout files (a file that includes itself stops there).
     static constexpr int kMaxDepth = 8;
     // Nesting limit of nodes within one file; deeper nodes are logged and skipped.
@@ -105,6 +112,7 @@ private:
                        const std::string& file, int level) const;
     void registerBuiltins();
     std::map<std::string, Kind> _kinds;
+    TextSource _textSource;
 };
 
 } // namespace engine::studio

@@ -2,9 +2,11 @@
 // events reach the app, screenshots show the frame the right way up.
 #include "support/GLTest.h"
 
+#include "DeviceCard.h"
 #include "Host.h"
 #include "HostOptions.h"
 #include "InputScript.h"
+#include "WindowGLView.h"
 
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -227,6 +230,50 @@ TEST_F(HostTest, ScriptThatIsAFolderFailsTheRun) {
     EXPECT_EQ(Director::getInstance()->getTotalFrames(), 0u);
 }
 
+TEST_F(HostTest, ScriptThatIsNotARegularFileOrTooLargeFailsTheRunAtOnce) {
+    std::string fifo = tempDir() + "/script.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string large = tempDir() + "/large.txt";
+    {
+        std::ofstream out(large);
+        out << "0 down 0 1 2\n";
+    }
+    std::filesystem::resize_file(large, host::InputScript::kMaxFileBytes + 1); // 4 MiB and a byte
+    std::string atLimit = tempDir() + "/limit.txt";
+    {
+        std::ofstream out(atLimit);
+        out << "1 key back\n";
+    }
+    std::filesystem::resize_file(atLimit, host::InputScript::kMaxFileBytes);
+    struct Case {
+        std::string path;
+        const char* log; // empty: the run goes ahead
+    };
+    for (const Case& c :
+         {Case{fifo, "it is not a regular file"}, Case{"/dev/zero", "it is not a regular file"},
+          Case{large, "it is larger than 4 MiB"}, Case{atLimit, ""}}) {
+        Director::getInstance()->reset();
+        auto options = headless(3);
+        options.scriptFile = c.path;
+        std::vector<Seen> seen;
+        auto begin = std::chrono::steady_clock::now();
+        int code = runRecording(options, seen);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (*c.log) {
+            EXPECT_EQ(code, 1) << c.path;
+            EXPECT_TRUE(logs().contains(std::string("cannot read script ") + c.path + ": " + c.log))
+                << c.path;
+            EXPECT_EQ(Director::getInstance()->getTotalFrames(), 0u) << c.path;
+        } else {
+            EXPECT_EQ(code, 0) << c.path;
+            ASSERT_EQ(seen.size(), 2u) << "the back key of the file's first line";
+            EXPECT_EQ(seen[0].what, "key down");
+        }
+        EXPECT_LT(seconds, 20.0) << c.path << ": nothing blocks or reads without end";
+        logs().clear();
+    }
+}
+
 TEST_F(HostTest, ScreenshotThatCannotBeWrittenFailsTheRunBeforeItStarts) {
     auto options = headless(2);
     std::string file = writeFile("plain.txt", "not a folder");
@@ -359,6 +406,10 @@ TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
         {"--start-time", "2026-02-30T10:00:00Z"},
         {"--start-time", "2026-01-01T25:00:00Z"},
         {"--start-time", "2026-01-01T10:00:00+01"},
+        {"--start-time", "9214646400"},           // 2262-01-01: past the clock's 64-bit nanoseconds
+        {"--start-time", "99999999999999999999"}, // does not fit 64 bits
+        {"--start-time", "2262-04-12T00:00:00Z"},
+        {"--start-time", "9999-12-31T23:59:59Z"},
         {"--bogus"},
     };
     for (const auto& args : bad) {
@@ -393,6 +444,7 @@ TEST(HostOptions, StartTimeTakesEpochSecondsUtcTimesAndNow) {
     for (Case c :
          {Case{"0", 0, false}, Case{"1700000000", 1700000000, false},
           Case{"2026-01-01T12:00:00Z", 1767268800, false}, Case{"2024-02-29T00:00:01", 1709164801, false},
+          Case{"2261-12-31T23:59:59Z", 9214646399, false}, Case{"9214646399", 9214646399, false},
           Case{"now", host::HostOptions::kDefaultStartTime, true}}) {
         const char* argv[] = {"rink-salon", "--start-time", c.text};
         host::HostOptions o;
@@ -400,6 +452,52 @@ TEST(HostOptions, StartTimeTakesEpochSecondsUtcTimesAndNow) {
         ASSERT_TRUE(host::parseHostOptions(3, argv, o, error)) << c.text << ": " << error;
         EXPECT_EQ(o.startTime, c.start) << c.text;
         EXPECT_EQ(o.startNow, c.now) << c.text;
+    }
+}
+
+TEST(WindowShape, KeepsTheShapeWithinTheScreen) {
+    struct Case {
+        int width;
+        float aspect;
+        int maxWidth, maxHeight;
+        host::WindowSize expected;
+    };
+    const Case cases[] = {
+        {640, 1.5f, 1024, 1240, {640, 960}},  // fits as asked
+        {900, 1.5f, 1024, 1024, {683, 1024}}, // 1350 high would pass the screen's 1024: 1024 / 1.5 wide
+        {2000, 1.5f, 1920, 1040, {693, 1040}},
+        {1000, 0.75f, 800, 2000, {800, 600}}, // a landscape shape wider than the screen
+        {900, 1.5f, 0, 0, {900, 1350}},       // no screen known: the shape alone
+        {0, 1.5f, 1024, 1024, {1, 2}},        // never empty
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::keptShape(c.width, c.aspect, c.maxWidth, c.maxHeight), c.expected)
+            << c.width << " wide, " << c.maxWidth << "x" << c.maxHeight;
+}
+
+TEST(DeviceCard, ReadsWhatTheJavaPartShows) {
+    struct Case {
+        std::string shown;
+        bool ok, modal;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"modal\nAlert\nSave Successfully!", true, true, "Alert", "Save Successfully!"},
+        {"toast\n\nSaved\ntwo lines", true, false, "", "Saved\ntwo lines"}, // the text keeps its breaks
+        {"modal\nShare\n", true, true, "Share", ""},
+        {"", false, false, "", ""},                // nothing shown
+        {"popup\nAlert\nx", false, false, "", ""}, // an unknown kind
+        {"modal\nAlert", false, false, "", ""},    // no text part
+    };
+    for (const Case& c : cases) {
+        bool modal = !c.modal;
+        std::string title = "?", text = "?";
+        ASSERT_EQ(host::DeviceCard::parse(c.shown, modal, title, text), c.ok) << c.shown;
+        if (!c.ok) continue;
+        EXPECT_EQ(modal, c.modal) << c.shown;
+        EXPECT_EQ(title, c.title) << c.shown;
+        EXPECT_EQ(text, c.text) << c.shown;
     }
 }
 
@@ -455,6 +553,38 @@ TEST(HostProgram, HeadlessRunWritesANonBlankScreenshotWithTheGame) {
     for (size_t i = 0; i + 3 < px.size(); i += 4)
         if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2]) ++differing;
     EXPECT_GT(differing, px.size() / 4 / 100) << "at least 1% of the pixels differ from the first one";
+    std::filesystem::remove_all(dir);
+}
+
+// At a frame wider than the design's 2:3 the game takes the whole frame as its screen: its pages sit in the
+// middle with black bands at the sides where their pictures end, and a tap at the title page's play button
+// in those design points plays.
+TEST(HostProgram, AWideFrameShowsThePagesInTheMiddleAndTheirButtonsTakeTaps) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "rink-host-program-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::string dir = pattern;
+    std::ofstream(dir + "/play.txt") << "200 down 0 640 262\n203 up 0 640 262\n";
+    std::string cmd = std::string(RINK_BINARY_DIR "/bin/rink-salon --headless --no-java --size 1000x750 ") +
+                      "--frames 480 --script " + dir + "/play.txt --writable-dir " + dir +
+                      "/w --screenshot-every 180 " + dir + "/shots 2>" + dir + "/run.log";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream logFile(dir + "/run.log");
+    std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("I/frames: MapScene"), std::string::npos) << "the tap reached the play button:\n"
+                                                                 << log;
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(readPng(dir + "/shots/frame-000180.png", px, w, h)); // the title page
+    ASSERT_EQ(w, 1000);
+    ASSERT_EQ(h, 750);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        return engine::Color4B(p[0], p[1], p[2], 255);
+    };
+    EXPECT_TRUE(enginetest::colorNear(at(40, 375), engine::Color4B(0, 0, 0, 255))) << "a band at the left";
+    EXPECT_TRUE(enginetest::colorNear(at(960, 375), engine::Color4B(0, 0, 0, 255))) << "a band at the right";
+    engine::Color4B middle = at(500, 200);
+    EXPECT_GT(middle.r + middle.g + middle.b, 300) << "the page in the middle";
     std::filesystem::remove_all(dir);
 }
 

@@ -329,6 +329,7 @@ void GridView::visit(engine::Renderer* renderer, const engine::Mat4& parentTrans
     director->loadMatrix(engine::MatrixStackType::ModelView, _modelViewTransform);
 
     _beforeDrawCommand.init(_globalZOrder);
+    _beforeDrawCommand.clipEffect = engine::ClipEffect::Opens;
     renderer->addCommand(&_beforeDrawCommand);
 
     sortAllChildren();
@@ -343,6 +344,7 @@ void GridView::visit(engine::Renderer* renderer, const engine::Mat4& parentTrans
         kids[i]->visit(renderer, _modelViewTransform, flags);
 
     _afterDrawCommand.init(_globalZOrder);
+    _afterDrawCommand.clipEffect = engine::ClipEffect::Closes;
     renderer->addCommand(&_afterDrawCommand);
 
     director->popMatrix(engine::MatrixStackType::ModelView);

@@ -22,6 +22,7 @@
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Transition.h"
@@ -357,6 +358,7 @@ void MatchActLayer::lockAct(MatchAct* act) {
         if (Coin::getInstance()->getCoin() - act->getCoin() < 0) {
             textTip(kMoreCoinsText);
         } else if (act == _lastLockedAct) {
+            engine::UserDefault::Group group; // the debit and the act in one commit
             Coin::getInstance()->updateCoin(-act->getCoin());
             MatchActManager::getInstance()->purchase(act);
             addSelectedAct(MatchActManager::getInstance()->getConfigDatas()[size_t(_currentActNumber - 1)]);

@@ -22,12 +22,13 @@
 #include "guide/CommonGuideManager.h"
 #include "guide/NoviceGuideLayer.h"
 #include "guide/NoviceGuideManager.h"
-#include "home/GotCSBLayer.h"
 #include "mission/MissionManager.h"
+#include "rewards/RewardPopup.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -196,8 +197,7 @@ void MatchFinishLayer::judgeResult() {
         lose();
     } else {
         win();
-        themes->setCurThemeCasePlayed();
-        themes->passTheme(static_cast<int>(themes->getThemeCaseId().x));
+        _winToStore = true; // stored with its pay, when the reward is taken
     }
     clearDatas();
 }
@@ -235,12 +235,21 @@ void MatchFinishLayer::rewardStep() {
     int coins = rewardCoins();
     AppHelper::lockScreen(this);
     competition::playOnce(_timeline, "out", [this] { AppHelper::unlockScreen(this); });
-    GotCSBLayer::showGotCSBLayer(this, GIFT_COIN, "ui_public/public/currency/coin.png", coins, false,
-                                 [this] { showRank(); });
+    // A pop-up that cannot be built pays at once and goes on to the rank list, so the page never waits.
+    rewardpopup::show(this, rewardpopup::kGiftCoins, "ui_public/public/currency/coin.png", coins,
+                      [this] { showRank(); });
 }
 
 void MatchFinishLayer::showRank() {
-    if (!_settling) return; // the rank list opens once per win
+    if (!_settling) return;           // the rank list opens once per win
+    engine::UserDefault::Group group; // the win, its coins, fans and wins in one commit
+    if (_winToStore) {
+        _winToStore = false;
+        auto* themes = MatchThemeManager::getInstance();
+        themes->saveThemeCaseId(_themeId, _caseIndex);
+        themes->setCurThemeCasePlayed();
+        themes->passTheme(_themeId);
+    }
     MatchActManager::getInstance()->resetData();
     MatchThemeManager::getInstance()->replaceThemeCaseId();
     MatchRequireDataManager::getInstance()->resetData();
@@ -309,6 +318,7 @@ void MatchFinishLayer::showNoviceGotCSB() {
 void MatchFinishLayer::noviceGuideNoti(engine::Ref*) {
     int step = competition::tutorialStep();
     if (step == 11 && _settling) {
+        engine::UserDefault::Group group;
         Coin::getInstance()->updateCoin(kTutorialCoins);
         showRank();
         NoviceGuideLayer::showGuide(this, 12);

@@ -68,6 +68,8 @@ private:
     int _caseIndex = 0;
     bool _tutorial = false;
     bool _settling = false;
+    // A judged win not stored yet: it goes to the store with its pay.
+    bool _winToStore = false;
     bool _leaving = false;
     bool _listening = false;
 };

@@ -48,6 +48,12 @@ SceneEnter::SceneEnter() {
     _preloads[SCENE_THEME] = {"animation/skating/model_skating.png", "animation/dress/model_stand.png",
                               "bg/match.jpg"};
     _preloads[SCENE_MATCH] = {"animation/skating/model_skating.png", "bg/match.jpg"};
+    _preloads[SCENE_MAP] = {
+        "bg/map/map_01.png",          "bg/map/map_02.png",      "bg/map/map_03.png",
+        "bg/map/map_04.png",          "bg/map/map_05.png",      "bg/map/map_make.png",
+        "bg/map/map_competition.png", "bg/map/map_dress.png",   "bg/map/map_excise.png",
+        "bg/map/map_spa.png",         "bg/map/map_nail.png",    "bg/map/map_freestore.png",
+        "bg/map/map_soon.png",        "animation/map/map_1.png"};
 
     _names = {{"HomeScene", SCENE_HOME},   {"MapScene", SCENE_MAP},       {"SpaScene", SCENE_SPA},
               {"NailScene", SCENE_NAIL},   {"MakeUpScene", SCENE_MAKEUP}, {"DressUpScene", SCENE_DRESSUP},

@@ -120,6 +120,45 @@ TEST_F(UserDefaultTest, WritesAreVisibleAtOnceAndOnlyFlushedOnesAreKept) {
     EXPECT_EQ(again->flushCount(), 0);
 }
 
+TEST_F(UserDefaultTest, AGroupReachesTheDatabaseInOneCommitWhenItsOutermostLevelCloses) {
+    auto* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("KEY_COIN", 50);
+    ud->flush();
+    {
+        UserDefault::Group purchase;
+        ud->setIntegerForKey("KEY_COIN", 20); // the debit, flushed by the coin store
+        ud->flush();
+        {
+            UserDefault::Group item; // a nested group commits nothing when it closes
+            ud->setBoolForKey("dress_7", true);
+            ud->flush();
+        }
+        EXPECT_TRUE(ud->inGroup());
+        EXPECT_EQ(ud->getIntegerForKey("KEY_COIN"), 20); // visible at once all the same
+        EXPECT_EQ(ud->unflushedWriteCount(), 2);
+        auto* other = reopen(); // a kill before the group closes loses the debit and the item together
+        EXPECT_EQ(other->getIntegerForKey("KEY_COIN"), 50);
+        EXPECT_FALSE(other->hasKey("dress_7"));
+        ud = other;
+        EXPECT_EQ(ud->commitCount(), 0);
+        ud->beginGroup(); // the reopened store starts outside any group: the guard's close balances this
+        ud->setIntegerForKey("KEY_COIN", 20);
+        ud->setBoolForKey("dress_7", true);
+    }
+    EXPECT_FALSE(ud->inGroup());
+    EXPECT_EQ(ud->commitCount(), 1);
+    EXPECT_EQ(ud->unflushedWriteCount(), 0);
+    auto* again = reopen();
+    EXPECT_EQ(again->getIntegerForKey("KEY_COIN"), 20);
+    EXPECT_TRUE(again->getBoolForKey("dress_7"));
+
+    again->endGroup(); // unbalanced: logged, changes nothing
+    EXPECT_TRUE(logs().contains("endGroup without beginGroup"));
+    again->setIntegerForKey("KEY_COIN", 5);
+    again->flush();
+    EXPECT_EQ(reopen()->getIntegerForKey("KEY_COIN"), 5);
+}
+
 TEST_F(UserDefaultTest, FlushedValuesSurviveTheProcessBeingKilled) {
     UserDefault::destroyInstance(); // the child opens its own connection
     int ready[2];

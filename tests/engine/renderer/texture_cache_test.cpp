@@ -81,6 +81,38 @@ TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesInUse) {
     EXPECT_EQ(cache()->getTextureCount(), 0u);
 }
 
+// Within a budget, unused textures stay, the least recently used going first once the cache's pictures
+// exceed it; textures in use are never dropped and count as just used.
+TEST_F(TextureCacheTest, UnusedTexturesStayWithinTheBudgetLeastRecentlyUsedFirst) {
+    // 16 x 16 pictures: 1 KiB each decoded.
+    std::vector<std::string> files;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+        files.push_back(writeImage(name, 16, 16, Color4B(9, 9, 9, 255)));
+    cache()->setUnusedBudget(3 * 1024);
+    for (const std::string& f : files)
+        ASSERT_NE(cache()->addImage(f), nullptr);
+    cache()->addImage(files[0]);             // a is asked for again: b is now the oldest
+    Sprite* held = Sprite::create(files[1]); // b in use
+    ASSERT_NE(held, nullptr);
+    cache()->removeUnusedTextures(); // 4 KiB: one goes, the oldest unused one (c)
+    EXPECT_NE(cache()->getTextureForKey(files[0]), nullptr);
+    EXPECT_NE(cache()->getTextureForKey(files[1]), nullptr) << "in use";
+    EXPECT_EQ(cache()->getTextureForKey(files[2]), nullptr);
+    EXPECT_NE(cache()->getTextureForKey(files[3]), nullptr);
+    AutoreleasePool::getInstance()->clear(); // b is let go, seen in use at the last call: newer than d, a
+    cache()->setUnusedBudget(1024);
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->getTextureCount(), 1u);
+    EXPECT_NE(cache()->getTextureForKey(files[1]), nullptr);
+    // Asked for again, a texture that stayed is not decoded again.
+    EXPECT_EQ(cache()->getLoadCount(files[1]), 1u);
+    cache()->addImage(files[1]);
+    EXPECT_EQ(cache()->getLoadCount(files[1]), 1u);
+    cache()->setUnusedBudget(0);
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->getTextureCount(), 0u);
+}
+
 TEST_F(TextureCacheTest, AsyncCompletesOnceOnTheEngineThreadPerRequest) {
     std::string good = writeImage("good.png", 8, 8, Color4B(0, 255, 0, 255));
     std::string bad = writeBytes("bad.png", "\x89PNG\r\n\x1a\n not really");

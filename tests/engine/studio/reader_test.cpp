@@ -87,6 +87,37 @@ TEST_F(ReaderTest, NestedPanelsButtonsAndCheckBoxesAreFoundByName) {
     EXPECT_FALSE(logs().contains("unknown"));
 }
 
+TEST_F(ReaderTest, NumberedTextsComeFromTheTextSourceAndFallBackToTheirOwn) {
+    std::string file = layout("numbered.csb", R"({"kind": "Panel", "size": [100, 100], "children": [
+        {"kind": "Text", "name": "known", "text": "old", "textId": 7},
+        {"kind": "Text", "name": "unknown", "text": "own", "textId": 8},
+        {"kind": "Text", "name": "bare", "textId": 7, "vAlign": "center"},
+        {"kind": "Button", "name": "go", "title": "Go", "titleId": 9, "titleFont": "f.ttf"},
+        {"kind": "Button", "name": "plain", "titleFont": "f.ttf"}]})");
+    auto textOf = [](Node* root, const char* name) {
+        auto* t = dynamic_cast<Text*>(root->findNodeByName(name));
+        return t ? t->getString() : std::string("<none>");
+    };
+    // Without a source every node keeps what the file gives.
+    Node* root = reader()->createNode(file);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(textOf(root, "known"), "old");
+    EXPECT_EQ(textOf(root, "bare"), "");
+    EXPECT_EQ(dynamic_cast<Button*>(root->findNodeByName("go"))->getTitleText(), "Go");
+
+    reader()->setTextSource([](int id) { return id == 7 ? std::string("seven") : id == 9 ? "nine" : ""; });
+    root = reader()->createNode(file);
+    reader()->setTextSource(nullptr);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(textOf(root, "known"), "seven");
+    EXPECT_EQ(textOf(root, "unknown"), "own") << "a number without a text keeps the file's";
+    EXPECT_EQ(textOf(root, "bare"), "seven");
+    EXPECT_EQ(dynamic_cast<Button*>(root->findNodeByName("go"))->getTitleText(), "nine");
+    EXPECT_EQ(dynamic_cast<Button*>(root->findNodeByName("plain"))->getTitleText(), "")
+        << "the title font is no title";
+    EXPECT_FALSE(logs().contains("unknown property"));
+}
+
 TEST_F(ReaderTest, WidgetSoundNodesCarryTheirAudioComponent) {
     Node* root = reader()->createNode(kPage);
     ASSERT_NE(root, nullptr);

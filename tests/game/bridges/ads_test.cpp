@@ -4,6 +4,7 @@
 #include "game/bridges/RecordingListeners.h"
 
 #include "ads/XNAdsManagerJNI.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Scheduler.h"
 
 namespace {
@@ -53,6 +54,8 @@ TEST_F(Ads, ClosedVideoTellsListenersCollapsedThenRewardedWithTheKeyAndWhetherIt
     log.clear();
     ads->removeDelegate(&b);
     RZUtils::setGetFreeUnlocked("main", false);
+    engine::Clock::getInstance()->advance(2.5); // past the tap guard
+    ASSERT_TRUE(RZUtils::playGetFreeRewardVideo("main"));
     deliver({{0, RZAction::kRewardVideoStarted}, {0, RZAction::kRewardVideoClosed}});
     step(7);
     EXPECT_EQ(log, (std::vector<std::string>{"a:collapsed(3571)", "a:rewarded(3571,main,1,skipped)"}));

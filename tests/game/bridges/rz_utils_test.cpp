@@ -2,11 +2,14 @@
 // foreign thread onto the engine thread, the callback slot, named events, the tap guard and first-run keys.
 #include "game/bridges/BridgeFixture.h"
 
+#include "bridge/RZAdGate.h"
+
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/UserDefault.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -144,27 +147,37 @@ TEST_F(UtilityBridge, VideoAnswersSwitchFramesAtOnceAndPostEventsOneTenthLaterIn
 
 TEST_F(UtilityBridge, EachAnswerPostsItsEvent) {
     using Answers = std::vector<std::tuple<int, std::string, RZAction>>;
+    enum class Asked { Nothing, Interstitial, Video };
     struct Case {
         Answers answers;
         std::vector<std::pair<std::string, std::string>> events;
+        Asked asked = Asked::Nothing; // what the game asked the Java part for first
     } cases[] = {
         // An interstitial stops the frames until it closes.
         {{{0, "s", RZAction::kInterstitialStarted}, {0, "c", RZAction::kInterstitialClosed}},
          {{"_vkGetFreeStartedRZBase", "<none>"},
           {"vkInterstitialStartedNotif", "s"},
-          {"vkInterstitialClosedNotif", "c"}}},
-        {{{0, "why", RZAction::kInterstitialFailed}}, {{"vkInterstitialFailNotif", "why"}}},
+          {"vkInterstitialClosedNotif", "c"}},
+         Asked::Interstitial},
+        {{{0, "why", RZAction::kInterstitialFailed}},
+         {{"vkInterstitialFailNotif", "why"}},
+         Asked::Interstitial},
         {{{0, "where", RZAction::kAdClicked}}, {{"vkAdsClick", "where"}}},
         {{{0, "x", RZAction::kMoreGameShown}}, {{"vkMoreGameEvent", "show"}}},
         {{{0, "x", RZAction::kMoreGameClosed}}, {{"vkMoreGameEvent", "close"}}},
         {{{0, "x", RZAction::kMoreGameSelected}}, {{"vkMoreGameEvent", "selected"}}},
         {{{7, "", RZAction::kRewardGranted}},
-         {{"vkGetFreeRewardNotif", "7"}}}, // no key played: nothing marked, event still sent
+         {{"vkGetFreeRewardNotif", "7"}},
+         Asked::Video}, // a video played for no key: nothing marked, event still sent
         {{{0, "", RZAction::kNoEffect}}, {}},
     };
     for (const Case& c : cases) {
         EventLog events;
         events.listenToBridgeEvents();
+        if (c.asked == Asked::Interstitial) RZUtils::showVeskoCrossInterstitial();
+        if (c.asked == Asked::Video) {
+            ASSERT_TRUE(RZUtils::playGetFreeRewardVideo(""));
+        }
         deliverFromJavaThread(c.answers);
         step(7);
         std::vector<std::pair<std::string, std::string>> got;
@@ -175,6 +188,114 @@ TEST_F(UtilityBridge, EachAnswerPostsItsEvent) {
     }
     EXPECT_FALSE(RZUtils::isGetFreeUnlocked(""));
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
+}
+
+TEST_F(UtilityBridge, AnswersAboutAnAdTheGameDidNotAskForAreDropped) {
+    using Answers = std::vector<std::tuple<int, std::string, RZAction>>;
+    enum class Asked { Nothing, Interstitial, Video };
+    struct Case {
+        const char* what;
+        Asked asked;
+        Answers answers;
+        std::vector<std::string> events; // what reaches the game
+    } cases[] = {
+        {"a video nobody asked for",
+         Asked::Nothing,
+         {{0, "", RZAction::kRewardVideoStarted}, {1, "", RZAction::kRewardGranted}},
+         {}},
+        {"an interstitial nobody asked for", Asked::Nothing, {{0, "", RZAction::kInterstitialStarted}}, {}},
+        {"closing answers nobody asked for",
+         Asked::Nothing,
+         {{0, "", RZAction::kRewardVideoClosed},
+          {0, "", RZAction::kInterstitialClosed},
+          {0, "", RZAction::kInterstitialFailed}},
+         {}},
+        {"a video asked for does not start an interstitial",
+         Asked::Video,
+         {{0, "", RZAction::kInterstitialStarted}},
+         {}},
+        {"a second start of one video",
+         Asked::Video,
+         {{0, "", RZAction::kRewardVideoStarted},
+          {0, "", RZAction::kRewardVideoStarted},
+          {0, "", RZAction::kRewardVideoClosed}},
+         {"_vkGetFreeStartedRZBase", "vkGetFreeStartedNotif", "vkGetFreeClosedNotif"}},
+        {"a reward and a close after the video closed",
+         Asked::Video,
+         {{0, "", RZAction::kRewardVideoStarted},
+          {0, "", RZAction::kRewardVideoClosed},
+          {1, "", RZAction::kRewardGranted},
+          {0, "", RZAction::kRewardVideoClosed}},
+         {"_vkGetFreeStartedRZBase", "vkGetFreeStartedNotif", "vkGetFreeClosedNotif"}},
+        {"an interstitial that failed does not start",
+         Asked::Interstitial,
+         {{0, "", RZAction::kInterstitialFailed}, {0, "", RZAction::kInterstitialStarted}},
+         {"vkInterstitialFailNotif"}},
+    };
+    auto* director = engine::Director::getInstance();
+    for (const Case& c : cases) {
+        RZUtils::resetState();
+        EventLog events;
+        events.listenToBridgeEvents();
+        if (c.asked == Asked::Interstitial) RZUtils::showVeskoCrossInterstitial();
+        if (c.asked == Asked::Video) {
+            ASSERT_TRUE(RZUtils::playGetFreeRewardVideo("main")) << c.what;
+        }
+        deliverFromJavaThread(c.answers);
+        EXPECT_TRUE(director->isAnimating()) << c.what << ": the frames go on";
+        step(7);
+        EXPECT_EQ(events.names(), c.events) << c.what;
+        EXPECT_FALSE(RZUtils::isGetFreeUnlocked("main")) << c.what << ": no reward";
+        engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+        engine::Clock::getInstance()->advance(2.5); // past the tap guard of the next play request
+    }
+    EXPECT_TRUE(logs().contains("answer 54 dropped: the game asked for no reward video, or it has ended"));
+    EXPECT_TRUE(logs().contains("answer 119 dropped: the game asked for no interstitial, or it has ended"));
+}
+
+TEST_F(UtilityBridge, AStartedAdThatNeverClosesIsEndedAsFailedAfterTheBound) {
+    struct Case {
+        bool video;
+        std::vector<std::string> events;
+    } cases[] = {
+        {true, {"_vkGetFreeStartedRZBase", "vkGetFreeStartedNotif", "vkGetFreeClosedNotif"}},
+        {false, {"_vkGetFreeStartedRZBase", "vkInterstitialStartedNotif", "vkInterstitialFailNotif"}},
+    };
+    auto* director = engine::Director::getInstance();
+    for (const Case& c : cases) {
+        RZUtils::resetState();
+        RZAdGate::setMaxCoverSeconds(0.3);
+        EventLog events;
+        events.listenToBridgeEvents();
+        if (c.video) {
+            ASSERT_TRUE(RZUtils::playGetFreeRewardVideo("main"));
+        } else {
+            RZUtils::showVeskoCrossInterstitial();
+        }
+        deliverFromJavaThread(
+            {{0, "", c.video ? RZAction::kRewardVideoStarted : RZAction::kInterstitialStarted}});
+        ASSERT_FALSE(director->isAnimating()) << c.video;
+        // Nothing else comes from the Java part: the frames run again once the bound has passed.
+        auto begin = std::chrono::steady_clock::now();
+        while (!director->isAnimating() &&
+               std::chrono::steady_clock::now() - begin < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        ASSERT_TRUE(director->isAnimating()) << c.video << ": still stopped after 10 s";
+        EXPECT_GE(waited, 0.25) << c.video << ": not before the bound";
+        step(7);
+        EXPECT_EQ(events.names(), c.events) << c.video;
+        // The Java part's answers after that are about an ad that has ended.
+        deliverFromJavaThread(
+            {{1, "", RZAction::kRewardGranted},
+             {0, "", c.video ? RZAction::kRewardVideoClosed : RZAction::kInterstitialClosed}});
+        step(7);
+        EXPECT_EQ(events.names(), c.events) << c.video << ": late answers dropped";
+        EXPECT_FALSE(RZUtils::isGetFreeUnlocked("main")) << c.video;
+        engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+        engine::Clock::getInstance()->advance(2.5);
+    }
+    EXPECT_TRUE(logs().contains("the reward video has not closed 0.3 s after it started: ended as failed"));
 }
 
 TEST_F(UtilityBridge, NamedEventsArePostedAtOnceUnlessTheNameIsTheGamesOwn) {

@@ -32,6 +32,27 @@ TEST_F(ActCatalogueTest, ReadsRowsInFileOrderWithEmptyCellsAsZero) {
     EXPECT_EQ(acts[2]->getId(), 9);
 }
 
+// A damaged act table: a cell that is not a number reads 0 and one beyond what can be shown is clamped, each
+// logged; the rows still load and the chooser's star loop stays small.
+TEST_F(ActCatalogueTest, CellsThatAreNoNumberOrOutOfRangeAreLoggedAndBounded) {
+    writeTable("configs/act_config.csv",
+               {kActHeader, "1,x1,abc,5,0,,1,act_glide", "2,2,99999999999,8,1,-40,2,act_spin",
+                "3,3,4,1e9,0,,2147483647,act_jump"});
+    std::vector<MatchAct*> acts = MatchActManager::getInstance()->getConfigDatas();
+    ASSERT_EQ(acts.size(), 3u);
+    EXPECT_EQ(acts[0]->getColorId(), 0);
+    EXPECT_EQ(acts[0]->getDifficultValue(), 0);
+    EXPECT_TRUE(logs().contains("configs/act_config.csv row 1: act_color \"x1\" is not a number; read 0"));
+    EXPECT_TRUE(logs().contains("row 1: difficult \"abc\" is not a number; read 0"));
+    EXPECT_EQ(acts[1]->getDifficultValue(), 10);
+    EXPECT_TRUE(logs().contains("row 2: difficult 2147483647 is outside 0 to 10; read 10"));
+    EXPECT_EQ(acts[1]->getCoin(), 0);
+    EXPECT_TRUE(logs().contains("row 2: coin -40 is outside 0 to 1000000; read 0"));
+    EXPECT_EQ(acts[2]->getActScore(), 1) << "leading digits, as any cell";
+    EXPECT_EQ(acts[2]->getActImageIndex(), 999);
+    EXPECT_EQ(acts[2]->getDifficultValue(), 4);
+}
+
 TEST_F(ActCatalogueTest, ImageAndLockFiles) {
     EXPECT_EQ(MatchActManager::getColorFile(2), "ui_public/competition/act/btn_act2.png");
     EXPECT_EQ(MatchActManager::getActImageFile(10), "ui_public/competition/act/icon/10.png");
@@ -64,6 +85,26 @@ TEST_F(ActCatalogueTest, ChosenActsKeepTheirOrderUntilReset) {
     acts->resetData();
     EXPECT_TRUE(acts->getSelectLiveActs().empty());
     EXPECT_EQ(acts->getConfigDatas(), all);
+}
+
+// The chosen live acts point into the catalogue; a reload of the table keeps the acts they point to.
+TEST_F(ActCatalogueTest, ChosenActsOutliveAReload) {
+    writeTable("configs/act_config.csv", {kActHeader, "7,2,3,12,1,40,5,act_spin", "3,1,1,5,,,2,act_glide"});
+    auto* acts = MatchActManager::getInstance();
+    std::vector<MatchAct*> before = acts->getConfigDatas();
+    ASSERT_EQ(before.size(), 2u);
+    acts->saveSelectLiveActs({before[1], before[0]});
+    writeTable("configs/act_config.csv", {kActHeader, "5,4,2,9,0,,4,act_spiral"});
+    ASSERT_EQ(acts->getConfigDatas().size(), 1u);
+    EXPECT_EQ(acts->getConfigDatas()[0]->getId(), 5);
+    std::vector<MatchAct*> live = acts->getSelectLiveActs();
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(live[0]->getReferenceCount(), 1u);
+    EXPECT_EQ(live[0]->getId(), 3);
+    EXPECT_EQ(live[0]->getActionName(), "act_glide");
+    EXPECT_EQ(live[1]->getReferenceCount(), 1u);
+    EXPECT_EQ(live[1]->getActScore(), 12);
+    EXPECT_EQ(live[1]->getActionName(), "act_spin");
 }
 
 TEST_F(ActCatalogueTest, AnActSharingAKeyWithACatalogueItemIsReported) {
@@ -161,6 +202,21 @@ TEST_F(ThemeCatalogueTest, AThemeWithoutRowsDrawsNoCase) {
     threeCases();
     EXPECT_EQ(themes()->getCurThemeRandomCaseId(999), 0);
     EXPECT_TRUE(logs().contains("theme 999 has no cases"));
+}
+
+// A page's list of a case's rows points into the catalogue; a reload keeps those rows.
+TEST_F(ThemeCatalogueTest, APagesRowsOutliveAReload) {
+    threeCases();
+    std::vector<MatchTheme*> rows;
+    themes()->getThemeDatas(rows, 101, 2);
+    ASSERT_EQ(rows.size(), 1u);
+    writeTable("configs/competitionConfig.csv", {kThemeHeader, row(1, 201, 1, 4, 90, 70, 40)});
+    ASSERT_EQ(themes()->getRows().size(), 1u);
+    EXPECT_EQ(rows[0]->getReferenceCount(), 1u);
+    EXPECT_EQ(rows[0]->getThemeId(), 101);
+    EXPECT_EQ(rows[0]->getCaseIndex(), 2);
+    EXPECT_EQ(rows[0]->getCaseRequireIndex(), 3);
+    EXPECT_EQ(rows[0]->getRequireIcon(), "ui_public/competition/require/makeup.png");
 }
 
 TEST_F(ThemeCatalogueTest, CaseValuesComeFromItsLastRow) {

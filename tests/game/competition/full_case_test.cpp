@@ -126,13 +126,14 @@ TEST_F(FullCaseTest, ACaseFromTheMapToAWinPaysCoinsFansAndTheRankOnce) {
     ASSERT_TRUE(result->isSettling()) << "a win";
     int coins = MatchThemeManager::getInstance()->getData(101, caseIndex)->getRewardCoins();
     int fansWon = MatchThemeManager::getInstance()->getData(101, caseIndex)->getRewardFans();
-    EXPECT_TRUE(store()->getBoolForKey(
-        MatchThemeManager::pairKey("key_theme_case_play_", 101, caseIndex).c_str(), false));
-    EXPECT_EQ(MatchThemeManager::getInstance()->getThemeUnlockTime(101), 1);
+    EXPECT_EQ(MatchThemeManager::getInstance()->getThemeUnlockTime(101), 0) << "stored with the pay";
     GotCSBLayer* reward = until<GotCSBLayer>();
     ASSERT_NE(reward, nullptr);
     seconds(1.5);
     tapNamed("btn_get_1", reward);
+    EXPECT_TRUE(store()->getBoolForKey(
+        MatchThemeManager::pairKey("key_theme_case_play_", 101, caseIndex).c_str(), false));
+    EXPECT_EQ(MatchThemeManager::getInstance()->getThemeUnlockTime(101), 1);
     RankLayer* rank = until<RankLayer>();
     ASSERT_NE(rank, nullptr);
     seconds(2.5);

@@ -72,4 +72,61 @@ TEST_F(CoinTest, FirstStartReadsZeroAndTheBalanceSurvivesARestart) {
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("KEY_COIN", -1), 5);
 }
 
+TEST_F(CoinTest, ANegativeStoredBalanceReadsAsZeroAndStillTakesGains) {
+    struct Case {
+        int stored;
+        int amount;
+        bool accepted;
+        int after; // the stored balance afterwards
+    };
+    for (const Case& c : std::vector<Case>{{-50, 5, true, 5},
+                                           {-50, 0, true, 0},
+                                           {-50, -1, false, -50}, // no price is paid from nothing
+                                           {INT_MIN, 30, true, 30}}) {
+        UserDefault::getInstance()->setIntegerForKey("KEY_COIN", c.stored);
+        EXPECT_EQ(Coin::getInstance()->getCoin(), 0) << c.stored;
+        EXPECT_EQ(Coin::getInstance()->updateCoin(c.amount), c.accepted) << c.stored << " + " << c.amount;
+        EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("KEY_COIN"), c.after) << c.stored;
+    }
+    EXPECT_TRUE(logs().contains("stored KEY_COIN -50 is negative; read as 0"));
+}
+
+TEST_F(CoinTest, OwedCoinsAreStoredAtOnceAndLandOrArePaidAtTheNextStartOnce) {
+    auto* store = UserDefault::getInstance();
+    Coin::getInstance()->setCoin(10);
+    {
+        UserDefault::Group take; // a reward's taken mark and its coins, as the reward pop-up stores them
+        store->setBoolForKey("key_daily_mission_get_reward_2", true);
+        store->flush();
+        Coin::getInstance()->addOwed(20);
+        Coin::getInstance()->addOwed(-5); // only gains are owed
+        Coin::getInstance()->addOwed(7);
+    }
+    EXPECT_EQ(store->unflushedWriteCount(), 0);
+    EXPECT_EQ(Coin::getInstance()->getOwed(), 27);
+    EXPECT_EQ(Coin::getInstance()->getCoin(), 10) << "not on the balance before they land";
+
+    int commits = store->commitCount();
+    EXPECT_TRUE(Coin::getInstance()->settleOwed(20));
+    EXPECT_EQ(store->commitCount(), commits + 1) << "balance and owed in one commit";
+    EXPECT_EQ(Coin::getInstance()->getCoin(), 30);
+    EXPECT_EQ(Coin::getInstance()->getOwed(), 7);
+
+    // A kill before the last 7 land: the next start pays them, once.
+    UserDefault::destroyInstance();
+    store = UserDefault::getInstance();
+    EXPECT_EQ(store->getIntegerForKey("KEY_COIN"), 30);
+    EXPECT_TRUE(Coin::getInstance()->payOwedFromEarlierRun());
+    EXPECT_EQ(Coin::getInstance()->getCoin(), 37);
+    EXPECT_FALSE(store->hasKey("key_coin_owed"));
+    EXPECT_FALSE(Coin::getInstance()->payOwedFromEarlierRun());
+    EXPECT_EQ(Coin::getInstance()->getCoin(), 37);
+    EXPECT_TRUE(logs().contains("7 coins owed by an earlier run are paid"));
+
+    store->setIntegerForKey("key_coin_owed", -40); // damaged: nothing owed, the key is dropped
+    EXPECT_FALSE(Coin::getInstance()->payOwedFromEarlierRun());
+    EXPECT_EQ(Coin::getInstance()->getCoin(), 37);
+    EXPECT_FALSE(store->hasKey("key_coin_owed"));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "Competition/Catalogue/MatchThemeManager.h"
 #include "Component/controller/LoadingScene.h"
 #include "Component/controller/SceneEnter.h"
+#include "Component/helper/AppHelper.h"
 #include "guide/CommonGuideLayer.h"
 #include "guide/CommonGuideManager.h"
 #include "guide/NoviceGuideLayer.h"
@@ -14,6 +15,7 @@
 #include "home/MapScene.h"
 #include "home/RatingGuideLayer.h"
 #include "home/SettingLayer.h"
+#include "mission/MissionManager.h"
 #include "rewards/AdsRewardLayer.h"
 #include "rewards/DailyBoundsLayer.h"
 #include "rewards/DailyMissionLayer.h"
@@ -21,6 +23,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/ScrollView.h"
@@ -48,13 +51,6 @@ protected:
         return nullptr;
     }
     template <class T> static T* running() { return pageOf<T>(Director::getInstance()->getRunningScene()); }
-    template <class T> static T* findIn(Node* root) {
-        if (!root) return nullptr;
-        if (auto* found = dynamic_cast<T*>(root)) return found;
-        for (Node* child : root->getChildren())
-            if (T* found = findIn<T>(child)) return found;
-        return nullptr;
-    }
     // Steps until the page of that kind runs (or `limit` seconds pass).
     template <class T> T* arrive(double limit = 8) {
         for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
@@ -240,6 +236,39 @@ TEST_F(HomeMapTest, TheMapCarriesTheWheelAndOpensTheMissionPage) {
     map->onButtonClick(map->getRootNode()->findNodeByName("btn_task"), StudioLayer::TouchType::ENDED);
     steps(1);
     EXPECT_NE(findIn<DailyMissionLayer>(Director::getInstance()->getRunningScene()), nullptr);
+}
+
+// Hands (the hint's tag) on a node.
+int hintsOn(engine::Node* node) {
+    int n = 0;
+    for (engine::Node* child : node->getChildren())
+        if (child->getTag() == AppHelper::kGuidanceTag) ++n;
+    return n;
+}
+
+TEST_F(HomeMapTest, TheTaskButtonCarriesAtMostOneHint) {
+    endTutorial();
+    // The first map of the day (the missions' day turns at the first look) with a shared photo's coins
+    // waiting.
+    auto* store = engine::UserDefault::getInstance();
+    MissionManager::getInstance()->refreshMission();
+    MissionManager::getInstance()->finishMission(3, 1);
+    store->setBoolForKey("is_new_day", true);
+    store->setBoolForKey("is_every_day_first_enter", true);
+    MapScene* map = showBareMap();
+    ASSERT_NE(map, nullptr);
+    engine::Node* task = map->getRootNode()->findNodeByName("btn_task");
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(hintsOn(task), 1) << "coins waiting and a new day: one hand";
+    EXPECT_FALSE(store->getBoolForKey("is_new_day", true));
+
+    for (int i = 0; i < 3; ++i)
+        engine::NotificationCenter::getInstance()->postNotification("daily_mission_noti");
+    EXPECT_EQ(hintsOn(task), 1) << "three notifications while the coins wait";
+
+    store->setBoolForKey("key_daily_mission_get_reward_3", true);
+    engine::NotificationCenter::getInstance()->postNotification("daily_mission_noti");
+    EXPECT_EQ(hintsOn(task), 0) << "the coins taken";
 }
 
 } // namespace

@@ -8,6 +8,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
 namespace {
 
 using rewardstest::RewardsTest;
@@ -155,6 +160,34 @@ TEST_F(DailyMissionPageTest, AGoButtonSwitchesAndClosesThePage) {
     EXPECT_EQ(_noti, 1);
     steps(20);
     EXPECT_EQ(page->getParent(), nullptr);
+}
+
+TEST_F(DailyMissionPageTest, OnTheDaysTheClocksChangeTheCountdownFollowsTheCalendar) {
+    // Central European time: summer time from the last Sunday of March 02:00 to the last of October 03:00.
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved ? saved : "";
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    engine::Clock::getInstance()->setTimeZoneOffset(std::nullopt);
+    struct Case {
+        long long now;
+        const char* text;
+    };
+    // 2026-03-29 01:00 CET (00:00 UTC): the day has 23 hours, midnight comes at 22:00 UTC.
+    // 2026-10-25 01:00 CEST (24 October 23:00 UTC): the day has 25 hours, midnight at 23:00 UTC.
+    // 2026-03-29 12:00 CEST (10:00 UTC): after the change, 12 hours are left.
+    for (Case c : {Case{1774742400, "任务刷新时间剩余 : 22 时 0 分 0 秒"},
+                   Case{1792882800, "任务刷新时间剩余 : 24 时 0 分 0 秒"},
+                   Case{1774778400, "任务刷新时间剩余 : 12 时 0 分 0 秒"}}) {
+        setNow(c.now);
+        EXPECT_EQ(DailyMissionLayer::countDownText(DailyMissionLayer::getTodayLeftTime()), c.text) << c.now;
+    }
+    if (saved)
+        setenv("TZ", before.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    engine::Clock::getInstance()->setTimeZoneOffset(0);
 }
 
 TEST_F(DailyMissionPageTest, TheCountdownRunsToTheLocalMidnight) {

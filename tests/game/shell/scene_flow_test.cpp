@@ -1,6 +1,7 @@
 // The scene table, the loading phase and the loading scene.
 #include "ShellTest.h"
 
+#include "AppFramework/LaunchDelegate.h"
 #include "Component/controller/LoadingScene.h"
 #include "Component/controller/SceneEnter.h"
 #include "Component/helper/AppHelper.h"
@@ -88,7 +89,12 @@ struct TargetCase {
 
 TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithItsPreloadList) {
     const TargetCase cases[] = {
-        {SceneEnter::SCENE_MAP, {}, "layer_6"},
+        {SceneEnter::SCENE_MAP,
+         {"bg/map/map_01.png", "bg/map/map_02.png", "bg/map/map_03.png", "bg/map/map_04.png",
+          "bg/map/map_05.png", "bg/map/map_make.png", "bg/map/map_competition.png", "bg/map/map_dress.png",
+          "bg/map/map_excise.png", "bg/map/map_spa.png", "bg/map/map_nail.png", "bg/map/map_freestore.png",
+          "bg/map/map_soon.png", "animation/map/map_1.png"},
+         "layer_6"},
         {SceneEnter::SCENE_SPA, {}, "btn_map"},
         {SceneEnter::SCENE_NAIL, {}, "btn_map"},
         {SceneEnter::SCENE_MAKEUP, {}, "btn_map"},
@@ -171,6 +177,35 @@ TEST_F(SceneFlowTest, TheEnteredSceneDrawsThePicturesItsLoadingPhaseDecoded) {
     }
     for (const std::string& file : shared)
         EXPECT_NE(cache->getTextureForKey(file), nullptr) << file << " is drawn by the match";
+}
+
+// Within the budget for unused pictures the game launches with, a scene entered again finds in the cache
+// what it showed last time; without a budget its pictures are decoded again.
+TEST_F(SceneFlowTest, ASceneEnteredAgainDecodesNothingItShowedLastTime) {
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    auto enter = [&](SceneEnter::SceneType target) {
+        table()->enterScene(target, SceneEnter::ADS_3572);
+        seconds(1.1);
+        awaitPreload();
+        ASSERT_GT(runPhase(), 0);
+        seconds(1.1);
+        ASSERT_NE(page<StudioLayer>(), nullptr);
+    };
+    const std::vector<std::string> files = {"bg/map/map_02.png", "bg/map/map_make.png", "bg/dress.png",
+                                            "ui/dress/grid_bg.png"};
+    for (size_t budget : {size_t(0), appFramework::LaunchDelegate::kUnusedTextureBudget}) {
+        SCOPED_TRACE(budget);
+        cache->purge();
+        cache->setUnusedBudget(budget);
+        for (int visit = 1; visit <= 2; ++visit) {
+            enter(SceneEnter::SCENE_MAP);
+            enter(SceneEnter::SCENE_DRESSUP);
+            for (const std::string& file : files)
+                EXPECT_EQ(cache->getLoadCount(file), budget == 0 ? unsigned(visit) : 1u)
+                    << file << " after visit " << visit;
+        }
+    }
+    cache->setUnusedBudget(0);
 }
 
 struct ClockCase {

@@ -5,8 +5,11 @@
 
 #include "game/bridges/RecordingListeners.h"
 
+#include "bridge/RZAdGate.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/UserDefault.h"
+
+#include <chrono>
 
 namespace {
 
@@ -170,6 +173,12 @@ TEST_F(UtilityBridgeJava, AnswersFromJavaBecomeEventsOnTheEngineThreadInOrder) {
         JniHelper::callStaticVoidMethod(kControl, "deliver", code, std::string(text), action, 0);
     };
     auto* director = engine::Director::getInstance();
+    // The game asks for a video and an interstitial; the Java part's own answers to them change nothing.
+    JniHelper::callStaticVoidMethod(kControl, "script", 51, 0, std::string(""), 76, 0);
+    JniHelper::callStaticVoidMethod(kControl, "script", 135, 0, std::string(""), 76, 0);
+    ASSERT_TRUE(RZUtils::playGetFreeRewardVideo("main"));
+    RZUtils::showVeskoCrossInterstitial();
+    ASSERT_TRUE(awaitJava());
 
     deliver(0, "v", 54);
     ASSERT_TRUE(awaitJava());
@@ -208,6 +217,44 @@ TEST_F(UtilityBridgeJava, AnswersFromJavaBecomeEventsOnTheEngineThreadInOrder) {
     EXPECT_EQ(events.seen[3].data, "1");
     EXPECT_EQ(events.seen[4].data, "done");
     EXPECT_EQ(events.seen[8].data, "show");
+}
+
+TEST_F(UtilityBridgeJava, StartedAnswersNobodyAskedForAndAdsThatNeverCloseDoNotHoldTheGame) {
+    EventLog events;
+    events.listenToBridgeEvents();
+    auto* director = engine::Director::getInstance();
+    auto deliver = [](int code, int action) {
+        JniHelper::callStaticVoidMethod(kControl, "deliver", code, std::string(""), action, 0);
+    };
+    // "Started" with no request: the frames go on and nothing reaches the game.
+    deliver(0, 54);
+    deliver(0, 119);
+    ASSERT_TRUE(awaitJava());
+    EXPECT_TRUE(director->isAnimating());
+    step(7);
+    EXPECT_TRUE(events.seen.empty());
+
+    // A video asked for that starts and never closes: ended, unwatched, once the bound has passed.
+    RZAdGate::setMaxCoverSeconds(0.5);
+    JniHelper::callStaticVoidMethod(kControl, "script", 51, 0, std::string(""), 54, 0);
+    ASSERT_TRUE(RZUtils::playGetFreeRewardVideo("main"));
+    ASSERT_TRUE(awaitJava());
+    ASSERT_FALSE(director->isAnimating()) << "the video covers the game";
+    auto begin = std::chrono::steady_clock::now();
+    while (!director->isAnimating() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(director->isAnimating()) << "still stopped 10 s after a 0.5 s bound";
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 0.4);
+    step(7);
+    EXPECT_EQ(events.names(), (std::vector<std::string>{"_vkGetFreeStartedRZBase", "vkGetFreeStartedNotif",
+                                                        "vkGetFreeClosedNotif"}));
+    EXPECT_FALSE(RZUtils::isGetFreeUnlocked("main"));
+    // Its reward, late, is about an ad that has ended.
+    deliver(1, 53);
+    ASSERT_TRUE(awaitJava());
+    step(7);
+    EXPECT_FALSE(RZUtils::isGetFreeUnlocked("main"));
+    EXPECT_EQ(events.seen.size(), 3u);
 }
 
 TEST_F(UtilityBridgeJava, DialogAnswerFromJavaReachesTheCallbackOnTheNextTick) {

@@ -198,6 +198,31 @@ TEST_F(PanelsJava, TheFirstShareReportedPaysFiftyOnceAcrossRestarts) {
     EXPECT_EQ(Coin::getInstance()->getCoin(), 50);
 }
 
+TEST_F(PanelsJava, AShareRewardLeftUntakenIsOfferedByTheNextShare) {
+    setBalance(0);
+    openPhoto(engine::Color4B(30, 160, 60, 255));
+    share();
+    seconds(0.4);
+    GotCSBLayer* popup = rewardPopup();
+    ASSERT_NE(popup, nullptr);
+    // The pop-up goes without a take, as with its scene on the back key.
+    popup->removeFromParent();
+    step(1);
+    EXPECT_EQ(Coin::getInstance()->getCoin(), 0);
+    EXPECT_TRUE(store()->getBoolForKey(PhotoPreviewLayer::kShareRewardKey, true)) << "still to be paid";
+
+    seconds(31); // the share is ready again
+    openPhoto(engine::Color4B(30, 160, 60, 255));
+    share();
+    seconds(0.4);
+    popup = rewardPopup();
+    ASSERT_NE(popup, nullptr) << "the next share offers the reward again";
+    EXPECT_EQ(popup->getAmount(), 50);
+    tapNode(pageButton(popup, "btn_get_1"));
+    EXPECT_EQ(Coin::getInstance()->getCoin(), 50);
+    EXPECT_FALSE(store()->getBoolForKey(PhotoPreviewLayer::kShareRewardKey, true));
+}
+
 TEST_F(PanelsJava, WithinThirtySecondsOfAShareThePageStaysAndSharesWithoutReward) {
     store()->setBoolForKey(PhotoPreviewLayer::kShareRewardKey, false);
     openPhoto(engine::Color4B(30, 160, 60, 255));

@@ -78,7 +78,10 @@ Bone* Logic_3::foamBone() {
     _armature = armatureOf(this, false);
     if (!_armature) return nullptr;
     Bone* bone = boneOf(_armature, _bean->boneName);
-    ENGINE_ASSERT(bone, "操作逻辑的中的骨骼名称有误");
+    // The bone name comes from the tool table and the bone from the model file: a mismatch is bad data.
+    if (!bone)
+        engine::logMessage(engine::LogLevel::Error, "logic", "操作逻辑的中的骨骼名称有误: %s",
+                           _bean->boneName.c_str());
     return bone;
 }
 

@@ -101,6 +101,8 @@ engine::Vector<engine::Node*> DressLayer::loadIconDataScaled(const std::string& 
 }
 
 void DressLayer::changeClothesWithSpine(const std::string& category, long index, bool hideWhenMissing) {
+    // A model file that did not load was logged when the page was built; the choice is still kept.
+    if (!_dressModel) return;
     const std::string root = getDressRootPath();
     GameData::getInstance()->changeClothesWithSpine(
         _dressModel, category, index, [root](const std::string&) { return root; }, hideWhenMissing);

@@ -4,6 +4,7 @@
 #include "data/IRCManager.h"
 #include "home/VirtualCurrencyLayer.h"
 
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
@@ -30,6 +31,7 @@ engine::Sprite* addPriceBadge(engine::Node* owner, int price, float scale, const
 
 bool buy(const std::string& category, int index, int price, VirtualCurrencyLayer* counter,
          const engine::Vec2& point) {
+    engine::UserDefault::Group group; // the debit and the item in one commit
     if (!Coin::getInstance()->updateCoin(price)) return false;
     IRCManager::getInstance()->purchase(category, index);
     if (counter) {

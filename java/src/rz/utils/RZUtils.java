@@ -43,7 +43,11 @@ public final class RZUtils {
         if (sendScripted(action)) return;
         switch (action) {
         case 1:
-            Device.log("RZUtils", "open url " + text);
+            Device.showCard("Web page", text, true, 1500);
+            break;
+        case 25:
+        case 7000:
+            Device.showCard("More games", "The list of our other games", true, 1500);
             break;
         case 12:
             bannerVisible = true;
@@ -61,14 +65,18 @@ public final class RZUtils {
             break;
         case 31:
         case 135: // interstitial: shows and closes, or fails
+            // It covers the game 1.2 s after the request, once a scene change's 1.0 s fade into the loading
+            // page is over (the game's frames stop under it, so a fade cut in two would go on after it), and
+            // closes 1.5 s later, while the loading page still waits.
             if ("1".equals(query(118))) {
-                answer(0, "", INTERSTITIAL_STARTED, 300);
-                answer(0, "", INTERSTITIAL_CLOSED, 1500);
+                answer(0, "", INTERSTITIAL_STARTED, 1200);
+                answer(0, "", INTERSTITIAL_CLOSED, 2700);
             } else {
                 answer(0, "", INTERSTITIAL_FAILED, 300);
             }
             break;
         case LEAVE_APP: // the back key on the title screen: the player leaves
+            Device.showCard("Goodbye", "Leaving the game", true, 200);
             answer(0, "", LEAVE_APP, 200);
             break;
         default:
@@ -81,6 +89,7 @@ public final class RZUtils {
         Device.record("cpp_actionvoid_callback", action, value, text);
         if (sendScripted(action)) return;
         // The player presses the first button after a moment.
+        Device.showCard("Message", text, true, 500);
         answer(action == 7 ? 0 : 1, "", action, 500);
     }
 

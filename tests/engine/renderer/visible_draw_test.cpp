@@ -1,0 +1,321 @@
+// The renderer draws only what can show (see-through draws dropped, what an opaque full-screen picture
+// covers left out) and samples nearest where that samples texel centres: each case gives the frame the
+// plain renderer gives, byte for byte.
+#include "support/GLTest.h"
+
+#include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/platform/HeadlessGLView.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Layout.h"
+
+#include <functional>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+class VisibleDrawTest : public enginetest::GLTest {
+protected:
+    void TearDown() override {
+        renderer()->setDrawOnlyVisible(true);
+        renderer()->setNearestWhereExact(true);
+        renderer()->setCountingPixels(false);
+        GLTest::TearDown();
+    }
+    static Renderer* renderer() { return Director::getInstance()->getRenderer(); }
+    // An opaque texture whose every pixel differs from its neighbours, so filtering shows.
+    static Texture2D* patterned(int w, int h, uint8_t alpha = 255) {
+        std::vector<uint8_t> px;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                px.insert(px.end(), {uint8_t(x * 37), uint8_t(y * 53), uint8_t((x ^ y) * 29), alpha});
+        auto* t = new Texture2D();
+        t->initWithData(px.data(), px.size(), Texture2D::PixelFormat::RGBA8888, w, h,
+                        Size(float(w), float(h)));
+        t->autorelease();
+        return t;
+    }
+    // A 50 x 50 patterned sprite at that opacity, with its own blend function if given.
+    static Node* faded(uint8_t opacity, const BlendFunc* blend = nullptr, bool premultiplied = false) {
+        auto* s = Sprite::createWithTexture(patterned(50, 50));
+        if (premultiplied) {
+            s->getTexture()->setPremultipliedAlpha(true);
+            s->setTexture(s->getTexture());
+        }
+        s->setOpacity(opacity);
+        if (blend) s->setBlendFunc(*blend);
+        return s;
+    }
+    // A busy background, so that anything drawn over it shows.
+    void background() {
+        auto* bg = Sprite::createWithTexture(patterned(64, 96));
+        bg->setScale(10.3f);
+        bg->setPosition(320, 480);
+        show(bg);
+    }
+    struct Frame {
+        std::vector<uint8_t> pixels;
+        unsigned skipped = 0, nearest = 0, batches = 0;
+        double filled = 0;
+    };
+    Frame frame(bool savings) {
+        renderer()->setDrawOnlyVisible(savings);
+        renderer()->setNearestWhereExact(savings);
+        renderer()->setCountingPixels(true);
+        drawFrame();
+        Frame f;
+        f.pixels = view()->readPixels(0, 0, 640, 960);
+        f.skipped = renderer()->getSkippedDraws();
+        f.nearest = renderer()->getNearestBatches();
+        f.batches = renderer()->getDrawnBatches();
+        f.filled = renderer()->getDrawnPixels();
+        return f;
+    }
+    // The frame with the savings, after checking it against the plain one.
+    Frame compared(const char* what) {
+        Frame plain = frame(false);
+        Frame lean = frame(true);
+        EXPECT_EQ(plain.skipped, 0u) << what;
+        EXPECT_EQ(plain.nearest, 0u) << what;
+        size_t differing = 0;
+        for (size_t i = 0; i < plain.pixels.size() && i < lean.pixels.size(); ++i)
+            differing += plain.pixels[i] != lean.pixels[i];
+        EXPECT_EQ(plain.pixels.size(), lean.pixels.size()) << what;
+        EXPECT_EQ(differing, 0u) << what;
+        _plainFilled = plain.filled;
+        return lean;
+    }
+    double _plainFilled = 0;
+};
+
+TEST_F(VisibleDrawTest, SeeThroughDrawsAreDroppedOnlyWhereTheyChangeNothing) {
+    struct Case {
+        const char* what;
+        std::function<Node*()> make;
+        unsigned dropped;
+    } cases[] = {
+        {"colour layer at alpha 0", [] { return LayerColor::create(Color4B(255, 255, 255, 0), 200, 200); },
+         1},
+        {"premultiplied sprite at opacity 0", [] { return faded(0, nullptr, true); }, 1},
+        {"straight sprite at opacity 0", [] { return faded(0); }, 1},
+        {"additive sprite at opacity 0", [] { return faded(0, &BlendFunc::ADDITIVE); }, 1},
+        {"sprite under a parent faded to 0",
+         [] {
+             auto* parent = Node::create();
+             parent->setCascadeOpacityEnabled(true);
+             parent->addChild(faded(255));
+             parent->setOpacity(0);
+             return parent;
+         },
+         1},
+        // Copying (one, zero) writes its zeros: kept.
+        {"copying sprite at opacity 0", [] { return faded(0, &BlendFunc::DISABLE); }, 0},
+        // A straight texture's colour stays in the vertices at opacity 0; added by (one, ...): kept.
+        {"straight colours added at opacity 0", [] { return faded(0, &BlendFunc::ALPHA_PREMULTIPLIED); }, 0},
+        {"sprite at opacity 1", [] { return faded(1); }, 0},
+    };
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        background();
+        Node* node = c.make();
+        node->setPosition(300, 400);
+        show(node);
+        Frame f = compared(c.what);
+        EXPECT_EQ(f.skipped, c.dropped) << c.what;
+    }
+}
+
+TEST_F(VisibleDrawTest, ASeeThroughTouchAreaStillTakesTouches) {
+    background();
+    auto* area = LayerColor::create(Color4B(255, 255, 255, 0), 100, 80);
+    area->setPosition(200, 300);
+    show(area);
+    int touched = 0;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        Vec2 p = area->convertToNodeSpace(t->getLocation());
+        bool inside = p.x >= 0 && p.y >= 0 && p.x < 100 && p.y < 80;
+        touched += inside;
+        return inside;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, area);
+    Frame f = compared("touch area");
+    EXPECT_EQ(f.skipped, 1u);
+    view()->touchBeganAt(1, Vec2(250, 340));
+    view()->touchEndedAt(1, Vec2(250, 340));
+    view()->touchBeganAt(1, Vec2(350, 340)); // beside it
+    view()->touchEndedAt(1, Vec2(350, 340));
+    drawFrame();
+    EXPECT_EQ(touched, 1);
+}
+
+TEST_F(VisibleDrawTest, StencilShapesCountHoweverTheyAreColoured) {
+    background();
+    // A clipping node whose stencil is an invisible layer: its children show inside that square only.
+    auto* shape = LayerColor::create(Color4B(255, 255, 255, 0), 100, 100);
+    auto* clip = ClippingNode::create(shape);
+    clip->setPosition(100, 100);
+    auto* red = LayerColor::create(Color4B(255, 0, 0, 255), 300, 300);
+    clip->addChild(red);
+    show(clip);
+    Frame f = compared("invisible stencil");
+    EXPECT_EQ(f.skipped, 0u);
+    EXPECT_TRUE(enginetest::colorNear(pixelAt(150, 150), Color4B(255, 0, 0, 255)));
+    EXPECT_FALSE(enginetest::colorNear(pixelAt(250, 250), Color4B(255, 0, 0, 255)));
+}
+
+// Clears its render texture to green (or blue) in every frame.
+struct Pass : Node {
+    RefPtr<RenderTexture> rt{RenderTexture::create(32, 32)};
+    bool blue = false;
+    void draw(Renderer*, const Mat4&, uint32_t) override {
+        rt->beginWithClear(0, blue ? 0.f : 1.f, blue ? 1.f : 0.f, 1);
+        rt->end();
+    }
+};
+
+TEST_F(VisibleDrawTest, WhatAnOpaqueFullScreenPictureCoversIsLeftOut) {
+    // Under the cover: the background, a see-through sprite and a render texture's pass in every frame
+    // (which must still run: a sprite over the cover shows the texture).
+    struct Case {
+        const char* what;
+        std::function<Node*()> cover;
+        unsigned leftOut;
+    } cases[] = {
+        {"opaque colour layer over the whole screen",
+         [] { return LayerColor::create(Color4B(20, 40, 60, 255), 640, 960); }, 2},
+        {"opaque picture scaled over the whole screen",
+         [] {
+             auto* s = Sprite::createWithTexture(patterned(64, 96));
+             s->setScale(10);
+             s->setAnchorPoint(Vec2::ZERO);
+             return s;
+         },
+         2},
+        {"one pixel short of the right edge",
+         [] { return LayerColor::create(Color4B(20, 40, 60, 255), 639, 960); }, 0},
+        {"nearly opaque", [] { return LayerColor::create(Color4B(20, 40, 60, 254), 640, 960); }, 0},
+        {"opaque picture turned a little",
+         [] {
+             auto* l = LayerColor::create(Color4B(20, 40, 60, 255), 1200, 1400);
+             l->setIgnoreAnchorPointForPosition(false);
+             l->setPosition(320, 480);
+             l->setRotation(3);
+             return l;
+         },
+         0},
+        {"inside a clipping panel",
+         [] {
+             auto* panel = ui::Layout::create();
+             panel->setContentSize(Size(640, 960));
+             panel->setClippingEnabled(true);
+             panel->addChild(LayerColor::create(Color4B(20, 40, 60, 255), 640, 960));
+             return static_cast<Node*>(panel);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        background();
+        auto* glass = Sprite::createWithTexture(patterned(40, 40, 128));
+        glass->setPosition(100, 100);
+        show(glass);
+        auto* pass = new Pass();
+        pass->init();
+        pass->autorelease();
+        show(pass);
+        show(c.cover());
+        auto* onTop = Sprite::createWithTexture(pass->rt->getSprite()->getTexture());
+        onTop->setPosition(500, 800);
+        show(onTop);
+        Frame f = compared(c.what);
+        EXPECT_EQ(f.skipped, c.leftOut) << c.what;
+        EXPECT_TRUE(enginetest::colorNear(pixelAt(500, 800), Color4B(0, 255, 0, 255))) << c.what;
+        pass->blue = true;
+        frame(true);
+        EXPECT_TRUE(enginetest::colorNear(pixelAt(500, 800), Color4B(0, 0, 255, 255))) << c.what;
+    }
+}
+
+TEST_F(VisibleDrawTest, AStepOfUnknownEffectBeforeTheCoverKeepsEverything) {
+    background();
+    // A callback that may leave the scissor on for what follows.
+    struct Marker : Node {
+        void draw(Renderer* r, const Mat4&, uint32_t) override {
+            r->addCallback([] {}, 0);
+        }
+    };
+    auto* marker = new Marker();
+    marker->init();
+    marker->autorelease();
+    show(marker);
+    show(LayerColor::create(Color4B(20, 40, 60, 255), 640, 960));
+    Frame f = compared("unknown callback");
+    EXPECT_EQ(f.skipped, 0u);
+}
+
+TEST_F(VisibleDrawTest, NearestSamplingWherePixelCentresFallOnTexelCentres) {
+    struct Case {
+        const char* what;
+        Vec2 position; // of a 40 x 30 sprite, anchor in the middle
+        float scale;
+        float rotation;
+        bool flipX;
+        bool nearest;
+    } cases[] = {
+        {"unscaled on whole pixels", {220, 315}, 1, 0, false, true},
+        {"mirrored on whole pixels", {220, 315}, 1, 0, true, true},
+        {"half a pixel off", {220.5f, 315}, 1, 0, false, false},
+        {"a tenth of a pixel off", {220, 315.1f}, 1, 0, false, false},
+        {"scaled by two", {220, 315}, 2, 0, false, false},
+        {"scaled a little", {220, 315}, 1.01f, 0, false, false},
+        {"turned a little", {220, 315}, 1, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        auto* s = Sprite::createWithTexture(patterned(40, 30));
+        s->setPosition(c.position);
+        s->setScale(c.scale);
+        s->setRotation(c.rotation);
+        s->setFlippedX(c.flipX);
+        show(s);
+        Frame f = compared(c.what);
+        EXPECT_EQ(f.nearest, c.nearest ? 1u : 0u) << c.what;
+        // The texture keeps its own filter for whoever draws it next.
+        EXPECT_EQ(s->getTexture()->getTexParameters().minFilter, gl::LINEAR) << c.what;
+    }
+}
+
+TEST_F(VisibleDrawTest, PixelsFilledAreCountedInsideTheScreen) {
+    struct Case {
+        const char* what;
+        Rect rect; // a colour layer
+        double pixels;
+    } cases[] = {
+        {"inside", Rect(100, 100, 100, 50), 5000},
+        {"half beyond the left edge", Rect(-50, 100, 100, 50), 2500},
+        {"beyond the top right corner", Rect(600, 900, 100, 100), 40 * 60},
+        {"the whole screen and more", Rect(-10, -10, 700, 1000), 640 * 960},
+        {"off screen", Rect(700, 100, 50, 50), 0},
+    };
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        auto* l = LayerColor::create(Color4B(200, 10, 10, 255), c.rect.size.width, c.rect.size.height);
+        l->setPosition(c.rect.origin);
+        show(l);
+        Frame f = frame(true);
+        EXPECT_NEAR(f.filled, c.pixels, 0.5) << c.what;
+    }
+}
+
+} // namespace

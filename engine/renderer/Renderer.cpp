@@ -554,9 +554,31 @@ void Renderer::drawRange(const DrawItem& item, uint32_t start, uint32_t count, b
         glBlendFunc(item.blend.src, item.blend.dst);
         _currentBlend = item.blend;
     }
+    if (_recording) record(item, start, count, blend, nearest);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * sizeof(uint32_t)));
     ++_drawnBatches;
+}
+
+void Renderer::record(const DrawItem& item, uint32_t start, uint32_t count, bool blended, bool nearest) {
+    const TargetState& t = _targetStack.back();
+    RecordedDraw d;
+    d.framebuffer = t.framebuffer;
+    d.viewport[0] = t.vx;
+    d.viewport[1] = t.vy;
+    d.viewport[2] = t.vw;
+    d.viewport[3] = t.vh;
+    d.projection = t.projection;
+    d.texture = item.texture->getName();
+    d.blend = item.blend;
+    d.blended = blended;
+    d.nearest = nearest;
+    d.scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (d.scissor) glGetIntegerv(GL_SCISSOR_BOX, d.scissorBox);
+    d.vertices.reserve(count);
+    for (uint32_t i = start; i < start + count; ++i)
+        d.vertices.push_back(_vertices[_indices[i]]);
+    _recorded.push_back(std::move(d));
 }
 
 void Renderer::execute() {
@@ -565,6 +587,7 @@ void Renderer::execute() {
     _unblendedBatches = 0;
     _nearestBatches = 0;
     _drawnPixels = 0;
+    _recorded.clear();
     _drawnVertices = static_cast<unsigned>(_vertices.size());
     invalidateState();
     if (!_vbo) {

@@ -17,6 +17,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Layout.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -316,6 +317,44 @@ TEST_F(VisibleDrawTest, PixelsFilledAreCountedInsideTheScreen) {
         Frame f = frame(true);
         EXPECT_NEAR(f.filled, c.pixels, 0.5) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VisibleDrawTest, RecordingKeepsTheDrawCallsAsTheyReachGL) {
+    auto* opaque = Sprite::createWithTexture(solidTexture(Color4B(10, 20, 30, 255), 40, 30));
+    opaque->setPosition(100, 100);
+    show(opaque);
+    auto* glass = Sprite::createWithTexture(solidTexture(Color4B(10, 20, 30, 128), 40, 30));
+    glass->setPosition(300.5f, 100);
+    show(glass);
+    show(LayerColor::create(Color4B(0, 0, 0, 0), 640, 960)); // dropped: not recorded
+    renderer()->setRecording(true);
+    drawFrame();
+    renderer()->setRecording(false);
+    const auto& draws = renderer()->getRecordedDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].texture, opaque->getTexture()->getName());
+    EXPECT_FALSE(draws[0].blended);
+    EXPECT_TRUE(draws[0].nearest);
+    EXPECT_EQ(draws[1].texture, glass->getTexture()->getName());
+    EXPECT_TRUE(draws[1].blended);
+    EXPECT_FALSE(draws[1].nearest) << "half a pixel off";
+    for (const auto& d : draws) {
+        EXPECT_EQ(d.framebuffer, view()->defaultFramebuffer());
+        EXPECT_EQ(d.vertices.size(), 6u);
+        EXPECT_FALSE(d.scissor);
+    }
+    // The opaque sprite's corners, in world space: 40 x 30 around (100, 100).
+    float minX = 1e9f, maxX = -1e9f;
+    for (const auto& v : draws[0].vertices) {
+        minX = std::min(minX, v.vertices.x);
+        maxX = std::max(maxX, v.vertices.x);
+    }
+    EXPECT_FLOAT_EQ(minX, 80);
+    EXPECT_FLOAT_EQ(maxX, 120);
 }
 
 } // namespace

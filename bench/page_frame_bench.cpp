@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,6 +56,14 @@ double percentile(std::vector<double> v, double p) {
 
 double since(std::chrono::steady_clock::time_point begin) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// CPU time of this thread in ms: with LP_NUM_THREADS=0 llvmpipe fills on it, so this is a frame's whole
+// cost and holds up better than wall time on a busy machine.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // The director on the headless view with the built pack, as the game launches it.
@@ -255,7 +264,7 @@ void BM_PageFrame(benchmark::State& state) {
         glFinish();
     }
     Renderer* renderer = director->getRenderer();
-    std::vector<double> engineFrames, loopFrames;
+    std::vector<double> engineFrames, loopFrames, engineCpu, loopCpu;
     double filled = 0;
     size_t draws = 0;
     for (auto _ : state) {
@@ -271,15 +280,21 @@ void BM_PageFrame(benchmark::State& state) {
         // In turns, so that both see the same load on the machine.
         engineFrames.clear();
         loopFrames.clear();
+        engineCpu.clear();
+        loopCpu.clear();
         for (int i = 0; i < kFrames; ++i) {
             auto begin = std::chrono::steady_clock::now();
+            double cpu = threadCpuMs();
             director->step(1);
             glFinish();
             engineFrames.push_back(since(begin));
+            engineCpu.push_back(threadCpuMs() - cpu);
             begin = std::chrono::steady_clock::now();
+            cpu = threadCpuMs();
             loop.frame();
             glFinish();
             loopFrames.push_back(since(begin));
+            loopCpu.push_back(threadCpuMs() - cpu);
         }
         state.SetIterationTime(percentile(engineFrames, 0.5) / 1000.0);
     }
@@ -291,6 +306,10 @@ void BM_PageFrame(benchmark::State& state) {
     state.counters["loop_p50_ms"] = loop50;
     state.counters["ratio"] = loop50 > 0 ? p50 / loop50 : 0;
     state.counters["screens"] = filled / (640.0 * 960.0);
+    const double cpu50 = percentile(engineCpu, 0.5), loopCpu50 = percentile(loopCpu, 0.5);
+    state.counters["cpu_p50_ms"] = cpu50;
+    state.counters["loop_cpu_p50_ms"] = loopCpu50;
+    state.counters["cpu_ratio"] = loopCpu50 > 0 ? cpu50 / loopCpu50 : 0;
     state.counters["draws"] = static_cast<double>(draws);
 }
 

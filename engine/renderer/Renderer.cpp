@@ -32,6 +32,7 @@ Renderer::~Renderer() {
 // ---- queueing ----
 
 void Renderer::add(Kind kind, uint32_t index, RenderCommand* command, float z) {
+    if (kind == Kind::Command || kind == Kind::Callback) ++_queuedSteps;
     _queues[_queueStack.back()].push_back(Entry{z, kind, index, command});
 }
 
@@ -736,9 +737,25 @@ void Renderer::execute() {
 
 // ---- frame start ----
 
+bool Renderer::boundsSince(size_t firstVertex, Rect* bounds) const {
+    if (firstVertex >= _vertices.size()) return false;
+    float minX = _vertices[firstVertex].vertices.x, maxX = minX;
+    float minY = _vertices[firstVertex].vertices.y, maxY = minY;
+    for (size_t i = firstVertex + 1; i < _vertices.size(); ++i) {
+        const Vec3& v = _vertices[i].vertices;
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+    }
+    *bounds = Rect(minX, minY, maxX - minX, maxY - minY);
+    return true;
+}
+
 void Renderer::beginFrame() {
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!view || !view->isOpenGLReady()) return;
+    ++_frameSerial;
     view->bindDefaultFramebuffer();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);

@@ -112,6 +112,14 @@ public:
     // Starts a frame on the screen: binds the view's framebuffer and viewport and clears colour, depth and
     // stencil (colour to the clear colour, opaque black by default).
     void beginFrame();
+    // Frames begun on the screen so far (each clears the screen's stencil).
+    unsigned long long getFrameSerial() const { return _frameSerial; }
+    // Bounds (world space) of the vertices queued since `firstVertex` (a count of queued vertices); false
+    // when none were queued.
+    size_t queuedVertexCount() const { return _vertices.size(); }
+    // Callbacks and commands queued so far.
+    size_t queuedStepCount() const { return _queuedSteps; }
+    bool boundsSince(size_t firstVertex, Rect* bounds) const;
     void setClearColor(const Color4F& color) { _clearColor = color; }
     const Color4F& getClearColor() const { return _clearColor; }
 
@@ -249,6 +257,8 @@ private:
     bool _nearestWhereExact = true;
     bool _countingPixels = false;
     bool _recording = false;
+    unsigned long long _frameSerial = 0;
+    size_t _queuedSteps = 0;
     std::vector<RecordedDraw> _recorded;
     void record(const DrawItem& item, uint32_t start, uint32_t count, bool blended, bool nearest);
     int _keepAll = 0;

@@ -358,3 +358,44 @@ TEST_F(VisibleDrawTest, RecordingKeepsTheDrawCallsAsTheyReachGL) {
 }
 
 } // namespace
+
+namespace {
+
+// Clipping nodes one after another share a stencil bit; each clears it only where an earlier one may have
+// set it. Every frame must clip as a whole clear would, whatever the order and the shapes.
+TEST_F(VisibleDrawTest, ClippingNodesInTurnClipAsWithWholeStencilClears) {
+    auto clip = [](Rect square, Color4B colour, bool inverted) {
+        auto* shape = LayerColor::create(Color4B(255, 255, 255, 255), square.size.width, square.size.height);
+        shape->setPosition(square.origin);
+        auto* node = ClippingNode::create(shape);
+        node->setInverted(inverted);
+        node->addChild(LayerColor::create(colour, 640, 960));
+        return node;
+    };
+    struct Case {
+        const char* what;
+        bool firstInverted, secondInverted;
+    } cases[] = {
+        {"both plain", false, false},
+        {"inverted after plain", false, true},
+        {"plain after inverted", true, false},
+    };
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        background();
+        show(clip(Rect(100, 100, 80, 80), Color4B(255, 0, 0, 255), c.firstInverted));
+        auto* second = clip(Rect(400, 600, 60, 60), Color4B(0, 0, 255, 160), c.secondInverted);
+        show(second);
+        compared(c.what);
+        // The second node's colour shows in its square (plain) or everywhere else (inverted), never in the
+        // first one's square because of a bit left over.
+        const Color4B inFirst = pixelAt(140, 140), inSecond = pixelAt(430, 630);
+        EXPECT_EQ(inFirst.r == 255 && inFirst.b == 0, !c.firstInverted && !c.secondInverted) << c.what;
+        EXPECT_EQ(inSecond.b > 100, !c.secondInverted) << c.what;
+        // The first node gone, the second alone: still the same as whole clears.
+        scene()->removeChild(scene()->getChildren().at(1));
+        compared(c.what);
+    }
+}
+
+} // namespace

@@ -23,10 +23,11 @@ protected:
     // The lips' centre on the screen: the model stands at (262, 340) at scale 0.8, the lips 120 above it.
     static constexpr float kLipX = 262, kLipY = 436;
 
-    // A stroke with the tool kept in hand: the finger lands on the face.
+    // A stroke with the tool kept in hand: the finger lands on the face, on the rectangle's left edge
+    // (further left lies the remover).
     void paintAcrossHeld(Tool* t) {
         const engine::Rect r = t->getPrecentRect();
-        glView()->touchBeganAt(1, engine::Vec2(r.origin.x - 30, r.origin.y + 24));
+        glView()->touchBeganAt(1, engine::Vec2(r.origin.x, r.origin.y + 24));
         steps(1);
         for (int i = -4; i <= 20; ++i) {
             glView()->touchMovedAt(1, engine::Vec2(r.origin.x + 6.5f * i, r.origin.y + 24));
@@ -91,8 +92,10 @@ TEST_F(SceneTest, ALipstickStrokePaintsTheLipsAndPaysTwoOrThreeCoinsOncePerStrok
     Tool* lipstick = tool(8, 1);
     ASSERT_NE(lipstick, nullptr);
     ASSERT_TRUE(lipstick->getPrecentEnable());
-    // The coverage rectangle starts at the lip bone's rest position in world space.
-    EXPECT_EQ(lipstick->getPrecentRect(), engine::Rect(kLipX, kLipY, 136, 48));
+    // The coverage rectangle starts at the lip bone's rest position in world space: the bone stands 85 x 30
+    // below-left of the lips' centre in the model, 68 x 24 on the screen, so the rectangle is centred on the
+    // lips.
+    EXPECT_EQ(lipstick->getPrecentRect(), engine::Rect(kLipX - 68, kLipY - 24, 136, 48));
 
     int paid = 0;
     for (int strokeNumber = 1; strokeNumber <= 2; ++strokeNumber) {

@@ -19,6 +19,7 @@ namespace {
 constexpr const char* kTag = "Localization";
 constexpr const char* kLanguageKey = "languageCode";
 constexpr const char* kStringTable = "configs/strings.csv";
+constexpr const char* kFallbackLanguage = "en";
 
 // Two to eight ASCII letters ("en", "zh").
 bool isLanguageCode(const std::string& code) {
@@ -66,6 +67,16 @@ void Localization::initSearchPath() {
         if (auto* app = engine::Application::getInstance()) lang = app->getCurrentLanguageCode();
         if (lang != "en" && lang != "zh") lang = "en";
         // The chosen language is what later starts begin from (a settings switch overwrites it).
+        store->setStringForKey(kLanguageKey, lang);
+        store->flush();
+    }
+    // A language the pack has no strings for would blank every text: English instead, for later starts too.
+    auto* files = engine::FileUtils::getInstance();
+    if (lang != kFallbackLanguage && !files->isFileExist(_defaultPath + "-" + lang + "/" + kStringTable)) {
+        engine::logMessage(engine::LogLevel::Warn, kTag,
+                           "the pack has no strings for language \"%s\"; %s is used", lang.c_str(),
+                           kFallbackLanguage);
+        lang = kFallbackLanguage;
         store->setStringForKey(kLanguageKey, lang);
         store->flush();
     }

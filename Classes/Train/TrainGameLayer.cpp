@@ -198,11 +198,11 @@ void TrainGameLayer::onTouchMoved(engine::Touch* touch, engine::Event*) {
         if (playState != PlayState::Running) break;
         if (!touchInside(star, touch) || !canDrawLine(startPos, star->getPosition())) continue;
         removeFirstChild(curStar);
+        // The completion check runs while the old star is still current, so the target keeps its line.
         const engine::Vec2 target = star->getPosition();
+        drawLineNoAction(startPos, target);
         curStar = star;
-        const engine::Vec2 from = startPos;
         startPos = target;
-        drawLineNoAction(from, target);
     }
 }
 

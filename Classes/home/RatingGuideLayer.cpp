@@ -94,14 +94,17 @@ bool RatingGuideLayer::init(engine::Node*, int) {
 bool RatingGuideLayer::isShowRateCountTime() {
     std::string installed = engine::UserDefault::getInstance()->getStringForKey(
         kInstallTimeKey, AppHelper::currentTimeMillisString());
-    return AppHelper::currentTimeMillis() - parseInt64(installed) >= -999;
+    const int64_t now = AppHelper::currentTimeMillis();
+    return now - AppHelper::storedTimeInRange(kInstallTimeKey, parseInt64(installed), now, 1000) >= -999;
 }
 
 bool RatingGuideLayer::shouldShowRating() {
     auto* store = engine::UserDefault::getInstance();
     int64_t now = nowSeconds();
     if (now - GameData::getInstance()->getLaunchTime() < 180) return false;
-    if (now - parseInt64(store->getStringForKey(kRateTimeKey, "")) <= 86399) return false;
+    const int64_t rated =
+        AppHelper::storedTimeInRange(kRateTimeKey, parseInt64(store->getStringForKey(kRateTimeKey, "")), 0);
+    if (now - rated <= 86399) return false;
     return store->getIntegerForKey(kRatePopCountKey, 0) != 3;
 }
 

@@ -63,6 +63,7 @@ void MissionManager::finishMission(Condition condition, int value) {
 
 void MissionManager::refreshMission() {
     if (!AppHelper::isNewDay()) return;
+    engine::UserDefault::Group dayTurn; // the new day and every reset flag in one commit
     AppHelper::resetNewDay();
     auto* store = engine::UserDefault::getInstance();
     for (Mission* mission : _missions) {

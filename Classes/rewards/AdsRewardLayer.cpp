@@ -41,7 +41,8 @@ std::function<bool()>& videoSource() {
 }
 
 int64_t readSeconds(const char* key) {
-    return std::strtoll(store()->getStringForKey(key, "0").c_str(), nullptr, 10);
+    return AppHelper::storedTimeInRange(
+        key, std::strtoll(store()->getStringForKey(key, "0").c_str(), nullptr, 10), 0);
 }
 
 void writeSeconds(const char* key, int64_t seconds) {
@@ -92,7 +93,8 @@ bool AdsRewardLayer::init() {
     if (!initWithCSBFile("freestore.csb") || !getRootNode()) return false;
     std::string stored = store()->getStringForKey(kWindowStartKey, "0");
     engine::log("AdsRewardLayer::-lastTimeString------------>%s", stored.c_str());
-    _windowStart = std::strtoll(stored.c_str(), nullptr, 10);
+    _windowStart =
+        AppHelper::storedTimeInRange(kWindowStartKey, std::strtoll(stored.c_str(), nullptr, 10), 0);
     _windowCount = store()->getIntegerForKey(kWindowCountKey, 0);
     int64_t now = nowSeconds();
     if (windowExpired(_windowStart, now)) {

@@ -1,5 +1,6 @@
 #include "rewards/DailyBoundsLayer.h"
 
+#include "Component/helper/AppHelper.h"
 #include "ads/XNRewardManager.h"
 #include "audio/XNAudioUtil.h"
 #include "data/CSVItem.h"
@@ -72,9 +73,19 @@ int DailyBoundsLayer::todayAwayFrom() {
     return static_cast<int>(seconds / 86400);
 }
 
+// Due on a day later than the last claimed one; on an earlier day (the clock moved back) nothing opens until
+// the clock passes the claimed day again. A claimed day far ahead of any clock move is damaged: it becomes
+// today (logged), so the bonus opens tomorrow.
 bool DailyBoundsLayer::isBoundsTime() {
     int last = store()->getIntegerForKey(kLastDayKey, 0);
-    return last == 0 || last != todayAwayFrom();
+    if (last <= 0) return true;
+    const int today = todayAwayFrom();
+    if (AppHelper::storedTimeNotFarAhead(kLastDayKey, last, today, 1) != last) {
+        store()->setIntegerForKey(kLastDayKey, today);
+        store()->flush();
+        return false;
+    }
+    return today > last;
 }
 
 bool DailyBoundsLayer::isDailyBoundsTime() {
@@ -82,7 +93,11 @@ bool DailyBoundsLayer::isDailyBoundsTime() {
 }
 
 int DailyBoundsLayer::getSavedDaily() {
-    return store()->getIntegerForKey(kDailyKey, 0);
+    int days = store()->getIntegerForKey(kDailyKey, 0);
+    if (days >= 0 && days <= kDays) return days;
+    engine::logMessage(engine::LogLevel::Warn, "DailyBounds", "stored %s %d is out of range 0..%d", kDailyKey,
+                       days, kDays);
+    return days < 0 ? 0 : kDays;
 }
 
 void DailyBoundsLayer::updateDaily(int days) {

@@ -38,7 +38,7 @@ int64_t nowSeconds() {
     return AppHelper::currentTimeMillis() / 1000;
 }
 int64_t lastFreeSpin() {
-    return std::strtoll(store()->getStringForKey(FortuneWheel::kTimerKey, "0").c_str(), nullptr, 10);
+    return FortuneWheel::lastFreeSpinTime();
 }
 int priceIndex() {
     int i = store()->getIntegerForKey(FortuneWheel::kPriceIndexKey, 0);
@@ -114,6 +114,19 @@ bool FortuneWheel::initlize() {
     updateUI();
     XNAudioUtil::getInstance()->playEffect(kOpenSound, false);
     return true;
+}
+
+int64_t FortuneWheel::lastFreeSpinTime() {
+    const std::string text = store()->getStringForKey(kTimerKey, "0");
+    const int64_t stored =
+        AppHelper::storedTimeInRange(kTimerKey, std::strtoll(text.c_str(), nullptr, 10), 0);
+    const int64_t now = nowSeconds();
+    const int64_t bounded = AppHelper::storedTimeNotFarAhead(kTimerKey, stored, now);
+    if (bounded != stored) {
+        store()->setStringForKey(kTimerKey, std::to_string(now));
+        store()->flush();
+    }
+    return bounded;
 }
 
 bool FortuneWheel::freeSpinDue() {

@@ -30,6 +30,9 @@ public:
     static const std::vector<int>& weights();
     // hh:mm:ss.
     static std::string getTimeString(long seconds);
+    // The stored time of the last free spin ("key_timer"), bounded: out of range reads as never (0); one far
+    // ahead of the clock reads as now and is stored so.
+    static int64_t lastFreeSpinTime();
     // The coins a sector pays when its item pool is empty (or always, for the coin sectors).
     static int sectorCoins(int j);
 

@@ -52,9 +52,7 @@ void FortuneWheelUI::onExit() {
 }
 
 void FortuneWheelUI::refreshTimer(float) {
-    const long record =
-        std::strtol(engine::UserDefault::getInstance()->getStringForKey(FortuneWheel::kTimerKey, "0").c_str(),
-                    nullptr, 10);
+    const long record = static_cast<long>(FortuneWheel::lastFreeSpinTime());
     const long now = static_cast<long>(AppHelper::currentTimeMillis() / 1000);
     engine::log("timeNow=====>%ld", now);
     engine::log("timeRecord======>%ld", record);

@@ -115,6 +115,39 @@ TEST_F(Generate, SoundContainersDecode) {
     Mix_FreeMusic(ogg);
 }
 
+// The chapter table's star cells: quoted "{x,y}", y taken as its size, {0,0} slots left out.
+TEST_F(Generate, TheFigureTableReadsEachChaptersStars) {
+    const FigureTable t = parseFigureTable("id,name,score,dot_1,dot_2,dot_3,dot_4\r\n"
+                                           "1,17101,10,\"{100,300}\",\"{0,0}\",\"{500,-300}\",\"{0,0}\"\r\n"
+                                           "2,17102,10,\"{0,-350}\",\"{20,40}\"\r\n");
+    ASSERT_EQ(t.size(), 2u);
+    using Path = std::vector<std::pair<float, float>>;
+    EXPECT_EQ(t.at(1), (Path{{100, 300}, {500, 300}}));
+    EXPECT_EQ(t.at(2), (Path{{0, 350}, {20, 40}}));
+}
+
+// A chapter picture draws its chapter's path: one level line across the middle, nothing above it.
+TEST_F(Generate, AChapterPictureDrawsItsChaptersStarPath) {
+    Manifest m;
+    parseManifest("res-normal/content/ui_public/excise/icon/s1_s.png figure_icon:1 120 120 #ff0000\n",
+                  "t.txt", m);
+    ASSERT_EQ(m.entries.size(), 1u);
+    const FigureTable table =
+        parseFigureTable("id,name,score,dot_1,dot_2\n1,1,1,\"{100,300}\",\"{500,300}\"\n");
+    Canvas withTable(120, 120), withoutTable(120, 120);
+    drawPicture(withTable, m.entries[0], nullptr, false, &table);
+    drawPicture(withoutTable, m.entries[0], nullptr, false);
+    auto red = [](const Canvas& c, int x, int y) {
+        const auto px = c.rgba8();
+        const size_t i = (size_t(y) * 120 + size_t(x)) * 4;
+        return px[i] > 200 && px[i + 1] < 60 && px[i + 2] < 60;
+    };
+    EXPECT_TRUE(red(withTable, 30, 60)) << "on the line";
+    EXPECT_TRUE(red(withTable, 90, 60)) << "on the line";
+    EXPECT_FALSE(red(withTable, 60, 35)) << "above it";
+    EXPECT_FALSE(red(withoutTable, 30, 60)) << "the polygon does not pass there";
+}
+
 TEST_F(Generate, PicturesCarryTheirNameLabel) {
     Manifest m;
     parseManifest("res-normal/content/bg/plain.png background 200 120\n", "t.txt", m);

@@ -119,6 +119,7 @@ std::string fingerprintOf(const Entry& e, const PackOptions& o) {
         s += "\n" + src + "\n" + fileStamp(src);
     } else if (e.type == EntryType::Image) {
         s += "\n" + o.labelFont + "\n" + fileStamp(o.labelFont) + (o.nameLabels ? "\nlabelled" : "");
+        if (e.kind == "figure_icon") s += "\n" + o.figures + "\n" + fileStamp(o.figures);
     }
     return hex(fnv64(s));
 }
@@ -164,7 +165,11 @@ bool writeEntry(const Entry& e, const PackOptions& o, LabelFont* labels, std::st
     }
     case EntryType::Image: {
         Canvas canvas(e.width, e.height);
-        drawPicture(canvas, e, labels, o.nameLabels);
+        std::string csv;
+        const FigureTable figures = e.kind == "figure_icon" && !o.figures.empty() && readFile(o.figures, csv)
+                                        ? parseFigureTable(csv)
+                                        : FigureTable{};
+        drawPicture(canvas, e, labels, o.nameLabels, figures.empty() ? nullptr : &figures);
         return writeAtomically(target, error, [&](const std::string& tmp) {
             if (ext == ".jpg" || ext == ".jpeg")
                 return writeJpeg(tmp, e.width, e.height, canvas.rgb8Over(rgb(0xffffff)), 88, error);

@@ -14,6 +14,7 @@ struct PackOptions {
     bool nameLabels = false; // print each picture's file name on it (for checking the pack)
     std::string cjkFont;     // source of "cjk" font entries
     std::string latinFont;   // source of "latin" font entries
+    std::string figures;     // the practice chapter table the chapter pictures ("figure_icon") draw
     unsigned jobs = 0;       // 0: one per core
     std::string toolId;      // identifies the generator build; a new build regenerates everything
 };

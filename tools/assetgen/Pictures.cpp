@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace assetgen {
@@ -34,9 +35,10 @@ struct Ctx {
     std::string name;   // file name without extension
     bool given = false; // the manifest gave a colour
     Color manifest;     // that colour
+    const FigureTable* figures = nullptr;
     Color col(uint32_t def) const { return given ? manifest : rgb(def); }
     Color pal() const; // manifest colour, else a palette colour by variant
-    Ctx with(const Box& nb) const { return Ctx{cv, nb, v, name, given, manifest}; }
+    Ctx with(const Box& nb) const { return Ctx{cv, nb, v, name, given, manifest, figures}; }
 };
 
 const uint32_t kPalette[12] = {0xff6fa5, 0x5b9dff, 0xffb340, 0x4dc08a, 0xa35bff, 0xe84a5f,
@@ -180,21 +182,58 @@ void mapTile(Ctx& c) {
         c.cv.fill(E(b, r.next(), 0.08f + 0.2f * r.next(), 0.08f, 0.03f), rgb(0xffffff, 0.9f));
 }
 
+void lipstick(Ctx& c);
+void medal(Ctx& c);
+void dress(Ctx& c);
+void starKind(Ctx& c);
+void bottle(Ctx& c);
+void nailIcon(Ctx& c);
+void gift(Ctx& c);
+void lock(Ctx& c);
+
+// The map's places: where the building stands in its picture (box units, so that it covers only the place's
+// touch area) and what its sign shows.
+struct PlaceLook {
+    const char* name;
+    float u0, v0, u1, v1;
+    void (*icon)(Ctx&);
+    int variant;
+};
+const PlaceLook kPlaces[] = {
+    {"map_make", 0.0f, 0.0f, 0.944f, 0.591f, lipstick, 1},
+    {"map_competition", 0.0f, 0.38f, 1.0f, 1.0f, medal, 1},
+    {"map_dress", 0.079f, 0.0f, 1.0f, 0.516f, dress, 1},
+    {"map_excise", 0.26f, 0.0f, 1.0f, 0.897f, starKind, 1},
+    {"map_spa", 0.056f, 0.47f, 1.0f, 1.0f, bottle, 1},
+    {"map_nail", 0.026f, 0.407f, 1.0f, 1.0f, nailIcon, 1},
+    {"map_freestore", 0.039f, 0.34f, 1.0f, 1.0f, gift, 1},
+    {"map_soon", 0.0f, 0.0f, 0.264f, 0.974f, lock, 1},
+};
+
+// A building with roof, door and a big sign showing what the place is.
 void place(Ctx& c) {
-    const Box b = c.b.fit(1.0f);
+    const PlaceLook* look = nullptr;
+    for (const PlaceLook& p : kPlaces)
+        if (c.name == p.name) look = &p;
+    const Box b = look ? c.b.sub(look->u0, look->v0, look->u1, look->v1) : c.b.fit(1.0f);
     Ctx k = c.with(b);
     const Color wall = c.pal();
-    k.cv.fill(E(b, 0.5f, 0.93f, 0.45f, 0.06f), rgb(0x000000, 0.18f));
-    body(k, R(b, 0.15f, 0.4f, 0.85f, 0.92f, 0.02f), lighter(wall, 0.55f));
-    body(k, P(b, {{0.5f, 0.08f}, {0.95f, 0.42f}, {0.05f, 0.42f}}), wall);
-    body(k, R(b, 0.42f, 0.65f, 0.58f, 0.92f, 0.06f), darker(wall, 0.2f));
-    for (float u : {0.22f, 0.66f}) {
-        k.cv.fill(R(b, u, 0.5f, u + 0.12f, 0.62f, 0.02f), rgb(0xbfe6ff));
-        k.cv.fill(outline(R(b, u, 0.5f, u + 0.12f, 0.62f, 0.02f), b.s(0.008f)), rgb(0xffffff));
+    k.cv.fill(E(b, 0.5f, 0.95f, 0.48f, 0.05f), rgb(0x000000, 0.18f));
+    body(k, R(b, 0.06f, 0.3f, 0.94f, 0.96f, 0.02f), lighter(wall, 0.55f));
+    body(k, P(b, {{0.5f, 0.01f}, {0.99f, 0.32f}, {0.01f, 0.32f}}), wall);
+    k.cv.fill(S(b, 0.5f, 0.16f, 0.06f, 0.025f, 5), rgb(kGold));
+    body(k, R(b, 0.43f, 0.8f, 0.57f, 0.96f, 0.04f), darker(wall, 0.2f));
+    for (float u : {0.1f, 0.8f}) {
+        k.cv.fill(R(b, u, 0.42f, u + 0.1f, 0.56f, 0.02f), rgb(0xbfe6ff));
+        k.cv.fill(outline(R(b, u, 0.42f, u + 0.1f, 0.56f, 0.02f), b.s(0.008f)), rgb(0xffffff));
     }
-    k.cv.fill(R(b, 0.3f, 0.3f, 0.7f, 0.4f, 0.03f), rgb(0xffffff));
-    k.cv.fill(S(b, 0.5f, 0.35f, 0.04f, 0.017f, 5), wall);
-    k.cv.fill(S(b, 0.5f, 0.16f, 0.05f, 0.02f, 5), rgb(kGold));
+    // The sign: a white board with a coloured rim and the place's picture.
+    const Shape sign = R(b, 0.23f, 0.35f, 0.77f, 0.78f, 0.05f);
+    k.cv.fill(sign, rgb(0xffffff));
+    k.cv.fill(outline(sign, b.s(0.025f)), darker(wall, 0.25f));
+    if (!look) return;
+    Ctx icon{c.cv, b.sub(0.26f, 0.37f, 0.74f, 0.76f).fit(1.0f), look->variant, c.name, false, Color{}};
+    look->icon(icon);
 }
 
 // ----- face and make-up -----
@@ -218,11 +257,9 @@ void faceShape(Ctx& c) {
     c.cv.fill(outline(E(c.b, 0.5f, 0.5f, 0.4f, 0.46f), c.b.s(0.006f)), withAlpha(darker(skin, 0.3f), 0.7f));
 }
 
-void face(Ctx& c) {
-    const Box b = c.b.fit(0.85f);
-    Ctx k = c.with(b);
-    const Color hair = c.col(kHair);
-    k.cv.fill(E(b, 0.5f, 0.5f, 0.5f, 0.48f), darker(hair, 0.1f));
+// The face without hair: skin, eyes, brows, cheeks, nose and mouth.
+void faceFeatures(Ctx& k) {
+    const Box& b = k.b;
     faceShape(k);
     eyesAt(k, 0.5f, 0.16f, 0.09f, 0.05f, rgb(0x7a4fd0));
     for (float u : {0.34f, 0.66f})
@@ -231,6 +268,20 @@ void face(Ctx& c) {
     k.cv.fill(E(b, 0.7f, 0.65f, 0.07f, 0.04f), rgb(0xff7aa0, 0.35f));
     k.cv.fill(A(b, 0.5f, 0.58f, 0.03f, kPi * 0.1f, kPi * 0.9f, 0.008f), withAlpha(rgb(kSkinShade), 1));
     k.cv.fill(intersect(E(b, 0.5f, 0.72f, 0.09f, 0.05f), R(b, 0, 0.72f, 1, 1, 0)), rgb(0xe84a5f));
+}
+
+// A figure's face, whose hair is a picture of its own laid over it.
+void bareFace(Ctx& c) {
+    Ctx k = c.with(c.b.fit(0.85f));
+    faceFeatures(k);
+}
+
+void face(Ctx& c) {
+    const Box b = c.b.fit(0.85f);
+    Ctx k = c.with(b);
+    const Color hair = c.col(kHair);
+    k.cv.fill(E(b, 0.5f, 0.5f, 0.5f, 0.48f), darker(hair, 0.1f));
+    faceFeatures(k);
     k.cv.fill(P(b, {{0.1f, 0.35f},
                     {0.2f, 0.1f},
                     {0.5f, 0.02f},
@@ -728,6 +779,9 @@ void glyph(Ctx& c, const std::string& n, const Color& ink) {
                 c.cv.fill(
                     R(b, 0.27f + 0.25f * i, 0.27f + 0.25f * j, 0.47f + 0.25f * i, 0.47f + 0.25f * j, 0.04f),
                     ink);
+    } else if (has("replay") || has("restart")) {
+        c.cv.fill(A(b, 0.5f, 0.52f, 0.22f, kPi * 0.1f, kPi * 1.65f, 0.06f), ink);
+        c.cv.fill(P(b, {{0.62f, 0.12f}, {0.8f, 0.3f}, {0.56f, 0.36f}}), ink);
     } else if (has("play") || has("spin")) {
         c.cv.fill(P(b, {{0.38f, 0.26f}, {0.76f, 0.5f}, {0.38f, 0.74f}}), ink);
     } else if (has("close") || has("cloes") || has("no")) {
@@ -738,6 +792,96 @@ void glyph(Ctx& c, const std::string& n, const Color& ink) {
                   ink);
     } else if (has("plus")) {
         c.cv.fill(unite(L(b, 0.3f, 0.5f, 0.7f, 0.5f, 0.06f), L(b, 0.5f, 0.3f, 0.5f, 0.7f, 0.06f)), ink);
+    } else if (has("task")) {
+        // A clipboard with ticked lines.
+        c.cv.fill(R(b, 0.28f, 0.24f, 0.72f, 0.8f, 0.04f), ink);
+        c.cv.fill(R(b, 0.4f, 0.19f, 0.6f, 0.28f, 0.03f), darker(ink, 0.3f));
+        for (int i = 0; i < 3; ++i) {
+            const float v = 0.4f + 0.13f * i;
+            c.cv.fill(unite(L(b, 0.33f, v, 0.37f, v + 0.04f, 0.018f),
+                            L(b, 0.37f, v + 0.04f, 0.43f, v - 0.04f, 0.018f)),
+                      darker(ink, 0.55f));
+            c.cv.fill(L(b, 0.48f, v, 0.66f, v, 0.022f), darker(ink, 0.4f));
+        }
+    } else if (has("daily")) {
+        // A calendar page with its rings and a marked day.
+        c.cv.fill(R(b, 0.24f, 0.28f, 0.76f, 0.76f, 0.05f), ink);
+        c.cv.fill(R(b, 0.24f, 0.28f, 0.76f, 0.4f, 0.05f), darker(ink, 0.35f));
+        for (float u : {0.36f, 0.64f})
+            c.cv.fill(L(b, u, 0.22f, u, 0.33f, 0.025f), ink);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 2; ++j)
+                c.cv.fill(
+                    R(b, 0.3f + 0.14f * i, 0.46f + 0.14f * j, 0.4f + 0.14f * i, 0.56f + 0.14f * j, 0.01f),
+                    i == 2 && j == 1 ? rgb(0xff4f6a) : darker(ink, 0.3f));
+    } else if (has("rank")) {
+        // A podium of three.
+        c.cv.fill(R(b, 0.4f, 0.36f, 0.6f, 0.74f, 0.01f), ink);
+        c.cv.fill(R(b, 0.2f, 0.5f, 0.4f, 0.74f, 0.01f), darker(ink, 0.15f));
+        c.cv.fill(R(b, 0.6f, 0.58f, 0.8f, 0.74f, 0.01f), darker(ink, 0.25f));
+        c.cv.fill(S(b, 0.5f, 0.24f, 0.09f, 0.04f, 5), rgb(kGold));
+    } else if (has("tip")) {
+        // A light bulb.
+        c.cv.fill(C(b, 0.5f, 0.42f, 0.18f), ink);
+        c.cv.fill(R(b, 0.41f, 0.52f, 0.59f, 0.66f, 0.02f), ink);
+        c.cv.fill(R(b, 0.42f, 0.67f, 0.58f, 0.72f, 0.02f), darker(ink, 0.3f));
+        c.cv.fill(R(b, 0.44f, 0.73f, 0.56f, 0.77f, 0.02f), darker(ink, 0.3f));
+    } else if (has("privacy") || has("forparrents")) {
+        // A shield with a tick.
+        c.cv.fill(
+            P(b, {{0.5f, 0.2f}, {0.76f, 0.3f}, {0.72f, 0.58f}, {0.5f, 0.8f}, {0.28f, 0.58f}, {0.24f, 0.3f}}),
+            ink);
+        c.cv.fill(unite(L(b, 0.38f, 0.5f, 0.47f, 0.6f, 0.04f), L(b, 0.47f, 0.6f, 0.64f, 0.38f, 0.04f)),
+                  darker(ink, 0.45f));
+    } else if (has("menu")) {
+        for (int i = 0; i < 3; ++i)
+            c.cv.fill(L(b, 0.3f, 0.36f + 0.14f * i, 0.7f, 0.36f + 0.14f * i, 0.045f), ink);
+    } else if (has("rate")) {
+        // A heart.
+        c.cv.fill(unite(unite(C(b, 0.39f, 0.42f, 0.13f), C(b, 0.61f, 0.42f, 0.13f)),
+                        P(b, {{0.27f, 0.47f}, {0.73f, 0.47f}, {0.5f, 0.76f}})),
+                  ink);
+    } else if (has("visit")) {
+        // A globe.
+        c.cv.fill(outline(C(b, 0.5f, 0.5f, 0.25f), b.s(0.04f)), ink);
+        c.cv.fill(outline(E(b, 0.5f, 0.5f, 0.1f, 0.25f), b.s(0.03f)), ink);
+        c.cv.fill(L(b, 0.25f, 0.5f, 0.75f, 0.5f, 0.03f), ink);
+    } else if (has("store")) {
+        // A shopping bag.
+        c.cv.fill(R(b, 0.27f, 0.38f, 0.73f, 0.78f, 0.04f), ink);
+        c.cv.fill(A(b, 0.5f, 0.38f, 0.13f, kPi, 2 * kPi, 0.04f), ink);
+    } else if (has("save")) {
+        // An arrow down into a tray.
+        c.cv.fill(P(b, {{0.5f, 0.66f},
+                        {0.3f, 0.44f},
+                        {0.42f, 0.44f},
+                        {0.42f, 0.22f},
+                        {0.58f, 0.22f},
+                        {0.58f, 0.44f},
+                        {0.7f, 0.44f}}),
+                  ink);
+        c.cv.fill(R(b, 0.24f, 0.7f, 0.76f, 0.78f, 0.02f), ink);
+    } else if (has("share")) {
+        // Three joined dots.
+        c.cv.fill(L(b, 0.34f, 0.5f, 0.66f, 0.3f, 0.03f), ink);
+        c.cv.fill(L(b, 0.34f, 0.5f, 0.66f, 0.7f, 0.03f), ink);
+        for (auto p : {std::pair{0.34f, 0.5f}, std::pair{0.66f, 0.3f}, std::pair{0.66f, 0.7f}})
+            c.cv.fill(C(b, p.first, p.second, 0.09f), ink);
+    } else if (has("pause")) {
+        c.cv.fill(R(b, 0.33f, 0.28f, 0.45f, 0.72f, 0.02f), ink);
+        c.cv.fill(R(b, 0.55f, 0.28f, 0.67f, 0.72f, 0.02f), ink);
+    } else if (has("last") || has("undo")) {
+        // An arrow turning back.
+        c.cv.fill(A(b, 0.52f, 0.56f, 0.18f, kPi * 1.0f, kPi * 2.25f, 0.06f), ink);
+        c.cv.fill(P(b, {{0.22f, 0.56f}, {0.34f, 0.4f}, {0.46f, 0.58f}}), ink);
+    } else if (has("get")) {
+        // A coin taken.
+        c.cv.fill(C(b, 0.5f, 0.5f, 0.24f), rgb(kGold));
+        c.cv.fill(outline(C(b, 0.5f, 0.5f, 0.24f), b.s(0.03f)), ink);
+        c.cv.fill(S(b, 0.5f, 0.51f, 0.12f, 0.05f, 5), ink);
+    } else if (has("skip")) {
+        for (float u : {0.28f, 0.5f})
+            c.cv.fill(P(b, {{u, 0.3f}, {u + 0.22f, 0.5f}, {u, 0.7f}}), ink);
     } else {
         c.cv.fill(S(b, 0.5f, 0.52f, 0.26f, 0.11f, 5), ink);
     }
@@ -885,21 +1029,41 @@ void line(Ctx& c) {
     c.cv.fill(R(c.b, 0.0f, 0.3f, 1.0f, 0.7f, 0.5f), col);
 }
 
+// A chapter's figure: its stars joined in list order, fitted into the disc (box units, v down). Without the
+// chapter in the table, a closed polygon of 3 + (variant - 1) mod 5 corners.
+std::vector<std::pair<float, float>> figurePath(const Ctx& c) {
+    std::vector<std::pair<float, float>> pts;
+    const std::vector<std::pair<float, float>>* chapter = nullptr;
+    if (c.figures)
+        if (auto it = c.figures->find(c.v); it != c.figures->end() && it->second.size() >= 2)
+            chapter = &it->second;
+    if (chapter) {
+        float x0 = chapter->front().first, x1 = x0, y0 = chapter->front().second, y1 = y0;
+        for (const auto& [x, y] : *chapter) {
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+        const float span = std::max({x1 - x0, y1 - y0, 1.0f});
+        for (const auto& [x, y] : *chapter)
+            pts.emplace_back(0.5f + 0.62f * ((x - (x0 + x1) / 2) / span),
+                             0.5f - 0.62f * ((y - (y0 + y1) / 2) / span));
+        return pts;
+    }
+    const int n = 3 + (std::max(1, c.v) - 1) % 5;
+    for (int i = 0; i <= n; ++i) {
+        const float a = -kPi / 2 + float(i % n) * 2 * kPi / float(n);
+        pts.emplace_back(0.5f + 0.36f * std::cos(a), 0.52f + 0.36f * std::sin(a));
+    }
+    return pts;
+}
+
 void figureIcon(Ctx& c) {
     const Box b = c.b.fit(1.0f);
     Ctx k = c.with(b);
     const Color col = c.pal();
-    const int n = 3 + (std::max(1, c.v) - 1) % 5;
-    std::vector<std::pair<float, float>> pts;
-    for (int i = 0; i < n; ++i) {
-        const float a = -kPi / 2 + i * 2 * kPi / n;
-        pts.emplace_back(0.5f + 0.36f * std::cos(a), 0.52f + 0.36f * std::sin(a));
-    }
+    const std::vector<std::pair<float, float>> pts = figurePath(c);
     k.cv.fill(C(b, 0.5f, 0.5f, 0.48f), withAlpha(lighter(col, 0.75f), 0.9f));
-    for (int i = 0; i < n; ++i) {
-        auto p = pts[size_t(i)], q = pts[size_t((i + 1) % n)];
-        k.cv.fill(L(b, p.first, p.second, q.first, q.second, 0.025f), col);
-    }
+    for (size_t i = 1; i < pts.size(); ++i)
+        k.cv.fill(L(b, pts[i - 1].first, pts[i - 1].second, pts[i].first, pts[i].second, 0.025f), col);
     for (auto& p : pts)
         k.cv.fill(S(b, p.first, p.second, 0.09f, 0.04f, 5), darker(col, 0.1f));
 }
@@ -1454,8 +1618,8 @@ void logo(Ctx& c) {
 
 void atlas(Ctx& c) {
     // Figure parts in a 4 x 4 grid of equal cells, left to right, top to bottom.
-    void (*parts[16])(Ctx&) = {face,  hair, top,     skirt, dress, socks,   nullptr, nullptr,
-                               brows, eyes, earring, blush, lips,  nullptr, nullptr, nullptr};
+    void (*parts[16])(Ctx&) = {bareFace, hair, top,     skirt, dress, socks,   nullptr, nullptr,
+                               brows,    eyes, earring, blush, lips,  nullptr, nullptr, nullptr};
     const Color skin = rgb(kSkin);
     for (int i = 0; i < 16; ++i) {
         const Box cell =
@@ -1574,6 +1738,13 @@ void charMap(Canvas& canvas, const Entry& e, LabelFont* font) {
     const Color rim = rgb(0x4a2c2a);
     for (int i = 0; i < count; ++i) {
         const std::string glyph(1, static_cast<char>(first + i));
+        if (glyph == "/") {
+            // The glyph before a total: a star, so that "/" followed by the number reads as a score.
+            const Box cell{float(i * cellWidth), 0, float(cellWidth), float(canvas.height())};
+            canvas.fill(S(cell, 0.5f, 0.5f, 0.42f, 0.2f, 5), rim);
+            canvas.fill(S(cell, 0.5f, 0.5f, 0.34f, 0.15f, 5), ink);
+            continue;
+        }
         const int x = i * cellWidth + (cellWidth - font->measure(glyph, size)) / 2;
         const int baseline = canvas.height() - canvas.height() / 6;
         for (int dx = -2; dx <= 2; dx += 2)
@@ -1792,7 +1963,47 @@ void drawDigits(Canvas& canvas, LabelFont& font, const Color& colour) {
 
 } // namespace
 
-void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel) {
+FigureTable parseFigureTable(const std::string& csv) {
+    FigureTable table;
+    size_t start = 0;
+    bool header = true;
+    while (start < csv.size()) {
+        size_t end = csv.find('\n', start);
+        if (end == std::string::npos) end = csv.size();
+        const std::string line = csv.substr(start, end - start);
+        start = end + 1;
+        if (header) {
+            header = false;
+            continue;
+        }
+        // Cells split at commas outside quotes.
+        std::vector<std::string> cells(1);
+        bool quoted = false;
+        for (char ch : line) {
+            if (ch == '"')
+                quoted = !quoted;
+            else if (ch == ',' && !quoted)
+                cells.emplace_back();
+            else if (ch != '\r')
+                cells.back() += ch;
+        }
+        if (cells.size() < 4 || cells[0].empty()) continue;
+        const int id = std::atoi(cells[0].c_str());
+        std::vector<std::pair<float, float>>& path = table[id];
+        for (size_t i = 3; i < cells.size(); ++i) {
+            const size_t open = cells[i].find('{'), comma = cells[i].find(','), close = cells[i].find('}');
+            if (open == std::string::npos || comma == std::string::npos || close == std::string::npos)
+                continue;
+            const float x = std::strtof(cells[i].c_str() + open + 1, nullptr);
+            const float y = std::fabs(std::strtof(cells[i].c_str() + comma + 1, nullptr));
+            if (x != 0 || y != 0) path.emplace_back(x, y);
+        }
+    }
+    return table;
+}
+
+void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel,
+                 const FigureTable* figures) {
     if (e.kind == "char_map") {
         charMap(canvas, e, font);
         return;
@@ -1808,7 +2019,8 @@ void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel
           e.variant >= 0 ? std::max(1, e.variant) : variantFromName(stem),
           stem,
           false,
-          Color{}};
+          Color{},
+          figures};
     if (e.colour) {
         c.given = true;
         c.manifest =

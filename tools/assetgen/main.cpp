@@ -1,8 +1,9 @@
 // rink-assetgen: builds the asset pack in the build tree.
 //
 //   rink-assetgen generate --out DIR [--stamp FILE] [--label-font TTF] [--name-labels] [--font-cjk FILE]
-//                          [--font-latin FILE] [--jobs N] MANIFEST...
+//                          [--font-latin FILE] [--figures CSV] [--jobs N] MANIFEST...
 // --name-labels prints each picture's file name on it, for checking the pack; the shipped pack has none.
+// --figures names the practice chapter table whose star paths the chapter pictures draw.
 //   rink-assetgen copy --from DIR --out DIR [--stamp FILE] ROOT...
 #include "Manifest.h"
 #include "Pack.h"
@@ -18,9 +19,11 @@ namespace {
 
 int usage() {
     std::fprintf(
-        stderr, "usage: rink-assetgen generate --out DIR [--stamp FILE] [--label-font TTF] [--name-labels]\n"
-                "                              [--font-cjk FILE] [--font-latin FILE] [--jobs N] MANIFEST...\n"
-                "       rink-assetgen copy --from DIR --out DIR [--stamp FILE] ROOT...\n");
+        stderr,
+        "usage: rink-assetgen generate --out DIR [--stamp FILE] [--label-font TTF] [--name-labels]\n"
+        "                              [--font-cjk FILE] [--font-latin FILE] [--figures CSV] [--jobs N]\n"
+        "                              MANIFEST...\n"
+        "       rink-assetgen copy --from DIR --out DIR [--stamp FILE] ROOT...\n");
     return 2;
 }
 
@@ -74,6 +77,8 @@ int main(int argc, char** argv) {
             ok = value(options.cjkFont);
         else if (a == "--font-latin")
             ok = value(options.latinFont);
+        else if (a == "--figures")
+            ok = value(options.figures);
         else if (a == "--jobs") {
             std::string n;
             ok = value(n);

@@ -31,8 +31,8 @@ MatchActManager::MatchActManager() {
 }
 
 void MatchActManager::loadConfig() {
-    // A reload lets go of the rows it replaces.
-    for (auto* row : _acts) row->release();
+    // Rows read before stay alive for the run: the chosen acts and the pages' row lists point into them.
+    _retired.insert(_retired.end(), _acts.begin(), _acts.end());
     _acts.clear();
     engine::RefPtr<CSVParse> table(CSVParse::create(kConfigFile, false));
     if (!table) {

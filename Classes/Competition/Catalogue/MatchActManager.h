@@ -43,5 +43,6 @@ private:
     MatchActManager();
 
     std::vector<MatchAct*> _acts;
+    std::vector<MatchAct*> _retired; // the acts of earlier reads, never released
     std::vector<MatchAct*> _liveActs;
 };

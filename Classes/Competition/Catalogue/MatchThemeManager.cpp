@@ -40,8 +40,8 @@ MatchThemeManager::MatchThemeManager() {
 }
 
 void MatchThemeManager::loadConfig() {
-    // A reload lets go of the rows it replaces.
-    for (auto* row : _rows) row->release();
+    // Rows read before stay alive for the run: the chosen acts and the pages' row lists point into them.
+    _retired.insert(_retired.end(), _rows.begin(), _rows.end());
     _rows.clear();
     engine::RefPtr<CSVParse> table(CSVParse::create(kConfigFile, false));
     if (!table) {

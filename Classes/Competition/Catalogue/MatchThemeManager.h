@@ -70,6 +70,7 @@ private:
     int drawCase(int theme, const char* prefix);
 
     std::vector<MatchTheme*> _rows;
+    std::vector<MatchTheme*> _retired; // the rows of earlier reads, never released
     int _theme = 0, _case = 0;
     int _lastTheme = 0, _lastCase = 0;
 };

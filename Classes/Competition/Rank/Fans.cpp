@@ -10,12 +10,22 @@ Fans* Fans::getInstance() {
     return instance;
 }
 
+namespace {
+// A negative stored count (a damaged store) reads as 0, so gains still apply.
+int storedCount(const char* key, int fallback) {
+    int value = engine::UserDefault::getInstance()->getIntegerForKey(key, fallback);
+    if (value >= 0) return value;
+    engine::logMessage(engine::LogLevel::Warn, "Fans", "stored %s %d is negative; read as 0", key, value);
+    return 0;
+}
+} // namespace
+
 int Fans::getFans() const {
-    return engine::UserDefault::getInstance()->getIntegerForKey(kFansKey, kDefaultFans);
+    return storedCount(kFansKey, kDefaultFans);
 }
 
 int Fans::getWinGame() const {
-    return engine::UserDefault::getInstance()->getIntegerForKey(kWinGameKey, kDefaultWinGame);
+    return storedCount(kWinGameKey, kDefaultWinGame);
 }
 
 void Fans::setFans(int fans) {

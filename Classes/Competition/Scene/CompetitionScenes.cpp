@@ -12,9 +12,11 @@
 #include "audio/XNAudioUtil.h"
 #include "guide/CommonGuideManager.h"
 #include "guide/NoviceGuideManager.h"
+#include "home/UIButtonLayer.h"
 
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 #include <new>
 
@@ -55,7 +57,8 @@ engine::Scene* ThemeScene::createScene() {
 }
 
 ThemeScene* ThemeScene::create() {
-    return appFramework::autoreleased(new (std::nothrow) ThemeScene(), [](ThemeScene* page) { return page->init(); });
+    return appFramework::autoreleased(new (std::nothrow) ThemeScene(),
+                                      [](ThemeScene* page) { return page->init(); });
 }
 
 bool ThemeScene::init() {
@@ -76,7 +79,8 @@ engine::Scene* MatchScene::createScene() {
 }
 
 MatchScene* MatchScene::create() {
-    return appFramework::autoreleased(new (std::nothrow) MatchScene(), [](MatchScene* page) { return page->init(); });
+    return appFramework::autoreleased(new (std::nothrow) MatchScene(),
+                                      [](MatchScene* page) { return page->init(); });
 }
 
 bool MatchScene::init() {
@@ -90,6 +94,11 @@ void MatchScene::onEnterTransitionDidFinish() {
 }
 
 void MatchScene::initUi() {
-    // The button bar belongs to the shared panels; the match scene's set-up shows none.
-    engine::logMessage(engine::LogLevel::Info, "MatchScene", "no button bar on the match scene");
+    _buttonLayer = UIButtonLayer::create(kBarLayout, true);
+    if (!_buttonLayer) return;
+    _buttonLayer->setCaptureLayers({getBgLayer(), getContentLayer()});
+    _buttonLayer->setDelegate([this](engine::Ref* sender, TouchType type) { onButtonClick(sender, type); });
+    _buttonLayer->setLogo(engine::Sprite::create(kBarLogo));
+    _buttonLayer->playUIAction("default", false);
+    addToUILayer(_buttonLayer, 110);
 }

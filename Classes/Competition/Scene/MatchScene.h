@@ -2,6 +2,8 @@
 
 #include "Competition/Scene/CompetitionScenes.h"
 
+class UIButtonLayer;
+
 // Scene 9: opens the live show once its entry transition has finished.
 class MatchScene : public CompetitionScenePage {
 public:
@@ -9,9 +11,16 @@ public:
     static MatchScene* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
-    // The play scenes' button bar; the scene's set-up does not build it.
+    static constexpr const char* kBarLayout = "btn_ui.csb";
+    static constexpr const char* kBarLogo = "ui/public/photos/logo.png";
+
+    // Builds the play scenes' button bar on the UI sub-layer; the scene's set-up does not call it.
     void initUi();
+    UIButtonLayer* getButtonLayer() const { return _buttonLayer; }
 
 protected:
     MatchScene() = default;
+
+private:
+    UIButtonLayer* _buttonLayer = nullptr;
 };

@@ -22,8 +22,8 @@
 #include "guide/CommonGuideManager.h"
 #include "guide/NoviceGuideLayer.h"
 #include "guide/NoviceGuideManager.h"
-#include "home/GotCSBLayer.h"
 #include "mission/MissionManager.h"
+#include "rewards/RewardPopup.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -235,8 +235,9 @@ void MatchFinishLayer::rewardStep() {
     int coins = rewardCoins();
     AppHelper::lockScreen(this);
     competition::playOnce(_timeline, "out", [this] { AppHelper::unlockScreen(this); });
-    GotCSBLayer::showGotCSBLayer(this, GIFT_COIN, "ui_public/public/currency/coin.png", coins, false,
-                                 [this] { showRank(); });
+    // A pop-up that cannot be built pays at once and goes on to the rank list, so the page never waits.
+    rewardpopup::show(this, rewardpopup::kGiftCoins, "ui_public/public/currency/coin.png", coins,
+                      [this] { showRank(); });
 }
 
 void MatchFinishLayer::showRank() {

@@ -25,6 +25,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -120,9 +121,14 @@ void MatchIntroduceLayer::showMatchIntroduceInfo() {
     if (!_guiding) enableReady();
 }
 
+int MatchIntroduceLayer::shownRows() const {
+    // A case of fewer rows is ready once each of its rows is done; an empty case never is.
+    return _rows.empty() ? -1 : std::min(static_cast<int>(_rows.size()), kRows);
+}
+
 void MatchIntroduceLayer::enableReady() {
     if (auto* ready = findViewByName<engine::ui::Button>(_rootNode, "btn_ready"))
-        ready->setEnabled(_doneCount == kRows);
+        ready->setEnabled(_doneCount == shownRows());
 }
 
 void MatchIntroduceLayer::addModel() {
@@ -223,6 +229,9 @@ void MatchIntroduceLayer::noviceGuide() {
 }
 
 void MatchIntroduceLayer::noviceGuideNoti(engine::Ref*) {
+    // One notice is all the page takes: a later one may reach it while it leaves.
+    engine::NotificationCenter::getInstance()->removeObserver(this, NoviceGuideLayer::kNotification);
+    _listening = false;
     if (!_guiding) return;
     AppHelper::lockScreen(this);
     if (competition::tutorialStep() == 7) {

@@ -47,6 +47,8 @@ protected:
 
 private:
     void enableReady();
+    // Rows shown on the page (at most three), or -1 for a case without rows.
+    int shownRows() const;
 
     int _themeId = -1;
     int _caseIndex = 0;

@@ -152,8 +152,26 @@ public:
     static std::string getCurrentTimeFormat(const std::string& format);
     // Days from 0001-01-01 (day 0).
     static int absDay(const kDate& date);
+    // A new local day against the stored "Year" and "Day": only a day later than the stored one is new. A day
+    // before it (the clock moved back) is not: today's state stays until the clock passes the stored day
+    // again. A stored day out of range (no valid year or day of the year) counts as never stored; one more
+    // than kStoredAheadLimitDays ahead, which no clock move explains, is logged and read as today.
     static bool isNewDay();
     static void resetNewDay();
+
+    // Stored dates and times read back from the settings. A time later than now is kept (the clock was moved
+    // back); one further ahead than this is damaged and reads as now (logged).
+    static constexpr int64_t kStoredAheadLimitDays = 400;
+    // The last second of the year 9999: later stored times are damaged.
+    static constexpr int64_t kLatestStoredSeconds = 253402300799;
+    // A stored time in seconds (milliseconds with perSecond 1000) before 1970 or after 9999 reads as
+    // `fallback`, logged under `key`.
+    static int64_t storedTimeInRange(const char* key, int64_t stored, int64_t fallback,
+                                     int64_t perSecond = 1);
+    // A stored time (or day number, with perDay 1) more than kStoredAheadLimitDays after `now` reads as now,
+    // logged under `key`.
+    static int64_t storedTimeNotFarAhead(const char* key, int64_t stored, int64_t now,
+                                         int64_t perDay = 86400);
 
     // Random numbers from the process-wide 48-bit generator.
     static int randomI(int min, int max);

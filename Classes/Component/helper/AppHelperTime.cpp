@@ -119,6 +119,32 @@ int AppHelper::absDay(const kDate& date) {
     return days + date.day - 1;
 }
 
+namespace {
+// Days from 0001-01-01 to the given day of the year.
+int64_t dayNumber(int64_t year, int yday) {
+    int64_t y = year - 1;
+    return y * 365 + y / 4 - y / 100 + y / 400 + yday;
+}
+} // namespace
+
+int64_t AppHelper::storedTimeInRange(const char* key, int64_t stored, int64_t fallback, int64_t perSecond) {
+    if (stored >= 0 && stored / perSecond <= kLatestStoredSeconds) return stored;
+    engine::logMessage(engine::LogLevel::Warn, kTag, "stored %s %lld is out of range; read as %lld", key,
+                       static_cast<long long>(stored), static_cast<long long>(fallback));
+    return fallback;
+}
+
+int64_t AppHelper::storedTimeNotFarAhead(const char* key, int64_t stored, int64_t now, int64_t perDay) {
+    int64_t ahead = 0;
+    if (stored <= now) return stored;
+    if (!__builtin_sub_overflow(stored, now, &ahead) && ahead / perDay <= kStoredAheadLimitDays)
+        return stored;
+    engine::logMessage(engine::LogLevel::Warn, kTag,
+                       "stored %s %lld lies far ahead of the clock (%lld); read as now", key,
+                       static_cast<long long>(stored), static_cast<long long>(now));
+    return now;
+}
+
 bool AppHelper::isNewDay() {
     std::tm local = engine::Clock::getInstance()->localTime(engine::Clock::getInstance()->nowSeconds());
     int year = local.tm_year + 1900;
@@ -126,15 +152,28 @@ bool AppHelper::isNewDay() {
     auto* store = engine::UserDefault::getInstance();
     int storedYear = store->getIntegerForKey("Year", 0);
     int storedDay = store->getIntegerForKey("Day", 0);
-    if (yday == storedDay) {
-        if (year == storedYear) {
-            engine::log("==== Same day, Same year ====");
-            return false;
-        }
-        engine::log("==== Same day, New Year, Also a New Day !!! ====");
+    if (storedYear < 1 || storedYear > 9999 || storedDay < 0 || storedDay > 365) {
+        if (store->hasKey("Year") || store->hasKey("Day"))
+            engine::logMessage(engine::LogLevel::Warn, kTag, "stored day %d/%d is out of range; a new day",
+                               storedYear, storedDay);
+        engine::log("==== New Day !!! ====");
         return true;
     }
-    engine::log("==== New Day !!! ====");
+    const int64_t today = dayNumber(year, yday);
+    const int64_t stored = storedTimeNotFarAhead("Year/Day", dayNumber(storedYear, storedDay), today, 1);
+    if (stored == today) {
+        engine::log("==== Same day, Same year ====");
+        if (dayNumber(storedYear, storedDay) != today) resetNewDay(); // damaged: today from now on
+        return false;
+    }
+    if (today < stored) {
+        engine::logMessage(engine::LogLevel::Info, kTag,
+                           "the clock is %lld days before the stored day; the stored day's state is kept",
+                           static_cast<long long>(stored - today));
+        return false;
+    }
+    engine::log(yday == storedDay ? "==== Same day, New Year, Also a New Day !!! ===="
+                                  : "==== New Day !!! ====");
     return true;
 }
 

@@ -12,6 +12,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using competitiontest::CompetitionPageTest;
@@ -235,6 +238,41 @@ TEST_F(ActChooserTest, TheTutorialChoosesTheFirstActAndGoesStraightToTheMatchSce
     steps(1);
     EXPECT_TRUE(engine::Director::getInstance()->isRunningSceneTransition());
     EXPECT_TRUE(MatchActManager::getInstance()->getSelectLiveActs().empty()) << "nothing handed over";
+}
+
+// The rectangle a node covers on the screen.
+engine::Rect onScreen(const engine::Node* node) {
+    engine::Vec2 a = node->convertToWorldSpace(engine::Vec2::ZERO);
+    engine::Vec2 b =
+        node->convertToWorldSpace(engine::Vec2(node->getContentSize().width, node->getContentSize().height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// Nothing the player reads covers anything else: the slots' panel and the act strip keep apart and both keep
+// off the skater between her skates and her hips (at scale 0.6 the hips stand 180 points above the skates,
+// the legs 21 points either side of her middle), and each act's stars' bar stays under its ball. The hand
+// the tutorial puts at an act's centre stands on its ball.
+TEST_F(ActChooserTest, TheStripTheSlotsTheSkaterAndTheStarsKeepApart) {
+    open();
+    const engine::Rect strip = onScreen(_page->getStrip());
+    const engine::Rect slots = onScreen(find("Panel_ball", _page));
+    EXPECT_FALSE(strip.intersectsRect(slots)) << "strip " << strip.origin.y << "-" << strip.getMaxY()
+                                              << ", slots " << slots.origin.y << "-" << slots.getMaxY();
+    ASSERT_NE(_page->getRole(), nullptr);
+    const engine::Vec2 feet = _page->getRole()->convertToWorldSpace(engine::Vec2::ZERO);
+    EXPECT_EQ(feet, engine::Vec2(320, 120));
+    const engine::Rect legs(feet.x - 21, feet.y, 42, 180);
+    EXPECT_FALSE(legs.intersectsRect(strip)) << "the strip covers her legs";
+    EXPECT_FALSE(legs.intersectsRect(slots)) << "the slots cover her legs";
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        engine::Node* bar = find("star", actNode(n))->getChildByTag(MatchActLayer::kStarsTag);
+        ASSERT_NE(bar, nullptr);
+        const engine::Rect ball = onScreen(find("btn_act", actNode(n)));
+        EXPECT_FALSE(onScreen(bar).intersectsRect(ball)) << "the stars' bar covers the ball";
+        EXPECT_TRUE(ball.containsPoint(actNode(n)->convertToWorldSpace(
+            engine::Vec2(actNode(n)->getContentSize().width / 2, actNode(n)->getContentSize().height / 2))));
+    }
 }
 
 } // namespace

@@ -87,6 +87,26 @@ TEST_F(ActCatalogueTest, ChosenActsKeepTheirOrderUntilReset) {
     EXPECT_EQ(acts->getConfigDatas(), all);
 }
 
+// The chosen live acts point into the catalogue; a reload of the table keeps the acts they point to.
+TEST_F(ActCatalogueTest, ChosenActsOutliveAReload) {
+    writeTable("configs/act_config.csv", {kActHeader, "7,2,3,12,1,40,5,act_spin", "3,1,1,5,,,2,act_glide"});
+    auto* acts = MatchActManager::getInstance();
+    std::vector<MatchAct*> before = acts->getConfigDatas();
+    ASSERT_EQ(before.size(), 2u);
+    acts->saveSelectLiveActs({before[1], before[0]});
+    writeTable("configs/act_config.csv", {kActHeader, "5,4,2,9,0,,4,act_spiral"});
+    ASSERT_EQ(acts->getConfigDatas().size(), 1u);
+    EXPECT_EQ(acts->getConfigDatas()[0]->getId(), 5);
+    std::vector<MatchAct*> live = acts->getSelectLiveActs();
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(live[0]->getReferenceCount(), 1u);
+    EXPECT_EQ(live[0]->getId(), 3);
+    EXPECT_EQ(live[0]->getActionName(), "act_glide");
+    EXPECT_EQ(live[1]->getReferenceCount(), 1u);
+    EXPECT_EQ(live[1]->getActScore(), 12);
+    EXPECT_EQ(live[1]->getActionName(), "act_spin");
+}
+
 TEST_F(ActCatalogueTest, AnActSharingAKeyWithACatalogueItemIsReported) {
     IRCManager::getInstance()->initConfig("configs/Tomzel0016_IRC_CN.csv");
     writeTable("configs/act_config.csv", {kActHeader, "1201,1,1,5,0,,1,a", "12,1,1,5,0,,1,b"});
@@ -182,6 +202,21 @@ TEST_F(ThemeCatalogueTest, AThemeWithoutRowsDrawsNoCase) {
     threeCases();
     EXPECT_EQ(themes()->getCurThemeRandomCaseId(999), 0);
     EXPECT_TRUE(logs().contains("theme 999 has no cases"));
+}
+
+// A page's list of a case's rows points into the catalogue; a reload keeps those rows.
+TEST_F(ThemeCatalogueTest, APagesRowsOutliveAReload) {
+    threeCases();
+    std::vector<MatchTheme*> rows;
+    themes()->getThemeDatas(rows, 101, 2);
+    ASSERT_EQ(rows.size(), 1u);
+    writeTable("configs/competitionConfig.csv", {kThemeHeader, row(1, 201, 1, 4, 90, 70, 40)});
+    ASSERT_EQ(themes()->getRows().size(), 1u);
+    EXPECT_EQ(rows[0]->getReferenceCount(), 1u);
+    EXPECT_EQ(rows[0]->getThemeId(), 101);
+    EXPECT_EQ(rows[0]->getCaseIndex(), 2);
+    EXPECT_EQ(rows[0]->getCaseRequireIndex(), 3);
+    EXPECT_EQ(rows[0]->getRequireIcon(), "ui_public/competition/require/makeup.png");
 }
 
 TEST_F(ThemeCatalogueTest, CaseValuesComeFromItsLastRow) {

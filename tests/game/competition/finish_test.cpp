@@ -37,6 +37,38 @@ protected:
     void pastIn() { steps(25); }
     static void passScore(int score) { store()->setIntegerForKey("key_theme_pass_score_1011", score); }
     std::string line(const std::string& panel, const std::string& text) { return textOf(text, find(panel)); }
+    // A case of 50 coins and 30 fans won on a balance of 5, past the entry animation.
+    MatchFinishLayer* openWon() {
+        MatchRequireDataManager::getInstance()->setLiveScore(70);
+        passScore(60);
+        Coin::getInstance()->setCoin(5);
+        _fans = Fans::getInstance()->getFans();
+        _wins = Fans::getInstance()->getWinGame();
+        MatchFinishLayer* page = open();
+        pastIn();
+        return page;
+    }
+    // After that win: paid, the page free, the rank list open; closing it leads to the map and pays nothing
+    // more.
+    void expectPaidOnceThenTheRankListToTheMap(MatchFinishLayer* page) {
+        const int fans = _fans, wins = _wins;
+        EXPECT_EQ(Coin::getInstance()->getCoin(), 55);
+        EXPECT_EQ(Fans::getInstance()->getFans(), fans + 30);
+        EXPECT_EQ(Fans::getInstance()->getWinGame(), wins + 1);
+        EXPECT_FALSE(page->isSettling());
+        RankLayer* rank = nullptr;
+        for (engine::Node* child : page->getChildren())
+            if ((rank = dynamic_cast<RankLayer*>(child))) break;
+        ASSERT_NE(rank, nullptr) << "the rank list";
+        seconds(1.5);
+        tapNamed("btn_close", rank);
+        seconds(1.0);
+        EXPECT_TRUE(engine::Director::getInstance()->isRunningSceneTransition()) << "on to the map";
+        EXPECT_EQ(Coin::getInstance()->getCoin(), 55) << "paid once";
+        EXPECT_EQ(Fans::getInstance()->getFans(), fans + 30);
+    }
+
+    int _fans = 0, _wins = 0;
 };
 
 struct ScoreCase {
@@ -150,12 +182,7 @@ TEST_F(FinishTest, ATotalEqualToThePassScoreWinsAndOneBelowLoses) {
 }
 
 TEST_F(FinishTest, AWinPaysCoinsThenFansOnceAndTheButtonsWaitUntilTheRankList) {
-    MatchRequireDataManager::getInstance()->setLiveScore(70);
-    passScore(60);
-    Coin::getInstance()->setCoin(5);
-    int fans = Fans::getInstance()->getFans(), wins = Fans::getInstance()->getWinGame();
-    MatchFinishLayer* page = open();
-    pastIn();
+    MatchFinishLayer* page = openWon();
     ASSERT_TRUE(page->isSettling());
     // Leaving during the wait would lose the reward: the buttons wait.
     tapNamed("btn_home");
@@ -184,20 +211,20 @@ TEST_F(FinishTest, AWinPaysCoinsThenFansOnceAndTheButtonsWaitUntilTheRankList) {
     EXPECT_EQ(Coin::getInstance()->getCoin() + Coin::getInstance()->getOwed(), 55) << "paid or owed";
     seconds(3.0);
     EXPECT_FALSE(store()->hasKey("key_coin_owed"));
-    EXPECT_EQ(Coin::getInstance()->getCoin(), 55);
-    EXPECT_EQ(Fans::getInstance()->getFans(), fans + 30);
-    EXPECT_EQ(Fans::getInstance()->getWinGame(), wins + 1);
-    EXPECT_FALSE(page->isSettling());
-    RankLayer* rank = nullptr;
-    for (engine::Node* child : page->getChildren())
-        if ((rank = dynamic_cast<RankLayer*>(child))) break;
-    ASSERT_NE(rank, nullptr) << "the rank list";
-    seconds(1.5);
-    tapNamed("btn_close", rank);
-    seconds(1.0);
-    EXPECT_TRUE(engine::Director::getInstance()->isRunningSceneTransition()) << "on to the map";
-    EXPECT_EQ(Coin::getInstance()->getCoin(), 55) << "paid once";
-    EXPECT_EQ(Fans::getInstance()->getFans(), fans + 30);
+    expectPaidOnceThenTheRankListToTheMap(page);
+}
+
+// A reward pop-up that cannot be built still pays the prize once and frees the page.
+TEST_F(FinishTest, AWinWithoutItsRewardPopUpPaysOnceAndFreesThePage) {
+    writeText("got.csb", "not a layout");
+    MatchFinishLayer* page = openWon();
+    ASSERT_TRUE(page->isSettling());
+    seconds(3.0);
+    steps(20);
+    EXPECT_TRUE(logs().contains("could not be built"));
+    EXPECT_TRUE(store()->getBoolForKey("key_theme_case_play_101_1", false)) << "the win is stored";
+    EXPECT_EQ(MatchThemeManager::getInstance()->getThemeUnlockTime(101), 1);
+    expectPaidOnceThenTheRankListToTheMap(page);
 }
 
 TEST_F(FinishTest, AfterALossTheButtonsLeaveAtOnce) {

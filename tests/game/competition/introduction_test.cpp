@@ -146,4 +146,67 @@ TEST_F(IntroductionTest, ATutorialNoticeAtAnotherStepUnlocksThePage) {
     EXPECT_TRUE(onScene<MatchThemeSelectLayer>());
 }
 
+// The page takes one tutorial notice: a second one while it leaves does not wake its ready button.
+TEST_F(IntroductionTest, ASecondTutorialNoticeWhileLeavingChangesNothing) {
+    auto* record = MatchRequireDataManager::getInstance();
+    record->setMakeup(true);
+    record->setDress(true);
+    record->setNail(true);
+    tutorialAt(6);
+    open();
+    auto* ready = dynamic_cast<engine::ui::Button*>(find("btn_ready", _page));
+    ASSERT_NE(ready, nullptr);
+    ready->setEnabled(false);
+    NoviceGuideManager::getInstance()->setCompleteStep(7);
+    engine::NotificationCenter::getInstance()->postNotification(NoviceGuideLayer::kNotification);
+    ASSERT_TRUE(onScene<MatchActLayer>());
+    ASSERT_TRUE(onScene<MatchIntroduceLayer>()) << "still playing out";
+    NoviceGuideManager::getInstance()->setCompleteStep(8);
+    engine::NotificationCenter::getInstance()->postNotification(NoviceGuideLayer::kNotification);
+    EXPECT_FALSE(ready->isEnabled()) << "a leaving page";
+    EXPECT_EQ(logs().count("tutorial notice at step 8"), 0u);
+    seconds(0.5);
+    EXPECT_FALSE(onScene<MatchIntroduceLayer>());
+}
+
+// Ready needs every row of the case done: all of them in a case of fewer than three rows.
+TEST_F(IntroductionTest, ACaseOfFewerRowsIsReadyWhenEachOfItsRowsIsDone) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        bool makeup, dress;
+        bool ready;
+    };
+    const Case cases[] = {
+        {"two rows, both done",
+         {"1,101,1,2,60,80,5,50,30,18001,18012,a.png,0,", "2,101,1,3,60,80,5,50,30,18001,18013,b.png,0,"},
+         true,
+         true,
+         true},
+        {"two rows, one done",
+         {"1,101,1,2,60,80,5,50,30,18001,18012,a.png,0,", "2,101,1,3,60,80,5,50,30,18001,18013,b.png,0,"},
+         true,
+         false,
+         false},
+        {"one row, done", {"1,101,1,2,60,80,5,50,30,18001,18012,a.png,0,"}, true, false, true},
+        {"no row of the case", {"1,101,2,2,60,80,5,50,30,18001,18012,a.png,0,"}, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = std::string(kThemeHeader) + "\r\n";
+        for (const std::string& row : c.rows)
+            text += row + "\r\n";
+        writeText("configs/competitionConfig.csv", text);
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+        reloadCatalogues();
+        auto* record = MatchRequireDataManager::getInstance();
+        record->resetData();
+        record->setMakeup(c.makeup);
+        record->setDress(c.dress);
+        open();
+        EXPECT_EQ(readyEnabled(), c.ready);
+        _page->removeFromParent();
+    }
+}
+
 } // namespace

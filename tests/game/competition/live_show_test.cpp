@@ -1,10 +1,12 @@
 #include "CompetitionPageTest.h"
 
+#include "Competition/Scene/MatchScene.h"
 #include "Competition/View/CheerSprite.h"
 #include "Competition/View/MatchFinishLayer.h"
 #include "Competition/View/MatchLiveLayer.h"
 #include "Competition/View/role/Role.h"
 #include "guide/NoviceGuideLayer.h"
+#include "home/UIButtonLayer.h"
 
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
@@ -222,6 +224,28 @@ TEST_F(LiveShowTest, ATutorialAtAnotherStepStillRunsTheShow) {
     while (!_page->isShowOver())
         steps(1);
     EXPECT_EQ(nowMillis() / 1000, startSecond + 31);
+}
+
+} // namespace
+
+namespace {
+
+class MatchSceneTest : public competitiontest::CompetitionPageTest {};
+
+// The match scene's set-up shows no bar; its initUi builds the play scenes' bar on the UI sub-layer at z 110,
+// capturing the background and content sub-layers.
+TEST_F(MatchSceneTest, InitUiBuildsTheButtonBar) {
+    MatchScene* page = MatchScene::create();
+    ASSERT_NE(page, nullptr);
+    scene()->addChild(page);
+    EXPECT_EQ(page->getButtonLayer(), nullptr) << "not built by the set-up";
+    page->initUi();
+    UIButtonLayer* bar = page->getButtonLayer();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getParent(), page->getUILayer());
+    EXPECT_EQ(bar->getLocalZOrder(), 110);
+    EXPECT_NE(find("btn_map", bar), nullptr);
+    EXPECT_NE(find("btn_done", bar), nullptr);
 }
 
 } // namespace

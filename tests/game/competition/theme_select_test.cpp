@@ -215,4 +215,15 @@ TEST_F(ThemeSelectTest, ATutorialAtAnotherStepLetsThePlayerChoose) {
     EXPECT_TRUE(logs().contains("tutorial at step 2; the page runs without it"));
 }
 
+// The map button stands clear of the coin counter: a tap at its centre leaves for the map.
+TEST_F(ThemeSelectTest, TheMapButtonAnswersATapAtItsCentre) {
+    notFirstVisit();
+    open();
+    seconds(1.0);
+    tapNamed("btn_map", _page);
+    EXPECT_EQ(played("sounds/ui/bt_common.mp3"), 1u);
+    steps(2);
+    EXPECT_TRUE(engine::Director::getInstance()->isRunningSceneTransition()) << "on to the map";
+}
+
 } // namespace

@@ -105,6 +105,42 @@ TEST_F(BoardTest, ADragCanOnlyBeginOnTheCurrentStar) {
     EXPECT_NE(dragLine(page, 2), nullptr);
 }
 
+// The star a completing line reaches keeps its drag line, shrunk back to the dot picture's size on release
+// (only the star the line left loses its own).
+TEST_F(BoardTest, TheLastStarKeepsItsRestingDragLine) {
+    struct Case {
+        int chapter;
+        std::vector<int> stars;
+        int last;
+    };
+    const Case cases[] = {
+        {1, {0, 1, 2}, 2}, {1, {2, 1, 0}, 0}, {4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 14}};
+    auto* dot = engine::ui::Scale9Sprite::create("content/public/dot1.png");
+    ASSERT_NE(dot, nullptr);
+    const engine::Size rest = dot->getContentSize();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        Page* page = openBoard(c.chapter);
+        ASSERT_NE(page, nullptr);
+        std::vector<Vec2> points;
+        for (int star : c.stars)
+            points.push_back(page->dotScreenPos(star));
+        glView()->touchBeganAt(1, points.front());
+        for (size_t i = 1; i < points.size(); ++i)
+            glView()->touchMovedAt(1, points[i]);
+        ASSERT_TRUE(page->getIsPass());
+        engine::Node* line = dragLine(page, c.last);
+        ASSERT_NE(line, nullptr) << "the last star's drag line";
+        glView()->touchEndedAt(1, points.back());
+        EXPECT_EQ(dragLine(page, c.last), line);
+        EXPECT_FLOAT_EQ(line->getContentSize().width, rest.width);
+        EXPECT_FLOAT_EQ(line->getContentSize().height, rest.height);
+        EXPECT_EQ(dragLine(page, c.stars[c.stars.size() - 2]), nullptr) << "the star the line left";
+        page->removeFromParent();
+        TrainManager::getInstance()->resetData();
+    }
+}
+
 TEST_F(BoardTest, DrawnLinesJoinTheStarsOnScreen) {
     Page* page = openBoard(1);
     drawScreenFrame();

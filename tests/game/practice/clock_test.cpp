@@ -100,6 +100,33 @@ TEST_F(ClockTest, AChapterPassedInTimeIsRecordedScoredAndUnlocksTheNext) {
     EXPECT_EQ(countOnScene<Page>(), 1);
 }
 
+// The arrow the finish panel shows after a pass answers a tap where it is drawn, and so does the replay
+// mark after a time-out.
+TEST_F(ClockTest, TheFinishPanelsMarksAnswerATapWhereTheyAreDrawn) {
+    for (bool pass : {true, false}) {
+        SCOPED_TRACE(pass ? "next" : "replay");
+        Page* page = openBoard(1);
+        if (pass)
+            dragStars(page, {0, 1, 2});
+        else
+            page->countDownFinish();
+        seconds(0.5);
+        engine::Node* finish = uiChild(page, "excise_finish");
+        ASSERT_NE(finish, nullptr);
+        engine::Node* mark = finish->findNodeByName(pass ? "next_mark" : "replay_mark");
+        ASSERT_NE(mark, nullptr);
+        ASSERT_TRUE(shown(finish, pass ? "next" : "replay"));
+        const engine::Size size = mark->getContentSize();
+        press(mark->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        Page* next = onScene<Page>();
+        ASSERT_NE(next, nullptr);
+        EXPECT_NE(next, page);
+        EXPECT_EQ(next->getChapter(), pass ? 2 : 1);
+        next->removeFromParent();
+        TrainManager::getInstance()->resetData();
+    }
+}
+
 TEST_F(ClockTest, ASecondPassInTheRunOnlyCountsForTheMissionAndTheRoute) {
     auto* store = engine::UserDefault::getInstance();
     Page* first = openBoard(1);

@@ -111,6 +111,16 @@ TEST_F(RankLayerTest, RowsRunFromTheTopWithMedalsForTheFirstThree) {
     EXPECT_NE(textureOf(list[7], "rank_node"), picture("ui_public/rank/myrank.png"));
 }
 
+// Every picture the page loads is in the pack, the medal of the row that only measures the row size
+// (position 0) included.
+TEST_F(RankLayerTest, EveryPictureThePageLoadsIsInThePack) {
+    writeField({900, 800, 700, 600});
+    ASSERT_NE(open(), nullptr);
+    steps(90);
+    EXPECT_FALSE(logs().contains("not found")) << "a missing picture";
+    EXPECT_NE(picture("ui_public/rank/rank0.png"), nullptr);
+}
+
 TEST_F(RankLayerTest, APlayerInSecondPlaceShowsTheSilverMedalAndStaysAtTheTop) {
     writeField({900, 100, 50, 20, 10});
     RankLayer* page = open();

@@ -154,6 +154,72 @@ TEST_F(DailyBonusTest, SevenClaimsOnSevenDayNumbersThenNothingEver) {
         EXPECT_TRUE(slotWidget(layer, day, "day_p")->isVisible()) << day;
 }
 
+TEST_F(DailyBonusTest, MovingTheClockBackOpensNothingUntilItPassesTheClaimedDayAgain) {
+    // Claimed on Jan 3; then the clock alternates with Jan 2, as four starts would.
+    setNow(kJan1 + 2 * 86400LL + 3600);
+    ASSERT_NE(openAndClaim(), nullptr);
+    ASSERT_EQ(_payouts.size(), 1u);
+    _payouts.back().take();
+    ASSERT_EQ(store()->getIntegerForKey("key_last_get_day", 0), kJan1Day + 2);
+    struct Step {
+        long long now;
+        bool due;
+    };
+    for (const Step& step : {Step{kJan1 + 86400LL + 3600, false},     // back to Jan 2
+                             Step{kJan1 + 2 * 86400LL + 7200, false}, // Jan 3 again, claimed
+                             Step{kJan1 - 300 * 86400LL, false},      // far back
+                             Step{kJan1 + 3 * 86400LL + 60, true}}) { // Jan 4: the next day
+        setNow(step.now);
+        EXPECT_EQ(DailyBoundsLayer::isDailyBoundsTime(), step.due) << step.now;
+    }
+    EXPECT_EQ(store()->getIntegerForKey("key_last_get_day", 0), kJan1Day + 2)
+        << "kept while the clock was back";
+    EXPECT_EQ(store()->getIntegerForKey("key_daily", 0), 1);
+    EXPECT_EQ(coins(), 10) << "one claim";
+}
+
+struct StoredBonusCase {
+    long long lastDay; // stored "key_last_get_day"
+    int daily;         // stored "key_daily"
+    bool due;          // on Jan 1
+    int lastDayAfter;
+    const char* log;
+};
+
+TEST_F(DailyBonusTest, DamagedStoredDaysAreClampedWithALogLine) {
+    const StoredBonusCase cases[] = {
+        {kJan1Day + 401, 1, false, kJan1Day, "lies far ahead of the clock"}, // no clock move explains it
+        {kJan1Day + 400, 1, false, kJan1Day + 400, nullptr},                 // a clock far back: kept
+        {-5, 1, true, -5, nullptr},                                          // before any clock: due
+        {INT32_MAX, 1, false, kJan1Day, "lies far ahead of the clock"},
+        {kJan1Day - 1, -4, true, kJan1Day - 1, "stored key_daily -4 is out of range 0..7"},
+        {kJan1Day - 1, 99, false, kJan1Day - 1, "stored key_daily 99 is out of range 0..7"},
+    };
+    for (const StoredBonusCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lastDay) + " / " + std::to_string(c.daily));
+        store()->setIntegerForKey("key_last_get_day", static_cast<int>(c.lastDay));
+        store()->setIntegerForKey("key_daily", c.daily);
+        EXPECT_EQ(DailyBoundsLayer::isDailyBoundsTime(), c.due);
+        EXPECT_EQ(store()->getIntegerForKey("key_last_get_day", 0), c.lastDayAfter);
+        if (c.log) {
+            EXPECT_TRUE(logs().contains(c.log));
+        }
+        EXPECT_GE(DailyBoundsLayer::getSavedDaily(), 0);
+        EXPECT_LE(DailyBoundsLayer::getSavedDaily(), 7);
+    }
+    // A negative count claims day 1 next, never a day 0 that pays nothing.
+    store()->setIntegerForKey("key_last_get_day", kJan1Day - 1);
+    store()->setIntegerForKey("key_daily", -4);
+    DailyBoundsLayer* layer = DailyBoundsLayer::showInNode(scene(), DAILY_SHOW_ON_REQUEST, nullptr);
+    ASSERT_NE(layer, nullptr);
+    steps(25);
+    EXPECT_EQ(claimable(layer), (std::vector<int>{1}));
+    tapNode(slotWidget(layer, 1, "btn_day_d"));
+    steps(20);
+    ASSERT_EQ(_payouts.size(), 1u);
+    EXPECT_EQ(_payouts.back().amount, 10);
+}
+
 TEST_F(DailyBonusTest, CoinsNotTakenBeforeTheSceneWentCanBeClaimedAgainAndArePaidOnce) {
     ASSERT_NE(openAndClaim(), nullptr);
     ASSERT_EQ(_payouts.size(), 1u);

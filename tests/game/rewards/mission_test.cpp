@@ -147,6 +147,35 @@ INSTANTIATE_TEST_SUITE_P(
                       DayCase{"NewYearSameDayOfYear", 0, kJan1 - 365 * 86400, kJan1, true}),
     [](const ::testing::TestParamInfo<DayCase>& param) { return std::string(param.param.name); });
 
+TEST_F(MissionTest, TheDayTurnsInOneCommitAndAClockMovedBackKeepsTheStoredDaysMissions) {
+    auto* manager = MissionManager::getInstance();
+    setNow(kJan1 + 2 * 86400 + 3600); // Jan 3
+    manager->refreshMission();
+    manager->finishMission(1, 1);
+    store()->setBoolForKey(MissionManager::missionKey("key_daily_mission_get_reward", 1).c_str(), true);
+    store()->flush();
+    struct Step {
+        long long now;
+        bool kept; // the completion and the taken mark of Jan 3 are still there
+    };
+    for (const Step& step : {Step{kJan1 + 86400 + 3600, true},       // Jan 2: back, nothing resets
+                             Step{kJan1 + 2 * 86400 + 7200, true},   // Jan 3 again
+                             Step{kJan1 - 200 * 86400LL, true},      // far back
+                             Step{kJan1 + 3 * 86400 + 60, false}}) { // Jan 4: a new day
+        setNow(step.now);
+        int commits = store()->commitCount();
+        manager->refreshMission();
+        EXPECT_EQ(complete(1), step.kept) << step.now;
+        EXPECT_EQ(store()->getBoolForKey(
+                      MissionManager::missionKey("key_daily_mission_get_reward", 1).c_str(), false),
+                  step.kept)
+            << step.now;
+        EXPECT_EQ(store()->commitCount() - commits, step.kept ? 0 : 1) << "the day turns in one commit";
+    }
+    EXPECT_EQ(store()->getIntegerForKey("Day", -1), 3) << "Jan 4";
+    EXPECT_TRUE(logs().contains("the clock is 1 days before the stored day; the stored day's state is kept"));
+}
+
 TEST_F(MissionTest, AReportAfterMidnightCountsForTheNewDay) {
     auto* manager = MissionManager::getInstance();
     setNow(kJan1 + 3600);

@@ -254,8 +254,25 @@ struct DayCase {
 
 TEST_F(AppHelperTest, NewDayAgainstTheStoredYearAndDay) {
     const DayCase cases[] = {
-        {2025, 100, 2025, 100, false}, {2025, 100, 2026, 100, true}, {2025, 100, 2025, 101, true},
-        {2025, 100, 2025, 99, true},   {-1, -1, 2026, 0, true},      {-1, -1, 2026, 5, true},
+        {2025, 100, 2025, 100, false},
+        {2025, 100, 2026, 100, true},
+        {2025, 100, 2025, 101, true},
+        {-1, -1, 2026, 0, true},
+        {-1, -1, 2026, 5, true},
+        // A day before the stored one (the clock moved back) is not new, a year back neither.
+        {2025, 100, 2025, 99, false},
+        {2025, 100, 2024, 100, false},
+        {2025, 0, 2024, 365, false},
+        // The first day of a year after the last of the year before.
+        {2024, 365, 2025, 0, true},
+        // Out of range: as if never stored.
+        {2025, -3, 2025, 10, true},
+        {2025, 366, 2025, 10, true},
+        {0, 5, 2025, 10, true},
+        {99999, 5, 2025, 10, true},
+        // 290 days back is still a clock moved back; more than 400 days ahead is damaged, read as today.
+        {2025, 300, 2025, 10, false},
+        {2027, 100, 2025, 100, false},
     };
     auto* store = engine::UserDefault::getInstance();
     for (const auto& c : cases) {

@@ -50,7 +50,9 @@ TEST_F(LocalizationTest, RootsFollowTheStoredLanguageElseTheDeviceLanguage) {
         {"", "zh", {"res-normal-zh", "res-normal", "fonts"}, "zh", true},
         {"zh", "en", {"res-normal-zh", "res-normal", "fonts"}, "zh", true},
         {"en", "zh", {"res-normal-en", "res-normal", "fonts"}, "en", false},
-        {"fr", "zh", {"res-normal-fr", "res-normal", "fonts"}, "fr", false},
+        // A language the pack has no strings for falls back to English, stored for later starts.
+        {"fr", "zh", {"res-normal-en", "res-normal", "fonts"}, "en", false},
+        {"aaaaaaaa", "zh", {"res-normal-en", "res-normal", "fonts"}, "en", false},
         // A stored value that is no language code never reaches a folder name.
         {"../../etc", "zh", {"res-normal-zh", "res-normal", "fonts"}, "zh", true},
         {"en/x", "en", {"res-normal-en", "res-normal", "fonts"}, "en", false},
@@ -70,6 +72,8 @@ TEST_F(LocalizationTest, RootsFollowTheStoredLanguageElseTheDeviceLanguage) {
         Localization::getInstance()->clearSearchPath();
         EXPECT_EQ(Localization::getInstance()->getRoots(), c.roots);
     }
+    EXPECT_TRUE(logs().contains("the pack has no strings for language \"fr\"; en is used"));
+    EXPECT_TRUE(logs().contains("the pack has no strings for language \"aaaaaaaa\"; en is used"));
 }
 
 TEST_F(LocalizationTest, SubFoldersFollowTheRootsAndClearingTwiceGivesTheSameRoots) {

@@ -1,0 +1,11 @@
+# The kill tests run the program with its Java part and a preloaded probe that sees the store's commits.
+add_library(commit_probe MODULE ${dir}/commit_probe.c)
+target_link_libraries(commit_probe PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(${name} PRIVATE RINK_COMMIT_PROBE="$<TARGET_FILE:commit_probe>")
+target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/game/playthrough)
+add_dependencies(${name} commit_probe rink-salon game assets)
+if(TARGET rink_java)
+  add_dependencies(${name} rink_java)
+endif()
+set(folder_labels playthrough jvm)
+set(folder_timeout 900)

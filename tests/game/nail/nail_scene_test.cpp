@@ -20,6 +20,9 @@ namespace {
 
 using nailtest::NailTest;
 
+// Rows of a stroke over a designed nail (about 350 points tall), narrower than the brush's 60-point stamp.
+constexpr float kRows = 32, kRemoverRows = 24;
+
 bool polishRed(const engine::Color4B& c) {
     // Colour 1, #e84a5f.
     return std::abs(c.r - 0xe8) < 40 && std::abs(c.g - 0x4a) < 40 && std::abs(c.b - 0x5f) < 40;
@@ -168,7 +171,7 @@ TEST_F(NailSceneTest, APolishStrokeColoursTheNailOnlyAndRecordsTheColour) {
     design(3);
     NailItem* n = page()->getCurrentNail();
     const engine::Rect box = bedBox(n);
-    stroke(trayTool(1), zigzag(box, 8));
+    stroke(trayTool(1), zigzag(box, kRows));
     EXPECT_EQ(page()->getChosenMap().count("colortool"), 1u);
     EXPECT_EQ(page()->getChosenMap().at("colortool"), 1);
     drawFrame();
@@ -176,6 +179,66 @@ TEST_F(NailSceneTest, APolishStrokeColoursTheNailOnlyAndRecordsTheColour) {
     // Outside the nail's outline the polish never shows.
     EXPECT_FALSE(polishRed(pixelAt(box.getMinX() - 12, box.getMidY())));
     EXPECT_FALSE(polishRed(pixelAt(box.getMaxX() + 12, box.getMidY())));
+}
+
+TEST_F(NailSceneTest, ABrushHeldOverTheNailIsDrawnThere) {
+    ASSERT_NE(open(), nullptr);
+    chooseShape(1);
+    design(3);
+    Tool* t = trayTool(1);
+    ASSERT_NE(t, nullptr);
+    const engine::Vec2 start = worldOf(t->getNormalSprite());
+    const engine::Vec2 over = bedCentre(page()->getCurrentNail());
+    glView()->touchBeganAt(1, start);
+    steps(1);
+    for (int i = 1; i <= 10; ++i) {
+        glView()->touchMovedAt(1, start + (over - start) * (i / 10.0f));
+        steps(1);
+    }
+    seconds(0.4); // out of the bottle and turned; from now on it follows the finger
+    glView()->touchMovedAt(1, over + engine::Vec2(1, 0));
+    steps(1);
+    engine::Sprite* brush = t->getUseSprite();
+    const engine::Vec2 at = brush->convertToWorldSpace(
+        engine::Vec2(brush->getContentSize().width / 2, brush->getContentSize().height / 2));
+    ASSERT_GT(at.y, 500.0f) << "the brush stands over the nail, above the tray";
+    const engine::Rect around(at.x - 30, at.y - 30, 60, 60);
+    auto sample = [&] {
+        drawFrame();
+        int w = 0, h = 0;
+        return region(around, &w, &h);
+    };
+    const std::vector<uint8_t> shown = sample();
+    brush->setVisible(false);
+    const std::vector<uint8_t> hidden = sample();
+    brush->setVisible(true);
+    ASSERT_EQ(shown.size(), hidden.size());
+    size_t differ = 0;
+    for (size_t i = 0; i + 3 < shown.size(); i += 4)
+        if (!enginetest::colorNear(engine::Color4B(shown[i], shown[i + 1], shown[i + 2], shown[i + 3]),
+                                   engine::Color4B(hidden[i], hidden[i + 1], hidden[i + 2], hidden[i + 3]),
+                                   10))
+            ++differ;
+    EXPECT_GT(differ, shown.size() / 4 / 6) << "at least a sixth of the square shows the brush";
+    glView()->touchEndedAt(1, over);
+    steps(2);
+}
+
+TEST_F(NailSceneTest, ThePolishedNailShowsOnTheWholeHand) {
+    ASSERT_NE(open(), nullptr);
+    chooseShape(1);
+    design(3);
+    NailItem* n = page()->getCurrentNail();
+    stroke(trayTool(1), zigzag(bedBox(n), kRows));
+    press("btn_done_Single");
+    seconds(1.5); // back to the whole hand
+    ASSERT_FLOAT_EQ(hand()->getScale(), 0.9f);
+    const engine::Rect box = bedBox(n);
+    drawFrame();
+    // A nail of the whole hand is a finger's width: more than 30 x 40 points, most of it polished.
+    EXPECT_GT(box.size.width, 30.0f);
+    EXPECT_GT(box.size.height, 40.0f);
+    EXPECT_GT(countPixels(box, polishRed), 600) << "the polish is seen on the hand";
 }
 
 TEST_F(NailSceneTest, AColourCountsOnlyWhenOneUseCoversMoreThanTenOfTheTwentyFiveCells) {
@@ -208,12 +271,12 @@ TEST_F(NailSceneTest, TheCottonPadWipesThePolishAndItsRecords) {
     design(3);
     NailItem* n = page()->getCurrentNail();
     const engine::Rect box = bedBox(n);
-    stroke(trayTool(1), zigzag(box, 8));
+    stroke(trayTool(1), zigzag(box, kRows));
     tapTab("btn_blingcolor");
-    stroke(trayTool(1), zigzag(box, 8));
+    stroke(trayTool(1), zigzag(box, kRows));
     EXPECT_EQ(page()->getChosenMap().count("colortool"), 1u);
     EXPECT_EQ(page()->getChosenMap().count("blingtool"), 1u) << "glitter over polish keeps both";
-    stroke(page()->getRemoverTool(), zigzag(box, 6));
+    stroke(page()->getRemoverTool(), zigzag(box, kRemoverRows));
 
     EXPECT_EQ(page()->getChosenMap().count("colortool"), 0u);
     EXPECT_EQ(page()->getChosenMap().count("blingtool"), 0u);
@@ -254,7 +317,7 @@ TEST_F(NailSceneTest, ApplyToAllCopiesTheDesignedNailOntoTheOtherFour) {
     chooseShape(1);
     design(3);
     NailItem* source = page()->getCurrentNail();
-    stroke(trayTool(1), zigzag(bedBox(source), 8));
+    stroke(trayTool(1), zigzag(bedBox(source), kRows));
     tapTab("btn_pattern");
     EXPECT_EQ(adapter()->getType(), "pattern");
     tapCell(1);

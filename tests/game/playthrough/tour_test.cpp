@@ -25,6 +25,7 @@ struct Tour {
     int width, height;
     const char* script;
     int frames;
+    bool everyPlace; // the map's places too, where the known findings are drawn
 };
 
 struct Place {
@@ -278,7 +279,7 @@ void runTour(const Tour& tour, const std::vector<Place>& places) {
             if (text.find(kKnownChineseInEnglish[k]) != std::string::npos) known = knownSeen[k] = true;
         EXPECT_TRUE(known) << "Chinese in the English game: \"" << text << "\"";
     }
-    for (size_t k = 0; k < kKnownChineseInEnglish.size(); ++k)
+    for (size_t k = 0; k < kKnownChineseInEnglish.size() && tour.everyPlace; ++k)
         EXPECT_TRUE(knownSeen[k]) << "\"" << kKnownChineseInEnglish[k]
                                   << "\" is no longer drawn: take it off the known findings";
 }
@@ -343,12 +344,39 @@ const std::vector<Place> kPlaces640x960 = {
     {10170, "map at the end"},
 };
 
+// The title page and the map's pop-ups and bar at 1000 x 750 and the frames they are on screen at.
+constexpr int kTour1000x750Frames = 3100;
+const std::vector<Place> kPlaces1000x750 = {
+    {180, "title page"},
+    {330, "title settings"},
+    {870, "seven-day bonus"},
+    {960, "bonus taken"},
+    {1050, "theme tip"},
+    {1170, "rating prompt"},
+    {1260, "map"},
+    {1410, "fortune wheel"},
+    {1710, "free store"},
+    {2010, "daily missions"},
+    {2310, "map settings"},
+    {2610, "seven-day bonus again"},
+    {2880, "theme tip again"},
+    {3090, "map at the end"},
+};
+
+TEST(Tour, EnglishAt1000x750) {
+    runTour({"en", 1000, 750, "tour_1000x750.txt", kTour1000x750Frames, false}, kPlaces1000x750);
+}
+
+TEST(Tour, ChineseAt1000x750) {
+    runTour({"zh", 1000, 750, "tour_1000x750.txt", kTour1000x750Frames, false}, kPlaces1000x750);
+}
+
 TEST(Tour, EnglishAt640x960) {
-    runTour({"en", 640, 960, "tour_640x960.txt", kTourFrames}, kPlaces640x960);
+    runTour({"en", 640, 960, "tour_640x960.txt", kTourFrames, true}, kPlaces640x960);
 }
 
 TEST(Tour, ChineseAt640x960) {
-    runTour({"zh", 640, 960, "tour_640x960.txt", kTourFrames}, kPlaces640x960);
+    runTour({"zh", 640, 960, "tour_640x960.txt", kTourFrames, true}, kPlaces640x960);
 }
 
 } // namespace

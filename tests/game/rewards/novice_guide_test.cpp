@@ -122,10 +122,10 @@ TEST_F(NoviceGuideTest, TheHandIsDrawnOverWhatComesAfterItsTarget) {
     auto housePurple = [](const engine::Color4B& c) {
         return enginetest::colorNear(c, {120, 60, 200, 255}, 6);
     };
-    drawFrame();
+    drawScreenFrame();
     const int shown = countPixels(around, housePurple);
     hand->setVisible(false);
-    drawFrame();
+    drawScreenFrame();
     const int hidden = countPixels(around, housePurple);
     hand->setVisible(true);
     const int all = countPixels(around, [](const engine::Color4B&) { return true; });

@@ -183,7 +183,7 @@ protected:
 
     // Saves the frame and checks the texts drawn on it.
     void snap(const std::string& name) {
-        drawFrame();
+        drawScreenFrame();
         _last = name;
         char file[128];
         std::snprintf(file, sizeof file, "/%02d-%s.png", ++_count, name.c_str());

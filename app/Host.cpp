@@ -1,6 +1,7 @@
 #include "Host.h"
 
 #include "AdCard.h"
+#include "DeviceCard.h"
 #include "Screenshot.h"
 #include "WindowGLView.h"
 
@@ -249,6 +250,7 @@ bool Host::openWindow() {
         return false;
     }
     _window->setBeforeSwap([this] { onFrameDrawn(); });
+    _window->setInputTaken([this] { return inputTaken(); });
     _window->setLifecycleHandlers([this] { enterBackground(); }, [this] { enterForeground(); });
     return true;
 }
@@ -370,12 +372,51 @@ bool Host::coveredByAd() const {
     return _started_ok && !_inBackground && !director->isAnimating() && !director->isEnded();
 }
 
+bool Host::inputTaken() const {
+    return coveredByAd() || (_cardModal && !_shownCard.empty());
+}
+
+void Host::readDeviceCard() {
+    std::string shown;
+#if RINK_HAVE_JNI
+    if (_java) shown = engine::JniHelper::callStaticStringMethod("rz/device/Device", "shownCard");
+#endif
+    if (shown == _shownCard) return;
+    bool modal = false;
+    std::string title, text;
+    if (!DeviceCard::parse(shown, modal, title, text)) shown.clear();
+    if (shown == _shownCard) return;
+    if (!_shownCard.empty())
+        engine::logMessage(engine::LogLevel::Info, kTag, "frame %d: the Java part's card \"%s\" has gone",
+                           _frame, _cardTitle.c_str());
+    _shownCard = shown;
+    _cardModal = modal;
+    _cardTitle = title.empty() ? text : title;
+    if (shown.empty()) return;
+    engine::logMessage(engine::LogLevel::Info, kTag, "frame %d: the Java part shows the card \"%s\"%s",
+                       _frame, _cardTitle.c_str(), modal ? " over the game" : " (a toast)");
+    // As on a phone, fingers on the game are cancelled when a dialog or page covers it.
+    if (modal) _view->cancelAllTouches();
+}
+
+void Host::drawDeviceCard() {
+    if (_shownCard.empty() || _cardShown || !_view || !_view->isOpenGLReady()) return;
+    if (!_deviceCard) _deviceCard = std::make_unique<DeviceCard>();
+    _deviceCard->draw(_view, _shownCard);
+}
+
 void Host::apply(const ScriptEvent& e) {
     engine::GLView* view = _view;
     bool toGame = e.kind == ScriptEvent::Kind::Background || e.kind == ScriptEvent::Kind::Foreground;
     if (!toGame && coveredByAd()) {
         engine::logMessage(engine::LogLevel::Info, kTag,
                            "frame %d: the advertisement takes the input of script line %d", _frame, e.line);
+        return;
+    }
+    if (!toGame && inputTaken()) {
+        engine::logMessage(engine::LogLevel::Info, kTag,
+                           "frame %d: the card \"%s\" takes the input of script line %d", _frame,
+                           _cardTitle.c_str(), e.line);
         return;
     }
     switch (e.kind) {
@@ -442,6 +483,10 @@ void Host::capturePending() {
 }
 
 void Host::onFrameDrawn() {
+    if (!_cardShown) {
+        readDeviceCard();
+        drawDeviceCard();
+    }
     if (_firstFrame < 0) {
         glFinish(); // the first frame counts once it is finished, not once it is queued
         _firstFrame = now() - _started;
@@ -505,6 +550,7 @@ int Host::finish() {
             capturePending();
         } else {
             director->drawScene();
+            drawDeviceCard();
             capturePending();
         }
     }
@@ -513,6 +559,7 @@ int Host::finish() {
     // What the game wrote and has not flushed yet is kept, as when the app is closed on a phone.
     if (_started_ok) engine::UserDefault::getInstance()->flush();
     _adCard.reset();
+    _deviceCard.reset();
     if (engine::AudioEngine::hasInstance()) engine::AudioEngine::destroyInstance();
     director->setOpenGLView(nullptr);
     _view = nullptr;

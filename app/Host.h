@@ -18,13 +18,15 @@ class Scene;
 namespace host {
 
 class AdCard;
+class DeviceCard;
 class WindowGLView;
 
 // One run of the game on Linux, the way a phone runs it: the game library and the Java part are loaded,
 // the application delegate launches, and the director is driven in a window (real time) or headless
 // (fixed 1/60 s steps on a manual clock that starts at a fixed instant, the Java part's delays counted in
 // the host's frames) until the frame count is reached, the window closes, the game ends or SIGINT or
-// SIGTERM arrives. While an advertisement stops the game's frames, the host shows a card in their place.
+// SIGTERM arrives. While an advertisement stops the game's frames, the host shows a card in their place;
+// what else the Java part shows a phone user (dialogs, pages, the share sheet, toasts) it draws over them.
 class Host {
 public:
     explicit Host(HostOptions options);
@@ -73,6 +75,11 @@ private:
     void tellJavaFrame();
     bool coveredByAd() const;
     void showAdCard();
+    // What the Java part shows over the game now (a dialog, page, sheet or toast), read once a frame, and
+    // drawn over the frame; a modal one takes the input meanwhile.
+    void readDeviceCard();
+    void drawDeviceCard();
+    bool inputTaken() const;
     void apply(const ScriptEvent& event);
     void onFrameDrawn();
     void capturePending();
@@ -91,6 +98,10 @@ private:
     engine::GLView* _view = nullptr;
     WindowGLView* _window = nullptr;
     std::unique_ptr<AdCard> _adCard;
+    std::unique_ptr<DeviceCard> _deviceCard;
+    std::string _shownCard; // as the Java part gives it; "" when nothing is shown
+    std::string _cardTitle;
+    bool _cardModal = false;
     bool _inBackground = false;
     bool _cardShown = false;
     int _adCardFrames = 0;

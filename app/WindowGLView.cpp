@@ -212,6 +212,11 @@ void WindowGLView::handle(const SDL_Event& e) {
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT || _dragging || e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (_inputTaken && _inputTaken()) {
+            engine::logMessage(engine::LogLevel::Info, kTag,
+                               "a click on what covers the game: not for the game");
+            break;
+        }
         _mouse = toFrame(e.button.x, e.button.y);
         _dragging = true;
         _pinching = ctrlHeld();
@@ -233,6 +238,12 @@ void WindowGLView::handle(const SDL_Event& e) {
         bool down = e.type == SDL_KEYDOWN;
         SDL_Keycode key = e.key.keysym.sym;
         if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && !e.key.repeat) {
+            if (_inputTaken && _inputTaken()) {
+                if (down)
+                    engine::logMessage(engine::LogLevel::Info, kTag,
+                                       "the back key on what covers the game: not for the game");
+                break;
+            }
             sendBackKey(down);
         } else if ((key == SDLK_LCTRL || key == SDLK_RCTRL) && _dragging && !e.key.repeat) {
             // Ctrl pressed or let go in the middle of a drag adds or lifts the mirrored finger.

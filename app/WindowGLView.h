@@ -44,6 +44,9 @@ public:
         _onForeground = std::move(foreground);
     }
     bool isInBackground() const { return _background; }
+    // Asked at each click and back key: while it answers true (something covers the game), they are
+    // dropped (logged).
+    void setInputTaken(std::function<bool()> taken) { _inputTaken = std::move(taken); }
 
 private:
     WindowGLView() = default;
@@ -66,6 +69,7 @@ private:
     float _aspect = 1.5f; // height / width
     engine::Vec2 _mouse;  // frame pixels, origin top left
     std::function<void()> _beforeSwap, _onBackground, _onForeground;
+    std::function<bool()> _inputTaken;
 };
 
 } // namespace host

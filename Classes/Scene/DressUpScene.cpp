@@ -41,7 +41,9 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -573,6 +575,8 @@ void DressUpScene::itemClick(GridView* grid, long index) {
         }
         changeClothes(category, index);
         DressLayer::itemClick(grid, index);
+        // The frame marks the item just put on, whatever badge it came with (the base frames free ones).
+        if (_adapter) _adapter->setChoose(index);
         addParticles();
         itemClickAddVoice(category);
     }
@@ -591,13 +595,15 @@ void DressUpScene::onRewardAdsPlayed(const std::string&, int result, bool skippe
                                      const std::string& rewardName, int rewardIndex, int) {
     engine::log("dressup======reward=====>");
     auto* audio = XNAudioUtil::getInstance();
-    // Only a video asked for from this grid's category unlocks anything here.
-    const bool ours = _adapter && rewardName == _adapter->getType();
-    if ((result == 1 || result == 5) && !skipped && ours) {
+    // A video for any wardrobe category unlocks its item (the tab may have changed while the request went
+    // out); the item is put on only when the grid still shows that category.
+    const bool wardrobe =
+        std::find(std::begin(kCategories), std::end(kCategories), rewardName) != std::end(kCategories);
+    if ((result == 1 || result == 5) && !skipped && wardrobe) {
         grantItem(rewardName, rewardIndex);
-        clearNewFlag(_curType, rewardIndex);
-        itemClick(_gridView, rewardIndex);
-    } else if (!ours && (result == 1 || result == 5) && !skipped) {
+        clearNewFlag(rewardName, rewardIndex);
+        if (_adapter && rewardName == _adapter->getType()) itemClick(_gridView, rewardIndex);
+    } else if (!wardrobe && (result == 1 || result == 5) && !skipped) {
         engine::logMessage(engine::LogLevel::Warn, kTag, "reward for %s ignored", rewardName.c_str());
     }
     audio->resumeBackgroundMusic();

@@ -36,13 +36,13 @@ void XNRewardManager::showRewardAd(const std::string& rewardName, long rewardInd
     XNSystemFunction system;
     if (!system.checkNetworkAvailable()) {
         system.popAlertDialog("对不起，网络连接失败，请检查你的网络设置！", "");
-        exitRewardAD("", 0, true, SceneManager::kRewardCodeNoNetwork);
+        reportOutcome("", 0, true, SceneManager::kRewardCodeNoNetwork, rewardName, rewardIndex);
         return;
     }
     auto* ads = XNAdsManager::getInstance();
     if (!ads->isRewardAvailable(kLockKey)) {
         system.popAlertDialog("视频暂时无法播放，请稍后再试！", "");
-        exitRewardAD("", 0, true, SceneManager::kRewardCodeUnavailable);
+        reportOutcome("", 0, true, SceneManager::kRewardCodeUnavailable, rewardName, rewardIndex);
         return;
     }
     setRewardName(rewardName);
@@ -53,12 +53,21 @@ void XNRewardManager::showRewardAd(const std::string& rewardName, long rewardInd
 
 void XNRewardManager::exitRewardAD(const std::string& key, int result, bool skipped,
                                    SceneManager::RewardCode code) {
+    reportOutcome(key, result, skipped, code, std::nullopt, 0);
+}
+
+void XNRewardManager::reportOutcome(const std::string& key, int result, bool skipped,
+                                    SceneManager::RewardCode code,
+                                    const std::optional<std::string>& refusedName, long refusedIndex) {
     engine::RefPtr<XNRewardManager> self(this);
     engine::Director::getInstance()->getScheduler()->performFunctionInEngineThread(
-        [self, key, result, skipped, code] {
-            self->dispatchDelegateEvent(&TZRewardAdsDelegate::onRewardAdsPlayed, key, result, skipped,
-                                        self->getRewardName(), static_cast<int>(self->getRewardIndex()),
-                                        static_cast<int>(code));
+        [self, key, result, skipped, code, refusedName, refusedIndex] {
+            // A request refused before it went out is reported under its own name; any other outcome under
+            // the latest accepted request's, read now.
+            const std::string name = refusedName ? *refusedName : self->getRewardName();
+            const long index = refusedName ? refusedIndex : self->getRewardIndex();
+            self->dispatchDelegateEvent(&TZRewardAdsDelegate::onRewardAdsPlayed, key, result, skipped, name,
+                                        static_cast<int>(index), static_cast<int>(code));
             if (!skipped) XNAnalysis::getInstance()->sendEvent("Video_Sucess", "");
         });
 }

@@ -7,11 +7,14 @@
 
 #include "engine/base/Ref.h"
 
+#include <optional>
 #include <string>
 
 // Reward videos for the pages: checks the network and the readiness, asks the ads facade to play under the
 // lock key "main" and reports every outcome to its listeners on a later engine tick, never from inside the
-// request. It also tells them when the availability of a video changes. Engine thread only.
+// request. A request refused at once is reported with its own name and index; the stored ones stay those of
+// the latest request that went out. It also tells them when the availability of a video changes. Engine
+// thread only.
 class XNRewardManager : public engine::Ref,
                         public TZAdsDelegate,
                         public DelegateManager<TZRewardAdsDelegate> {
@@ -42,6 +45,9 @@ public:
 private:
     XNRewardManager();
     void availabilityMayHaveChanged(int type);
+    // Queues an outcome; a refused request passes its own name and index, which the stored ones outlive.
+    void reportOutcome(const std::string& key, int result, bool skipped, SceneManager::RewardCode code,
+                       const std::optional<std::string>& refusedName, long refusedIndex);
 
     std::string _rewardName;
     long _rewardIndex = 0;

@@ -55,6 +55,11 @@ public:
     template <class... A> int callInt(size_t index, const A&... args) {
         return call<jint>(index, args...).value_or(0);
     }
+    // Nothing when no call was made or Java threw.
+    template <class... A> std::optional<int> tryCallInt(size_t index, const A&... args) {
+        std::optional<jint> i = call<jint>(index, args...);
+        return i ? std::optional<int>(*i) : std::nullopt;
+    }
     template <class... A> float callFloat(size_t index, const A&... args) {
         return call<jfloat>(index, args...).value_or(0.0f);
     }

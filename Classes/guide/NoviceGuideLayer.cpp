@@ -14,6 +14,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 
 #include <cstdio>
 #include <new>
@@ -22,6 +23,19 @@ namespace {
 constexpr float kConversationSeconds = 2.0f;
 constexpr float kStepEightHandSeconds = 0.5f;
 constexpr int kHandZOrder = 300;
+// Above whatever is drawn after the target in its page (the map's other houses), wherever it sits.
+constexpr float kHandGlobalZ = 1000.0f;
+constexpr const char* kTapArea = "Panel_1";
+
+// Draws the hand's pictures above the page; its invisible tap area keeps its place among the touch listeners.
+void raise(engine::Node* node, float z) {
+    if (node->getName() != kTapArea) node->setGlobalZOrder(z);
+    for (engine::Node* child : node->getChildren())
+        raise(child, z);
+    if (auto* widget = dynamic_cast<engine::ui::Widget*>(node))
+        for (engine::Node* part : widget->getProtectedChildren())
+            raise(part, z);
+}
 } // namespace
 
 NoviceGuideLayer* NoviceGuideLayer::showGuide(engine::Node* parent, int step) {
@@ -119,10 +133,11 @@ void NoviceGuideLayer::showHintClick() {
     hand->setName(kHandName);
     engine::studio::Timeline* timeline = AppHelper::getActionTimeLine("hand_1.csb", hand);
     _targetNode->addChild(hand, kHandZOrder);
+    raise(hand, kHandGlobalZ);
     const engine::Size& size = _targetNode->getContentSize();
     hand->setPosition(engine::Vec2(size.width / 2, size.height / 2));
     if (timeline) timeline->play("hand_standby", true);
-    engine::Node* panel = AppHelper::findViewByName<engine::Node>(hand, "Panel_1");
+    engine::Node* panel = AppHelper::findViewByName<engine::Node>(hand, kTapArea);
     if (!panel) {
         abandon("the hand has no Panel_1");
         return;

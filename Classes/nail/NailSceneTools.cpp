@@ -150,6 +150,8 @@ void NailScene::showPaintTool(const std::string& type) {
         // The row is made as tall as the screen; it takes touches only where it stands, so that the cotton
         // pad and the stickers above it can be dragged sideways without scrolling the row.
         _paintTray->setContentSize(size);
+        // A brush taken out of its bottle is drawn over the nail, far above the row.
+        _paintTray->setClippingEnabled(false);
         _paintTray->setAnchorPoint(engine::Vec2(0.5f, 0));
         table->addChild(_paintTray, 50);
     }

@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdio>
 #include <dirent.h>
+#include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,10 +90,29 @@ std::string FileUtility::getStoragePath() {
 }
 
 int FileUtility::getImgFileCount(const std::string& folder) {
-    if (SystemFunctionManager::getInstance()->isInitialized())
-        return XNSystemFunction().listAssetFiles(folder);
-    // No asset listing (no Java part): the packaged assets are real folders here, so count their files.
-    return engine::FileUtils::getInstance()->countFilesInDirectory(folder);
+    auto* files = engine::FileUtils::getInstance();
+    // The packaged assets are real folders here, so their files can be counted.
+    const bool inPackFolder = files->isDirectoryExist(folder);
+    const int inPack = inPackFolder ? files->countFilesInDirectory(folder) : 0;
+    auto* system = SystemFunctionManager::getInstance();
+    if (!system->isInitialized()) return inPackFolder ? inPack : files->countFilesInDirectory(folder);
+    const std::optional<int> listed = system->tryListAssetFiles(folder);
+    // A count beyond what the folder holds (or, for a folder the pack does not show here, beyond any
+    // folder of pictures) is bounded; a listing that threw is replaced by the pack's own count.
+    const int bound = inPackFolder ? inPack : kMaxListedImages;
+    if (listed && *listed >= 0 && *listed <= bound) return *listed;
+    const int count = listed && *listed > bound ? bound : inPack;
+    static std::set<std::string> reported;
+    if (reported.insert(folder).second) {
+        if (listed)
+            engine::logMessage(engine::LogLevel::Warn, "FileUtility",
+                               "asset listing of %s gave %d files: using %d", folder.c_str(), *listed, count);
+        else
+            engine::logMessage(engine::LogLevel::Warn, "FileUtility",
+                               "asset listing of %s failed: counting the pack (%d files)", folder.c_str(),
+                               count);
+    }
+    return count;
 }
 
 void FileUtility::getFilePath(const std::string& dir, const std::string& name, std::string& out) {

@@ -25,8 +25,11 @@ public:
     static bool isDir(const std::string& path);
     static bool isFile(const std::string& path);
     // Number of images in an asset folder: the Java part's asset listing when it is attached, otherwise
-    // the regular files directly in the folder found through the asset search paths.
+    // the regular files directly in the folder found through the asset search paths. A listing beyond the
+    // files of the folder (or beyond kMaxListedImages for a folder not found here) is bounded, one that
+    // throws gives the folder's own count; each is logged once per folder.
     static int getImgFileCount(const std::string& folder);
+    static constexpr int kMaxListedImages = 1000;
     // "<folder>/<name>" for each ".mp3" file of a folder found through the asset search paths, in listing
     // order; empty when the folder is not a directory.
     static std::vector<std::string> getSoundFileName(const std::string& folder);

@@ -2,6 +2,7 @@
 // events reach the app, screenshots show the frame the right way up.
 #include "support/GLTest.h"
 
+#include "DeviceCard.h"
 #include "Host.h"
 #include "HostOptions.h"
 #include "InputScript.h"
@@ -474,6 +475,32 @@ TEST(WindowShape, KeepsTheShapeWithinTheScreen) {
             << c.width << " wide, " << c.maxWidth << "x" << c.maxHeight;
 }
 
+TEST(DeviceCard, ReadsWhatTheJavaPartShows) {
+    struct Case {
+        std::string shown;
+        bool ok, modal;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"modal\nAlert\nSave Successfully!", true, true, "Alert", "Save Successfully!"},
+        {"toast\n\nSaved\ntwo lines", true, false, "", "Saved\ntwo lines"}, // the text keeps its breaks
+        {"modal\nShare\n", true, true, "Share", ""},
+        {"", false, false, "", ""},                // nothing shown
+        {"popup\nAlert\nx", false, false, "", ""}, // an unknown kind
+        {"modal\nAlert", false, false, "", ""},    // no text part
+    };
+    for (const Case& c : cases) {
+        bool modal = !c.modal;
+        std::string title = "?", text = "?";
+        ASSERT_EQ(host::DeviceCard::parse(c.shown, modal, title, text), c.ok) << c.shown;
+        if (!c.ok) continue;
+        EXPECT_EQ(modal, c.modal) << c.shown;
+        EXPECT_EQ(title, c.title) << c.shown;
+        EXPECT_EQ(text, c.text) << c.shown;
+    }
+}
+
 TEST(InputScript, KeepsFrameOrderAndSkipsBadLines) {
     host::InputScript script;
     script.parse("5 up 0 1 2\n"
@@ -526,6 +553,38 @@ TEST(HostProgram, HeadlessRunWritesANonBlankScreenshotWithTheGame) {
     for (size_t i = 0; i + 3 < px.size(); i += 4)
         if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2]) ++differing;
     EXPECT_GT(differing, px.size() / 4 / 100) << "at least 1% of the pixels differ from the first one";
+    std::filesystem::remove_all(dir);
+}
+
+// At a frame wider than the design's 2:3 the game takes the whole frame as its screen: its pages sit in the
+// middle with black bands at the sides where their pictures end, and a tap at the title page's play button
+// in those design points plays.
+TEST(HostProgram, AWideFrameShowsThePagesInTheMiddleAndTheirButtonsTakeTaps) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "rink-host-program-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::string dir = pattern;
+    std::ofstream(dir + "/play.txt") << "200 down 0 640 262\n203 up 0 640 262\n";
+    std::string cmd = std::string(RINK_BINARY_DIR "/bin/rink-salon --headless --no-java --size 1000x750 ") +
+                      "--frames 480 --script " + dir + "/play.txt --writable-dir " + dir +
+                      "/w --screenshot-every 180 " + dir + "/shots 2>" + dir + "/run.log";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream logFile(dir + "/run.log");
+    std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("I/frames: MapScene"), std::string::npos) << "the tap reached the play button:\n"
+                                                                 << log;
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(readPng(dir + "/shots/frame-000180.png", px, w, h)); // the title page
+    ASSERT_EQ(w, 1000);
+    ASSERT_EQ(h, 750);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        return engine::Color4B(p[0], p[1], p[2], 255);
+    };
+    EXPECT_TRUE(enginetest::colorNear(at(40, 375), engine::Color4B(0, 0, 0, 255))) << "a band at the left";
+    EXPECT_TRUE(enginetest::colorNear(at(960, 375), engine::Color4B(0, 0, 0, 255))) << "a band at the right";
+    engine::Color4B middle = at(500, 200);
+    EXPECT_GT(middle.r + middle.g + middle.b, 300) << "the page in the middle";
     std::filesystem::remove_all(dir);
 }
 

@@ -145,6 +145,48 @@ TEST(HostWithJava, AScriptedRunWithAnAdGivesTheSameScreenshotsEveryTime) {
     EXPECT_NE(corner(700), card);
 }
 
+// What the Java part shows a phone user is drawn over the game while the stand-in holds it: the title page's
+// privacy button opens the privacy page for 1.5 s (90 frames), which takes the taps meanwhile; the back key
+// on the title page leaves the game with a goodbye card.
+TEST(HostWithJava, PagesTheJavaPartShowsAreDrawnOverTheGameAndTakeTheInput) {
+    if (!haveGame()) GTEST_SKIP() << "no game library built yet";
+    TempDir dir;
+    std::ofstream(dir.path() + "/script.txt") << "200 down 0 470 120\n" // the privacy button
+                                                 "203 up 0 470 120\n"
+                                                 "240 down 0 320 260\n" // play, on the page
+                                                 "242 up 0 320 260\n"
+                                                 "400 key back\n";
+    HostRun run = runHost(dir.path(), "--frames 500 --script " + dir.path() +
+                                          "/script.txt --screenshot-every 60 " + dir.path() + "/shots");
+    ASSERT_EQ(run.status, 0) << run.log;
+    for (const char* line : {"frame 203: the Java part shows the card \"Privacy policy\" over the game",
+                             "frame 240: the card \"Privacy policy\" takes the input of script line 3",
+                             "frame 293: the Java part's card \"Privacy policy\" has gone",
+                             "frame 400: the Java part shows the card \"Goodbye\" over the game"})
+        EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n" << run.log;
+    EXPECT_EQ(run.log.find("MapScene"), std::string::npos)
+        << "the tap on the page did not reach the play button";
+    EXPECT_NE(run.log.find("ran 413 frames"), std::string::npos) << "the game ends 200 ms after the back key";
+    auto pixel = [&](int frame, int x, int y) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/shots/frame-%06d.png", frame);
+        auto* image = new engine::Image();
+        EXPECT_TRUE(image->initWithImageFile(dir.path() + name)) << name;
+        const unsigned char* p = image->getData() + (y * image->getWidth() + x) * 4;
+        std::array<int, 3> rgb{p[0], p[1], p[2]};
+        image->release();
+        return rgb;
+    };
+    // The card's light face at the left of its middle, and the dimmed game above it.
+    const std::array<int, 3> face{252, 246, 250};
+    EXPECT_EQ(pixel(240, 80, 480), face);
+    EXPECT_NE(pixel(180, 80, 480), face);
+    EXPECT_NE(pixel(300, 80, 480), face);
+    std::array<int, 3> before = pixel(180, 320, 40), dimmed = pixel(240, 320, 40);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(dimmed[i], before[i] * 0.6 + 1) << "channel " << i << " of the game behind the card";
+}
+
 // Starts the program headless in the background with its log in `dir`/run.log; the process id.
 pid_t spawnHost(const std::string& dir, const std::vector<std::string>& extra) {
     std::vector<std::string> args = {RINK_BINARY_DIR "/bin/rink-salon", "--headless", "--writable-dir",

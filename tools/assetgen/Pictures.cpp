@@ -182,21 +182,58 @@ void mapTile(Ctx& c) {
         c.cv.fill(E(b, r.next(), 0.08f + 0.2f * r.next(), 0.08f, 0.03f), rgb(0xffffff, 0.9f));
 }
 
+void lipstick(Ctx& c);
+void medal(Ctx& c);
+void dress(Ctx& c);
+void starKind(Ctx& c);
+void bottle(Ctx& c);
+void nailIcon(Ctx& c);
+void gift(Ctx& c);
+void lock(Ctx& c);
+
+// The map's places: where the building stands in its picture (box units, so that it covers only the place's
+// touch area) and what its sign shows.
+struct PlaceLook {
+    const char* name;
+    float u0, v0, u1, v1;
+    void (*icon)(Ctx&);
+    int variant;
+};
+const PlaceLook kPlaces[] = {
+    {"map_make", 0.0f, 0.0f, 0.944f, 0.591f, lipstick, 1},
+    {"map_competition", 0.0f, 0.38f, 1.0f, 1.0f, medal, 1},
+    {"map_dress", 0.079f, 0.0f, 1.0f, 0.516f, dress, 1},
+    {"map_excise", 0.26f, 0.0f, 1.0f, 0.897f, starKind, 1},
+    {"map_spa", 0.056f, 0.47f, 1.0f, 1.0f, bottle, 1},
+    {"map_nail", 0.026f, 0.407f, 1.0f, 1.0f, nailIcon, 1},
+    {"map_freestore", 0.039f, 0.34f, 1.0f, 1.0f, gift, 1},
+    {"map_soon", 0.0f, 0.0f, 0.264f, 0.974f, lock, 1},
+};
+
+// A building with roof, door and a big sign showing what the place is.
 void place(Ctx& c) {
-    const Box b = c.b.fit(1.0f);
+    const PlaceLook* look = nullptr;
+    for (const PlaceLook& p : kPlaces)
+        if (c.name == p.name) look = &p;
+    const Box b = look ? c.b.sub(look->u0, look->v0, look->u1, look->v1) : c.b.fit(1.0f);
     Ctx k = c.with(b);
     const Color wall = c.pal();
-    k.cv.fill(E(b, 0.5f, 0.93f, 0.45f, 0.06f), rgb(0x000000, 0.18f));
-    body(k, R(b, 0.15f, 0.4f, 0.85f, 0.92f, 0.02f), lighter(wall, 0.55f));
-    body(k, P(b, {{0.5f, 0.08f}, {0.95f, 0.42f}, {0.05f, 0.42f}}), wall);
-    body(k, R(b, 0.42f, 0.65f, 0.58f, 0.92f, 0.06f), darker(wall, 0.2f));
-    for (float u : {0.22f, 0.66f}) {
-        k.cv.fill(R(b, u, 0.5f, u + 0.12f, 0.62f, 0.02f), rgb(0xbfe6ff));
-        k.cv.fill(outline(R(b, u, 0.5f, u + 0.12f, 0.62f, 0.02f), b.s(0.008f)), rgb(0xffffff));
+    k.cv.fill(E(b, 0.5f, 0.95f, 0.48f, 0.05f), rgb(0x000000, 0.18f));
+    body(k, R(b, 0.06f, 0.3f, 0.94f, 0.96f, 0.02f), lighter(wall, 0.55f));
+    body(k, P(b, {{0.5f, 0.01f}, {0.99f, 0.32f}, {0.01f, 0.32f}}), wall);
+    k.cv.fill(S(b, 0.5f, 0.16f, 0.06f, 0.025f, 5), rgb(kGold));
+    body(k, R(b, 0.43f, 0.8f, 0.57f, 0.96f, 0.04f), darker(wall, 0.2f));
+    for (float u : {0.1f, 0.8f}) {
+        k.cv.fill(R(b, u, 0.42f, u + 0.1f, 0.56f, 0.02f), rgb(0xbfe6ff));
+        k.cv.fill(outline(R(b, u, 0.42f, u + 0.1f, 0.56f, 0.02f), b.s(0.008f)), rgb(0xffffff));
     }
-    k.cv.fill(R(b, 0.3f, 0.3f, 0.7f, 0.4f, 0.03f), rgb(0xffffff));
-    k.cv.fill(S(b, 0.5f, 0.35f, 0.04f, 0.017f, 5), wall);
-    k.cv.fill(S(b, 0.5f, 0.16f, 0.05f, 0.02f, 5), rgb(kGold));
+    // The sign: a white board with a coloured rim and the place's picture.
+    const Shape sign = R(b, 0.23f, 0.35f, 0.77f, 0.78f, 0.05f);
+    k.cv.fill(sign, rgb(0xffffff));
+    k.cv.fill(outline(sign, b.s(0.025f)), darker(wall, 0.25f));
+    if (!look) return;
+    Ctx icon{c.cv, b.sub(0.26f, 0.37f, 0.74f, 0.76f).fit(1.0f), look->variant, c.name, false, Color{}};
+    look->icon(icon);
 }
 
 // ----- face and make-up -----
@@ -220,11 +257,9 @@ void faceShape(Ctx& c) {
     c.cv.fill(outline(E(c.b, 0.5f, 0.5f, 0.4f, 0.46f), c.b.s(0.006f)), withAlpha(darker(skin, 0.3f), 0.7f));
 }
 
-void face(Ctx& c) {
-    const Box b = c.b.fit(0.85f);
-    Ctx k = c.with(b);
-    const Color hair = c.col(kHair);
-    k.cv.fill(E(b, 0.5f, 0.5f, 0.5f, 0.48f), darker(hair, 0.1f));
+// The face without hair: skin, eyes, brows, cheeks, nose and mouth.
+void faceFeatures(Ctx& k) {
+    const Box& b = k.b;
     faceShape(k);
     eyesAt(k, 0.5f, 0.16f, 0.09f, 0.05f, rgb(0x7a4fd0));
     for (float u : {0.34f, 0.66f})
@@ -233,6 +268,20 @@ void face(Ctx& c) {
     k.cv.fill(E(b, 0.7f, 0.65f, 0.07f, 0.04f), rgb(0xff7aa0, 0.35f));
     k.cv.fill(A(b, 0.5f, 0.58f, 0.03f, kPi * 0.1f, kPi * 0.9f, 0.008f), withAlpha(rgb(kSkinShade), 1));
     k.cv.fill(intersect(E(b, 0.5f, 0.72f, 0.09f, 0.05f), R(b, 0, 0.72f, 1, 1, 0)), rgb(0xe84a5f));
+}
+
+// A figure's face, whose hair is a picture of its own laid over it.
+void bareFace(Ctx& c) {
+    Ctx k = c.with(c.b.fit(0.85f));
+    faceFeatures(k);
+}
+
+void face(Ctx& c) {
+    const Box b = c.b.fit(0.85f);
+    Ctx k = c.with(b);
+    const Color hair = c.col(kHair);
+    k.cv.fill(E(b, 0.5f, 0.5f, 0.5f, 0.48f), darker(hair, 0.1f));
+    faceFeatures(k);
     k.cv.fill(P(b, {{0.1f, 0.35f},
                     {0.2f, 0.1f},
                     {0.5f, 0.02f},
@@ -730,6 +779,9 @@ void glyph(Ctx& c, const std::string& n, const Color& ink) {
                 c.cv.fill(
                     R(b, 0.27f + 0.25f * i, 0.27f + 0.25f * j, 0.47f + 0.25f * i, 0.47f + 0.25f * j, 0.04f),
                     ink);
+    } else if (has("replay") || has("restart")) {
+        c.cv.fill(A(b, 0.5f, 0.52f, 0.22f, kPi * 0.1f, kPi * 1.65f, 0.06f), ink);
+        c.cv.fill(P(b, {{0.62f, 0.12f}, {0.8f, 0.3f}, {0.56f, 0.36f}}), ink);
     } else if (has("play") || has("spin")) {
         c.cv.fill(P(b, {{0.38f, 0.26f}, {0.76f, 0.5f}, {0.38f, 0.74f}}), ink);
     } else if (has("close") || has("cloes") || has("no")) {
@@ -740,6 +792,96 @@ void glyph(Ctx& c, const std::string& n, const Color& ink) {
                   ink);
     } else if (has("plus")) {
         c.cv.fill(unite(L(b, 0.3f, 0.5f, 0.7f, 0.5f, 0.06f), L(b, 0.5f, 0.3f, 0.5f, 0.7f, 0.06f)), ink);
+    } else if (has("task")) {
+        // A clipboard with ticked lines.
+        c.cv.fill(R(b, 0.28f, 0.24f, 0.72f, 0.8f, 0.04f), ink);
+        c.cv.fill(R(b, 0.4f, 0.19f, 0.6f, 0.28f, 0.03f), darker(ink, 0.3f));
+        for (int i = 0; i < 3; ++i) {
+            const float v = 0.4f + 0.13f * i;
+            c.cv.fill(unite(L(b, 0.33f, v, 0.37f, v + 0.04f, 0.018f),
+                            L(b, 0.37f, v + 0.04f, 0.43f, v - 0.04f, 0.018f)),
+                      darker(ink, 0.55f));
+            c.cv.fill(L(b, 0.48f, v, 0.66f, v, 0.022f), darker(ink, 0.4f));
+        }
+    } else if (has("daily")) {
+        // A calendar page with its rings and a marked day.
+        c.cv.fill(R(b, 0.24f, 0.28f, 0.76f, 0.76f, 0.05f), ink);
+        c.cv.fill(R(b, 0.24f, 0.28f, 0.76f, 0.4f, 0.05f), darker(ink, 0.35f));
+        for (float u : {0.36f, 0.64f})
+            c.cv.fill(L(b, u, 0.22f, u, 0.33f, 0.025f), ink);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 2; ++j)
+                c.cv.fill(
+                    R(b, 0.3f + 0.14f * i, 0.46f + 0.14f * j, 0.4f + 0.14f * i, 0.56f + 0.14f * j, 0.01f),
+                    i == 2 && j == 1 ? rgb(0xff4f6a) : darker(ink, 0.3f));
+    } else if (has("rank")) {
+        // A podium of three.
+        c.cv.fill(R(b, 0.4f, 0.36f, 0.6f, 0.74f, 0.01f), ink);
+        c.cv.fill(R(b, 0.2f, 0.5f, 0.4f, 0.74f, 0.01f), darker(ink, 0.15f));
+        c.cv.fill(R(b, 0.6f, 0.58f, 0.8f, 0.74f, 0.01f), darker(ink, 0.25f));
+        c.cv.fill(S(b, 0.5f, 0.24f, 0.09f, 0.04f, 5), rgb(kGold));
+    } else if (has("tip")) {
+        // A light bulb.
+        c.cv.fill(C(b, 0.5f, 0.42f, 0.18f), ink);
+        c.cv.fill(R(b, 0.41f, 0.52f, 0.59f, 0.66f, 0.02f), ink);
+        c.cv.fill(R(b, 0.42f, 0.67f, 0.58f, 0.72f, 0.02f), darker(ink, 0.3f));
+        c.cv.fill(R(b, 0.44f, 0.73f, 0.56f, 0.77f, 0.02f), darker(ink, 0.3f));
+    } else if (has("privacy") || has("forparrents")) {
+        // A shield with a tick.
+        c.cv.fill(
+            P(b, {{0.5f, 0.2f}, {0.76f, 0.3f}, {0.72f, 0.58f}, {0.5f, 0.8f}, {0.28f, 0.58f}, {0.24f, 0.3f}}),
+            ink);
+        c.cv.fill(unite(L(b, 0.38f, 0.5f, 0.47f, 0.6f, 0.04f), L(b, 0.47f, 0.6f, 0.64f, 0.38f, 0.04f)),
+                  darker(ink, 0.45f));
+    } else if (has("menu")) {
+        for (int i = 0; i < 3; ++i)
+            c.cv.fill(L(b, 0.3f, 0.36f + 0.14f * i, 0.7f, 0.36f + 0.14f * i, 0.045f), ink);
+    } else if (has("rate")) {
+        // A heart.
+        c.cv.fill(unite(unite(C(b, 0.39f, 0.42f, 0.13f), C(b, 0.61f, 0.42f, 0.13f)),
+                        P(b, {{0.27f, 0.47f}, {0.73f, 0.47f}, {0.5f, 0.76f}})),
+                  ink);
+    } else if (has("visit")) {
+        // A globe.
+        c.cv.fill(outline(C(b, 0.5f, 0.5f, 0.25f), b.s(0.04f)), ink);
+        c.cv.fill(outline(E(b, 0.5f, 0.5f, 0.1f, 0.25f), b.s(0.03f)), ink);
+        c.cv.fill(L(b, 0.25f, 0.5f, 0.75f, 0.5f, 0.03f), ink);
+    } else if (has("store")) {
+        // A shopping bag.
+        c.cv.fill(R(b, 0.27f, 0.38f, 0.73f, 0.78f, 0.04f), ink);
+        c.cv.fill(A(b, 0.5f, 0.38f, 0.13f, kPi, 2 * kPi, 0.04f), ink);
+    } else if (has("save")) {
+        // An arrow down into a tray.
+        c.cv.fill(P(b, {{0.5f, 0.66f},
+                        {0.3f, 0.44f},
+                        {0.42f, 0.44f},
+                        {0.42f, 0.22f},
+                        {0.58f, 0.22f},
+                        {0.58f, 0.44f},
+                        {0.7f, 0.44f}}),
+                  ink);
+        c.cv.fill(R(b, 0.24f, 0.7f, 0.76f, 0.78f, 0.02f), ink);
+    } else if (has("share")) {
+        // Three joined dots.
+        c.cv.fill(L(b, 0.34f, 0.5f, 0.66f, 0.3f, 0.03f), ink);
+        c.cv.fill(L(b, 0.34f, 0.5f, 0.66f, 0.7f, 0.03f), ink);
+        for (auto p : {std::pair{0.34f, 0.5f}, std::pair{0.66f, 0.3f}, std::pair{0.66f, 0.7f}})
+            c.cv.fill(C(b, p.first, p.second, 0.09f), ink);
+    } else if (has("pause")) {
+        c.cv.fill(R(b, 0.33f, 0.28f, 0.45f, 0.72f, 0.02f), ink);
+        c.cv.fill(R(b, 0.55f, 0.28f, 0.67f, 0.72f, 0.02f), ink);
+    } else if (has("last") || has("undo")) {
+        // An arrow turning back.
+        c.cv.fill(A(b, 0.52f, 0.56f, 0.18f, kPi * 1.0f, kPi * 2.25f, 0.06f), ink);
+        c.cv.fill(P(b, {{0.22f, 0.56f}, {0.34f, 0.4f}, {0.46f, 0.58f}}), ink);
+    } else if (has("get")) {
+        // A coin taken.
+        c.cv.fill(C(b, 0.5f, 0.5f, 0.24f), rgb(kGold));
+        c.cv.fill(outline(C(b, 0.5f, 0.5f, 0.24f), b.s(0.03f)), ink);
+        c.cv.fill(S(b, 0.5f, 0.51f, 0.12f, 0.05f, 5), ink);
+    } else if (has("skip")) {
+        for (float u : {0.28f, 0.5f})
+            c.cv.fill(P(b, {{u, 0.3f}, {u + 0.22f, 0.5f}, {u, 0.7f}}), ink);
     } else {
         c.cv.fill(S(b, 0.5f, 0.52f, 0.26f, 0.11f, 5), ink);
     }
@@ -1476,8 +1618,8 @@ void logo(Ctx& c) {
 
 void atlas(Ctx& c) {
     // Figure parts in a 4 x 4 grid of equal cells, left to right, top to bottom.
-    void (*parts[16])(Ctx&) = {face,  hair, top,     skirt, dress, socks,   nullptr, nullptr,
-                               brows, eyes, earring, blush, lips,  nullptr, nullptr, nullptr};
+    void (*parts[16])(Ctx&) = {bareFace, hair, top,     skirt, dress, socks,   nullptr, nullptr,
+                               brows,    eyes, earring, blush, lips,  nullptr, nullptr, nullptr};
     const Color skin = rgb(kSkin);
     for (int i = 0; i < 16; ++i) {
         const Box cell =

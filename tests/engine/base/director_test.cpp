@@ -132,6 +132,41 @@ TEST_F(DirectorTest, NoBorderFitVisibleSizeAndOrigin) {
     }
 }
 
+// The game's start-up takes the frame's shape as its design resolution (the frame over the smaller scale):
+// the no-border fit then fills the frame exactly, shows the whole design area and maps touches back onto it.
+TEST_F(DirectorTest, NoBorderFitOfADesignOfTheFramesShapeFillsTheFrame) {
+    struct Case {
+        float fw, fh; // frame pixels
+        float dw, dh; // design points the game sets
+        float px, py; // a design point
+        float fx, fy; // where it lands in the frame, origin top left
+    } cases[] = {
+        {1000, 750, 1280, 960, 640, 262, 500, 545.3125f}, // scale 0.78125: the title's play button
+        {1080, 1920, 640, 1137.7778f, 320, 568.8889f, 540, 960},
+        {640, 960, 640, 960, 320, 260, 320, 700},
+        {500, 750, 640, 960, 0, 960, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto* view = GLView::createWithoutContext(Size(c.fw, c.fh));
+        view->setDesignResolutionSize(c.dw, c.dh, ResolutionPolicy::NoBorder);
+        Director::getInstance()->setOpenGLView(view);
+        const Rect& vp = view->getViewPortRect();
+        EXPECT_NEAR(vp.origin.x, 0, 0.5) << c.fw << "x" << c.fh << ": no band at the sides";
+        EXPECT_NEAR(vp.origin.y, 0, 0.5) << c.fw << "x" << c.fh << ": no band at top and bottom";
+        EXPECT_NEAR(vp.size.width, c.fw, 0.5) << c.fw << "x" << c.fh;
+        EXPECT_NEAR(vp.size.height, c.fh, 0.5) << c.fw << "x" << c.fh;
+        Size visible = Director::getInstance()->getVisibleSize();
+        EXPECT_NEAR(visible.width, c.dw, 0.01) << c.fw << "x" << c.fh << ": the whole design area shows";
+        EXPECT_NEAR(visible.height, c.dh, 0.01) << c.fw << "x" << c.fh;
+        Vec2 frame = view->designToFrame(Vec2(c.px, c.py));
+        EXPECT_NEAR(frame.x, c.fx, 0.01) << c.fw << "x" << c.fh;
+        EXPECT_NEAR(frame.y, c.fy, 0.01) << c.fw << "x" << c.fh;
+        Vec2 back = view->frameToDesign(Vec2(c.fx, c.fy));
+        EXPECT_NEAR(back.x, c.px, 0.01) << c.fw << "x" << c.fh << ": a tap there reaches the point";
+        EXPECT_NEAR(back.y, c.py, 0.01) << c.fw << "x" << c.fh;
+    }
+}
+
 TEST_F(DirectorTest, ClockLocalTimeFollowsTheConfiguredZone) {
     auto* clock = Clock::getInstance();
     clock->setTimeZoneOffset(8 * 3600);

@@ -62,7 +62,7 @@ TEST_F(Ads, ClosedVideoTellsListenersCollapsedThenRewardedWithTheKeyAndWhetherIt
     ads->removeDelegate(&a);
 }
 
-TEST_F(Ads, RewardOutcomesArriveOnALaterTickWithTheLatestAcceptedRequest) {
+TEST_F(Ads, RewardOutcomesArriveOnALaterTickRefusedOnesWithTheirOwnRequest) {
     RewardListener first, second;
     auto* rewards = XNRewardManager::getInstance();
     rewards->addDelegate(&first);
@@ -75,7 +75,7 @@ TEST_F(Ads, RewardOutcomesArriveOnALaterTickWithTheLatestAcceptedRequest) {
     EXPECT_TRUE(first.outcomes.empty()) << "never from inside the request";
     EXPECT_TRUE(logs().contains("SystemFunctionManager::popAlertDialog() failed!"));
     step(1);
-    const Outcome unavailable{"", 0, true, "earlier", 4, SceneManager::kRewardCodeUnavailable};
+    const Outcome unavailable{"", 0, true, "dress", 7, SceneManager::kRewardCodeUnavailable};
     EXPECT_EQ(first.outcomes, std::vector<Outcome>{unavailable});
     EXPECT_EQ(second.outcomes, std::vector<Outcome>{unavailable});
 
@@ -87,7 +87,8 @@ TEST_F(Ads, RewardOutcomesArriveOnALaterTickWithTheLatestAcceptedRequest) {
     rewards->onAdsRewarded(kAdsTypeRewardVideo, "main", 1, false);
     step(1);
     EXPECT_EQ(first.outcomes.size(), 1u);
-    EXPECT_EQ(bonus.outcomes, (std::vector<Outcome>{{"main", 1, false, "earlier", 4, 1}}));
+    EXPECT_EQ(bonus.outcomes, (std::vector<Outcome>{{"main", 1, false, "earlier", 4, 1}}))
+        << "a played video keeps the latest request that went out";
 
     // Availability unchanged (still none ready): no state change is reported.
     rewards->onAdsLoaded(kAdsTypeRewardVideo);

@@ -8,6 +8,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "engine/skeleton/Skeleton.h"
 #include "engine/ui/Text.h"
 
 #include <filesystem>
@@ -50,6 +51,28 @@ TEST_F(OutfitTest, AFirstVisitWearsTheDefaultsOfTheEmptyRecord) {
     // Nothing worn on the feet yet: the done button answers with the tips.
     EXPECT_NE(barButton("btn_donedress"), nullptr);
     EXPECT_NE(barButton("btn_map"), nullptr);
+}
+
+// The hair picture's fringe (a band at 38 to 44 % of its height, from 20 to 80 % of its width) lies over
+// the forehead, so a pink hair shows a pink fringe, not the face's own.
+TEST_F(OutfitTest, TheWornHairsFringeLiesOverTheFace) {
+    ASSERT_NE(open(), nullptr);
+    seconds(1);
+    page()->changeClothes("hair", 5);
+    drawFrame();
+    engine::skeleton::Slot* hair = model()->findSlot("hair_1");
+    ASSERT_NE(hair, nullptr);
+    const engine::skeleton::Bone* head = hair->getBone();
+    // The hair region is 280 x 320 centred at (0, 20) in the head bone's space: its top edge at y 180.
+    auto onScreen = [&](float x, float y) {
+        return model()->convertToWorldSpace(
+            engine::Vec2(head->a * x + head->b * y + head->worldX, head->c * x + head->d * y + head->worldY));
+    };
+    auto pink = [](const engine::Color4B& c) { return c.r > c.g + 40 && c.b > c.g + 10; };
+    for (float x : {-40.0f, -20.0f, 0.0f, 20.0f, 40.0f}) {
+        const engine::Color4B c = pixelAt(onScreen(x, 180 - 0.41f * 320));
+        EXPECT_TRUE(pink(c)) << "at " << x << ": " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
 }
 
 TEST_F(OutfitTest, ADressHidesTopAndSkirtAndTheTopBringsTheRememberedSkirtBack) {

@@ -106,8 +106,8 @@ TEST_F(ItemTapTest, EachLockKindOnATap) {
         bool firstPick; // 3 or 4 coins for the first item of the category
     };
     const Case cases[] = {
-        {1, 1, 1, true, 0, true},  {3, 1, 0, false, 0, false}, {3, 2, 3, true, 20, true},
-        {4, 1, 4, false, 0, true}, {5, 1, 5, false, 0, true},  {6, 1, 0, false, 0, false},
+        {1, 1, 1, true, 0, true}, {3, 1, 0, false, 0, false}, {3, 2, 3, true, 20, true},
+        {4, 1, 4, true, 0, true}, {5, 1, 5, true, 0, true},   {6, 1, 0, false, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("item " + std::to_string(c.item) + " tapped " + std::to_string(c.taps) + "x");
@@ -130,6 +130,66 @@ TEST_F(ItemTapTest, EachLockKindOnATap) {
         }
         EXPECT_EQ(owned(4000 + static_cast<int>(c.item)), c.spent > 0);
     }
+}
+
+// A watched video names the category it was asked for, which may no longer be the grid's.
+TEST_F(ItemTapTest, AWatchedVideoUnlocksItsCategorysItemAndPutsItOnOnlyOnItsOwnGrid) {
+    struct Case {
+        const char* name;
+        int owns;      // catalogue id owned afterwards, 0 for none
+        int hairWorn;  // hair index worn afterwards (the grid shows hair)
+        int otherWorn; // worn index of the named category afterwards (0 the default), -1 when not recorded
+    };
+    const Case cases[] = {
+        {"hair", 4002, 2, 2},
+        {"top", 4102, 0, 0},
+        {"shoes", 4502, 0, 0},
+        {"nail", 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Director::getInstance()->reset();
+        resetRun();
+        auto* store = engine::UserDefault::getInstance();
+        for (const char* key : {"4002", "4102", "4502", "5002", "addGuidance_hair_2", "addGuidance_top_2",
+                                "addGuidance_shoes_2", "addGuidance_nail_2"})
+            store->deleteValueForKey(key);
+        openSettled();
+        ASSERT_EQ(adapter()->getType(), "hair");
+        page()->onRewardAdsPlayed("main", 1, false, c.name, 2, 1);
+        seconds(2.5);
+        for (int id : {4002, 4102, 4502, 5002})
+            EXPECT_EQ(owned(id), id == c.owns) << id;
+        EXPECT_EQ(worn("hair"), c.hairWorn);
+        if (std::string(c.name) != "hair") {
+            EXPECT_EQ(worn(c.name), c.otherWorn);
+        }
+        const std::string key = std::string("addGuidance_") + c.name + "_2";
+        EXPECT_EQ(store->getBoolForKey(key.c_str(), true), c.owns == 0);
+    }
+}
+
+// Hair 1 is free, 4 carries a gift badge and 5 a game badge; both are worn like free items.
+TEST_F(ItemTapTest, TheFrameFollowsTheWornItemAndATapOnTheOldOneWearsItAgain) {
+    openSettled();
+    tapItem(1);
+    seconds(0.1);
+    ASSERT_TRUE(framed(1));
+    for (long badged : {4L, 5L}) {
+        SCOPED_TRACE(badged);
+        tapItem(badged);
+        seconds(0.1);
+        EXPECT_EQ(worn("hair"), badged);
+        EXPECT_TRUE(framed(badged));
+        EXPECT_FALSE(framed(1));
+        tapItem(1);
+        seconds(0.1);
+        EXPECT_EQ(worn("hair"), 1) << "hair 1 is put on, not the worn hair taken off";
+        EXPECT_TRUE(framed(1));
+    }
+    tapItem(1);
+    seconds(0.1);
+    EXPECT_EQ(worn("hair"), 0) << "the framed, worn item comes off";
 }
 
 TEST_F(ItemTapTest, ASecondTapOnACoinItemBuysItAndClearsItsNewMark) {

@@ -51,13 +51,6 @@ protected:
         return nullptr;
     }
     template <class T> static T* running() { return pageOf<T>(Director::getInstance()->getRunningScene()); }
-    template <class T> static T* findIn(Node* root) {
-        if (!root) return nullptr;
-        if (auto* found = dynamic_cast<T*>(root)) return found;
-        for (Node* child : root->getChildren())
-            if (T* found = findIn<T>(child)) return found;
-        return nullptr;
-    }
     // Steps until the page of that kind runs (or `limit` seconds pass).
     template <class T> T* arrive(double limit = 8) {
         for (int i = 0; i < static_cast<int>(limit * 60); ++i) {

@@ -178,6 +178,49 @@ TEST_F(NailSceneTest, APolishStrokeColoursTheNailOnlyAndRecordsTheColour) {
     EXPECT_FALSE(polishRed(pixelAt(box.getMaxX() + 12, box.getMidY())));
 }
 
+TEST_F(NailSceneTest, ABrushHeldOverTheNailIsDrawnThere) {
+    ASSERT_NE(open(), nullptr);
+    chooseShape(1);
+    design(3);
+    Tool* t = trayTool(1);
+    ASSERT_NE(t, nullptr);
+    const engine::Vec2 start = worldOf(t->getNormalSprite());
+    const engine::Vec2 over = bedCentre(page()->getCurrentNail());
+    glView()->touchBeganAt(1, start);
+    steps(1);
+    for (int i = 1; i <= 10; ++i) {
+        glView()->touchMovedAt(1, start + (over - start) * (i / 10.0f));
+        steps(1);
+    }
+    seconds(0.4); // out of the bottle and turned; from now on it follows the finger
+    glView()->touchMovedAt(1, over + engine::Vec2(1, 0));
+    steps(1);
+    engine::Sprite* brush = t->getUseSprite();
+    const engine::Vec2 at = brush->convertToWorldSpace(
+        engine::Vec2(brush->getContentSize().width / 2, brush->getContentSize().height / 2));
+    ASSERT_GT(at.y, 500.0f) << "the brush stands over the nail, above the tray";
+    const engine::Rect around(at.x - 30, at.y - 30, 60, 60);
+    auto sample = [&] {
+        drawFrame();
+        int w = 0, h = 0;
+        return region(around, &w, &h);
+    };
+    const std::vector<uint8_t> shown = sample();
+    brush->setVisible(false);
+    const std::vector<uint8_t> hidden = sample();
+    brush->setVisible(true);
+    ASSERT_EQ(shown.size(), hidden.size());
+    size_t differ = 0;
+    for (size_t i = 0; i + 3 < shown.size(); i += 4)
+        if (!enginetest::colorNear(engine::Color4B(shown[i], shown[i + 1], shown[i + 2], shown[i + 3]),
+                                   engine::Color4B(hidden[i], hidden[i + 1], hidden[i + 2], hidden[i + 3]),
+                                   10))
+            ++differ;
+    EXPECT_GT(differ, shown.size() / 4 / 6) << "at least a sixth of the square shows the brush";
+    glView()->touchEndedAt(1, over);
+    steps(2);
+}
+
 TEST_F(NailSceneTest, AColourCountsOnlyWhenOneUseCoversMoreThanTenOfTheTwentyFiveCells) {
     ASSERT_NE(open(), nullptr);
     chooseShape(1);

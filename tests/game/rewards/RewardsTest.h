@@ -44,14 +44,7 @@ protected:
         resetSingletons();
         engine::Director::getInstance()->runWithScene(engine::Scene::create());
         steps(1);
-        _savedCreators = SceneEnter::getInstance()->getSceneCollector();
-        SceneEnter::SceneCollector recording;
-        for (int type = 1; type <= 9; ++type)
-            recording[static_cast<SceneEnter::SceneType>(type)] = [this, type] {
-                _entered.push_back(type);
-                return engine::Scene::create();
-            };
-        SceneEnter::getInstance()->setSceneCollector(recording);
+        _savedCreators = recordSceneSwitches(&_entered);
         rewardpopup::setPresenter([this](engine::Node* parent, int type, const std::string& picture,
                                          int amount, const std::function<void()>& onTake) {
             _payouts.push_back({parent, type, picture, amount, onTake});

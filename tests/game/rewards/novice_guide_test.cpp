@@ -5,6 +5,7 @@
 #include "utils/CSVParse.h"
 
 #include "engine/events/EventDispatcher.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -105,6 +106,31 @@ TEST_F(NoviceGuideTest, ATouchOutsideTheHandCompletesNothingButMarksTheStepsEven
     EXPECT_EQ(_posted, (std::vector<int>{3}));
     EXPECT_EQ(layer->getParent(), nullptr);
     EXPECT_EQ(_target->getChildByName("click_tip"), nullptr); // the hand goes with the layer
+}
+
+// A house drawn after the target (as on the map) does not cover the hand.
+TEST_F(NoviceGuideTest, TheHandIsDrawnOverWhatComesAfterItsTarget) {
+    auto* house = engine::LayerColor::create(engine::Color4B(120, 60, 200, 255), 300, 300);
+    house->setPosition(engine::Vec2(100, 200));
+    _page->addChild(house);
+    NoviceGuideLayer::showGuide(_page, 3);
+    steps(1);
+    engine::Node* hand = _target->getChildByName("click_tip");
+    ASSERT_NE(hand, nullptr);
+    const engine::Vec2 at = _target->convertToWorldSpace(engine::Vec2(50, 50));
+    const engine::Rect around(at.x - 60, at.y - 90, 120, 120);
+    auto housePurple = [](const engine::Color4B& c) {
+        return enginetest::colorNear(c, {120, 60, 200, 255}, 6);
+    };
+    drawFrame();
+    const int shown = countPixels(around, housePurple);
+    hand->setVisible(false);
+    drawFrame();
+    const int hidden = countPixels(around, housePurple);
+    hand->setVisible(true);
+    const int all = countPixels(around, [](const engine::Color4B&) { return true; });
+    EXPECT_EQ(hidden, all) << "the house covers the square";
+    EXPECT_LT(shown, hidden * 3 / 4) << "the hand and its ring show over a quarter of it";
 }
 
 TEST_F(NoviceGuideTest, TheTargetItselfNeverSeesTheTap) {

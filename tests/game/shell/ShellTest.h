@@ -4,6 +4,7 @@
 
 #include "AppFramework/Localization.h"
 #include "AppFramework/ScreenFit.h"
+#include "Component/controller/SceneEnter.h"
 #include "Component/controller/SceneManager.h"
 #include "ads/XNAdsManager.h"
 #include "ads/XNRewardManager.h"
@@ -115,6 +116,27 @@ protected:
         return path;
     }
     std::vector<std::string>& events() { return _events; }
+    // The first node of that class in a tree, depth first.
+    template <class T> static T* findIn(engine::Node* root) {
+        if (!root) return nullptr;
+        if (auto* found = dynamic_cast<T*>(root)) return found;
+        for (engine::Node* child : root->getChildren())
+            if (T* found = findIn<T>(child)) return found;
+        return nullptr;
+    }
+    // Makes every scene switch record its number in `entered` and open a blank scene; returns the creators it
+    // replaced (hand them back with SceneEnter::setSceneCollector).
+    static SceneEnter::SceneCollector recordSceneSwitches(std::vector<int>* entered) {
+        SceneEnter::SceneCollector saved = SceneEnter::getInstance()->getSceneCollector();
+        SceneEnter::SceneCollector recording;
+        for (int type = 1; type <= 9; ++type)
+            recording[static_cast<SceneEnter::SceneType>(type)] = [entered, type] {
+                entered->push_back(type);
+                return engine::Scene::create();
+            };
+        SceneEnter::getInstance()->setSceneCollector(recording);
+        return saved;
+    }
 
 private:
     std::vector<std::string> _events;

@@ -1,6 +1,7 @@
 // The wardrobe's reward-video items through the Java part: a watched video unlocks and puts the item on, a
 // skipped one unlocks nothing, and without network the device alert is shown and no video is asked for.
 #include "game/dress/DressTest.h"
+#include "jvm/bridges/AssetListing.h"
 #include "jvm/bridges/JvmFixture.h"
 
 #include "widgets/IRCAdapter.h"
@@ -87,6 +88,16 @@ TEST_F(DressRewardJava, AVideoAskedForByAnotherCategoryIsNotGrantedHere) {
     EXPECT_FALSE(owned("4002"));
     EXPECT_EQ(wornHair(), 0);
     EXPECT_EQ(videoRequests(), 0) << "no video asked for on the hair grid's behalf";
+}
+
+// The pack holds 6 hair icons.
+TEST_F(DressRewardJava, AnAssetListingBeyondThePackOrThrowingMakesWhatThePackHolds) {
+    for (const jvmtest::ListingCase& c : jvmtest::listingCases()) {
+        SCOPED_TRACE(jvmtest::describe(c));
+        jvmtest::armListing(c);
+        EXPECT_EQ(page()->loadIconData("hair").size(), static_cast<size_t>(c.items < 0 ? 6 : c.items));
+    }
+    EXPECT_EQ(logs().count("asset listing of res-normal/content/dress/hair/icon"), 1u) << "said once";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The nail salon with the Java part: reward videos for tools and grid items, the device alerts, and the
 // multi-touch switch of single-nail design reaching the view so that two fingers scale a sticker.
 #include "game/nail/NailTest.h"
+#include "jvm/bridges/AssetListing.h"
 #include "jvm/bridges/JvmFixture.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -117,6 +118,21 @@ TEST_F(NailJava, AGridVideoAfterAFailedToolVideoUnlocksTheGridItemAndNotTheTool)
     EXPECT_NE(t->getChildByTag(NailScene::kTagVideo), nullptr);
 }
 
+TEST_F(NailJava, AToolVideoRefusedAtOnceEndsTheToolsWait) {
+    openAndDesign();
+    Tool* t = videoTool();
+    ASSERT_NE(t->getChildByTag(NailScene::kTagVideo), nullptr);
+    networkDown(); // after the badges were drawn
+    tapNode(t->getNormalSprite());
+    EXPECT_EQ(page()->getPendingRewardTool(), t);
+    playOut();
+    EXPECT_EQ(alerts(), std::vector<std::string>{kNoNetwork});
+    EXPECT_EQ(videoRequests(), 0);
+    EXPECT_EQ(page()->getPendingRewardTool(), nullptr) << "the refusal names the tool's own request";
+    EXPECT_FALSE(owned("5405"));
+    EXPECT_NE(t->getChildByTag(NailScene::kTagVideo), nullptr);
+}
+
 TEST_F(NailJava, WithoutNetworkAVideoToolIsLockedAndOnlyAlerts) {
     networkDown();
     openAndDesign();
@@ -155,6 +171,21 @@ TEST_F(NailJava, ALockedCellOnlyAlerts) {
     EXPECT_EQ(alerts(), std::vector<std::string>{kNoVideo});
     EXPECT_EQ(videoRequests(), 0);
     EXPECT_EQ(page()->getChosenMap().count("nail"), 0u);
+}
+
+// The pack holds 6 ring icons and 12 polish bottles.
+TEST_F(NailJava, AnAssetListingBeyondThePackOrThrowingMakesWhatThePackHolds) {
+    ASSERT_NE(open(), nullptr);
+    seconds(1);
+    for (const jvmtest::ListingCase& c : jvmtest::listingCases()) {
+        SCOPED_TRACE(jvmtest::describe(c));
+        jvmtest::armListing(c);
+        EXPECT_EQ(page()->loadIconData("ring").size(), static_cast<size_t>(c.items < 0 ? 6 : c.items));
+        jvmtest::armListing(c);
+        EXPECT_EQ(page()->createSubTools(true).size(), static_cast<size_t>(c.items < 0 ? 12 : c.items));
+    }
+    EXPECT_EQ(logs().count("asset listing of res-normal/content/Nail/ring/icon"), 1u) << "said once";
+    EXPECT_EQ(logs().count("asset listing of res-normal/content/Nail/color"), 1u);
 }
 
 TEST_F(NailJava, TwoFingersScaleAStickerInDesignAndOneFingerOnlyOnTheWholeHand) {

@@ -227,10 +227,18 @@ public final class Device {
 
     /** Runs `task` on the answer thread after `delayMs` (scaled by the test's delay scale). */
     public static void later(int delayMs, String what, Runnable task) {
-        Runnable guarded = guarded(what, task);
+        later(delayMs, what, task, true);
+    }
+
+    /**
+     * As later(); an uncounted task is not an answer: tests waiting for the device to go idle do not wait
+     * for it, and it is not counted as delivered.
+     */
+    private static void later(int delayMs, String what, Runnable task, boolean counted) {
+        Runnable guarded = counted ? guarded(what, task) : task;
         long scaled;
         synchronized (LOCK) {
-            ++pending;
+            if (counted) ++pending;
             scaled = Math.round(Math.max(0, delayMs) * delayScale);
             if (frameRate > 0) {
                 long frames = (scaled * frameRate + 999) / 1000;
@@ -257,6 +265,54 @@ public final class Device {
                 }
             }
         };
+    }
+
+    /** Something the device shows over the game: a dialog, a toast, a page or a sheet. */
+    private static final class Card {
+        final String title;
+        final String text;
+        final boolean modal;
+
+        Card(String title, String text, boolean modal) {
+            this.title = title == null ? "" : title;
+            this.text = text == null ? "" : text;
+            this.modal = modal;
+        }
+    }
+
+    private static final List<Card> cards = new ArrayList<>();
+
+    /**
+     * Shows a card over the game for `holdMs` (a delay like any other: real time, or the host's frames): a
+     * modal one (a dialog, a page, a sheet) takes the player's input while it is up, a toast does not. The
+     * host draws the newest card still up.
+     */
+    public static void showCard(String title, String text, boolean modal, int holdMs) {
+        Card card = new Card(title, text, modal);
+        synchronized (LOCK) {
+            cards.add(card);
+        }
+        log("card", title + (text == null || text.isEmpty() ? "" : ": " + text));
+        later(holdMs, "card " + title, new Runnable() {
+            @Override
+            public void run() {
+                synchronized (LOCK) {
+                    cards.remove(card);
+                }
+            }
+        }, false);
+    }
+
+    /**
+     * The newest card still up as "modal|toast", "\n", its title, "\n", its text; "" when none is. Asked by the
+     * host once a frame.
+     */
+    public static String shownCard() {
+        synchronized (LOCK) {
+            if (cards.isEmpty()) return "";
+            Card c = cards.get(cards.size() - 1);
+            return (c.modal ? "modal" : "toast") + "\n" + c.title + "\n" + c.text;
+        }
     }
 
     /**
@@ -342,6 +398,7 @@ public final class Device {
             handOverWaits.clear();
             nullAnswers.clear();
             delayScale = 1.0;
+            cards.clear();
         }
     }
 

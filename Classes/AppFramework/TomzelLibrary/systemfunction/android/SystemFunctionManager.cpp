@@ -191,9 +191,13 @@ void SystemFunctionManager::refreshDCIM(const std::string& path) {
 }
 
 int SystemFunctionManager::listAssetFiles(const std::string& path) {
-    if (!ready(named("listAssetFiles").c_str())) return 0;
+    return tryListAssetFiles(path).value_or(0);
+}
+
+std::optional<int> SystemFunctionManager::tryListAssetFiles(const std::string& path) {
+    if (!ready(named("listAssetFiles").c_str())) return std::nullopt;
     trace("SystemFunctionManager::listAssetFiles", path);
-    return _java.callInt(kListAssetFiles, path);
+    return _java.tryCallInt(kListAssetFiles, path);
 }
 
 void SystemFunctionManager::setMultipleTouchEnabled(bool enabled) {

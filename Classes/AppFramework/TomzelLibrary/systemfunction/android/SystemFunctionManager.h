@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 // The object bridge over the Java system-function object
@@ -43,6 +44,8 @@ public:
     void newsBlast();
     void refreshDCIM(const std::string& path);
     int listAssetFiles(const std::string& path);
+    // The same answer, or nothing when no call was made or the listing threw.
+    std::optional<int> tryListAssetFiles(const std::string& path);
     void setMultipleTouchEnabled(bool enabled);
     bool isMultipleTouchEnabled();
     std::string getAppVersionString();

@@ -21,6 +21,8 @@ public class SocialNetworkCenter {
         Device.recordCall("SocialNetworkCenter.shareWithImage", path);
         int result = path != null && new File(path).isFile() ? 1 : 0;
         int answer = Device.methodAnswer("SocialNetworkCenter.result", result);
+        String file = path == null ? "" : new File(path).getName();
+        Device.showCard("Share", "Share the picture " + file + " with...", true, 300);
         Device.later(300, "share result", () -> nativeNetworkResult(answer));
     }
 }

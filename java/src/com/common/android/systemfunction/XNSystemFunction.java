@@ -38,26 +38,35 @@ public class XNSystemFunction {
         Device.recordCall(name("sendMailByIntent"), subject, body);
     }
 
-    /** A native alert; the player dismisses it, nothing is reported back. */
+    // How long the player looks at what the device shows before dismissing it or coming back.
+    static final int ALERT_MS = 2000, TOAST_MS = 2000, PAGE_MS = 1500;
+
+    /** A native alert; the player dismisses it after a moment, nothing is reported back. */
     public void popAlertDialog(String message, String second) {
         Device.recordCall(name("popAlertDialog"), message, second);
         Device.log("alert", message);
+        String text = second == null || second.isEmpty() ? message : message + "\n" + second;
+        Device.showCard("Alert", text, true, ALERT_MS);
     }
 
     public void makeToast(String text) {
         Device.recordCall(name("makeToast"), text);
+        Device.showCard("", text, false, TOAST_MS);
     }
 
     public void showMoreGame() {
         Device.recordCall(name("showMoreGame"));
+        Device.showCard("More games", "The list of our other games", true, PAGE_MS);
     }
 
     public void showPrivacy() {
         Device.recordCall(name("showPrivacy"));
+        Device.showCard("Privacy policy", "The privacy policy page", true, PAGE_MS);
     }
 
     public void showOfficalWebsite() {
         Device.recordCall(name("showOfficalWebsite"));
+        Device.showCard("Website", "The game's website", true, PAGE_MS);
     }
 
     /** The store page; the player comes back after a moment and the rating result is reported. */
@@ -72,7 +81,9 @@ public class XNSystemFunction {
     }
 
     private void reportRating() {
-        Device.later(Device.methodAnswer(name("ratingDelayMs"), 500), "rating result", this::nativeOnRatingResult);
+        int delay = Device.methodAnswer(name("ratingDelayMs"), 500);
+        Device.showCard("Store", "The game's page in the store: rate it", true, delay);
+        Device.later(delay, "rating result", this::nativeOnRatingResult);
     }
 
     public void contactUs() {

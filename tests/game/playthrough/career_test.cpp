@@ -62,7 +62,7 @@ constexpr int kRowMarkX = 595;
 constexpr int kRowMarkY[] = {232, 392, 552};
 const engine::Color4B kDoneMark(251, 216, 115, 255); // the gold medal
 const engine::Color4B kRowPanel(255, 246, 249, 255); // the row without it
-const engine::Color4B kReadyOff(128, 68, 91, 255);   // disabled
+const engine::Color4B kReadyOff(196, 196, 206, 255); // disabled: grey
 const engine::Color4B kReadyOn(255, 136, 181, 255);  // enabled
 
 void expectRowsDone(const PlayRun& run, int frame, int done) {
@@ -74,7 +74,7 @@ void expectRowsDone(const PlayRun& run, int frame, int done) {
             << "frame " << frame << " row " << row + 1 << ": " << int(c.r) << "," << int(c.g) << ","
             << int(c.b);
     }
-    const engine::Color4B ready = s->at(450, 785);
+    const engine::Color4B ready = s->at(375, 785); // left of its word
     EXPECT_TRUE(near(ready, done == 3 ? kReadyOn : kReadyOff, 20))
         << "frame " << frame << " ready: " << int(ready.r) << "," << int(ready.g) << "," << int(ready.b);
 }

@@ -3,7 +3,8 @@
 // renderer's fill is in the time. The landscape is moved one step per frame, back and forth across its
 // whole width. Reports the median and the 99th percentile of the frames, and the 99th percentile as a share
 // of the 16.7 ms budget of a frame at 60 per second. Run once with opaque pictures drawn without blending
-// (the renderer's default) and once with everything blended, to show what that saves.
+// (the renderer's default) and once with everything blended, to show what that saves; and with the
+// renderer's other savings (only what can show, nearest sampling where exact) on and off.
 
 #include "AppFramework/Localization.h"
 #include "AppFramework/ScreenFit.h"
@@ -68,11 +69,11 @@ public:
         director->runWithScene(MapScene::createScene());
         director->step(120); // entry animations and pop-ups settle
         for (Node* child : director->getRunningScene()->getChildren())
-            if (auto* page = dynamic_cast<MapScene*>(child)) map = page->getScrollView();
+            if (auto* scene = dynamic_cast<MapScene*>(child)) map = scene->getScrollView();
         // Only the landscape and its bar: whatever opened on arrival (the seven-day bonus, the tips, the
         // rating prompt, the guide) is taken down, beside the page or inside it.
         if (map) {
-            Node* page = map->getParent();
+            page = map->getParent();
             while (page && page->getParent() != director->getRunningScene())
                 page = page->getParent();
             for (Node* child : std::vector<Node*>(director->getRunningScene()->getChildren().begin(),
@@ -105,6 +106,7 @@ public:
         return count;
     }
     int popUpsLeft = 0;
+    Node* page = nullptr; // the map's page (the running scene's child that holds the landscape)
     ~MapFixture() {
         director->getRenderer()->setOpaqueWithoutBlending(true);
         director->reset();
@@ -140,7 +142,12 @@ void BM_MapScrollFrame(benchmark::State& state) {
         return;
     }
     const bool unblended = state.range(0) != 0;
-    f.director->getRenderer()->setOpaqueWithoutBlending(unblended);
+    const bool savings = state.range(1) != 0;
+    Renderer* renderer = f.director->getRenderer();
+    renderer->setOpaqueWithoutBlending(unblended);
+    renderer->setDrawOnlyVisible(savings);
+    renderer->setNearestWhereExact(savings);
+    renderer->setCountingPixels(true);
     // Percent steps of 0.5 per frame, 0 to 100 and back: 400 frames a round trip.
     double percent = 0, stepPercent = 0.5;
     std::vector<double> frames;
@@ -148,6 +155,7 @@ void BM_MapScrollFrame(benchmark::State& state) {
         percent += stepPercent;
         if (percent >= 100 || percent <= 0) stepPercent = -stepPercent;
         f.map->jumpToPercentHorizontal(static_cast<float>(std::clamp(percent, 0.0, 100.0)));
+        MapFixture::removePopUps(f.page); // one that opens later (a delayed tip) goes too, untimed
         auto begin = std::chrono::steady_clock::now();
         f.director->step(1);
         glFinish();
@@ -164,9 +172,21 @@ void BM_MapScrollFrame(benchmark::State& state) {
     state.counters["batches"] = f.director->getRenderer()->getDrawnBatches();
     state.counters["popups_left"] = MapFixture::countPopUps(f.director->getRunningScene());
     state.counters["unblended_batches"] = f.director->getRenderer()->getUnblendedBatches();
-    state.SetLabel(unblended ? "opaque pictures unblended" : "everything blended");
+    state.counters["screens"] = renderer->getDrawnPixels() / (640.0 * 960.0);
+    state.counters["nearest_batches"] = renderer->getNearestBatches();
+    state.SetLabel(std::string(unblended ? "opaque pictures unblended" : "everything blended") +
+                   (savings ? ", only what shows, nearest where exact" : ", everything drawn, linear"));
+    renderer->setDrawOnlyVisible(true);
+    renderer->setNearestWhereExact(true);
+    renderer->setCountingPixels(false);
 }
 
 } // namespace
 
-BENCHMARK(BM_MapScrollFrame)->Arg(1)->Arg(0)->UseManualTime()->Iterations(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapScrollFrame)
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->UseManualTime()
+    ->Iterations(800)
+    ->Unit(benchmark::kMillisecond);

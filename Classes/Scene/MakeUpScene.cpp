@@ -115,6 +115,7 @@ bool MakeUpScene::init(int mode, const std::function<void()>& exitFunc) {
     auto* manager = ToolManager::getInstance();
     manager->clear(true);
     manager->clearToolfnCall();
+    manager->setShouldSavedTool(false);
     manager->registerManager(getContentLayer(), 49);
     setBackground("bg/makeup.jpg");
     initUi();
@@ -421,7 +422,8 @@ void MakeUpScene::itemClick(GridView* grid, long index) {
     if (IRCManager::getInstance()->isFree(type, static_cast<int>(index)) != 0) return;
     engine::Node* cell = adapter->getItem(index - 1);
     engine::Node* frame = cell ? cell->getChildByTag(IAPAdapter::kSelectionTag) : nullptr;
-    if (frame && frame->isVisible() && wearable(type)) {
+    const bool takenOff = frame && frame->isVisible() && wearable(type);
+    if (takenOff) {
         changeClothes(type, 0);
         adapter->setChoose(0);
     } else {
@@ -436,7 +438,8 @@ void MakeUpScene::itemClick(GridView* grid, long index) {
         if (frame) frame->setScale(1.0f);
     }
     _chosenIndex = static_cast<int>(index);
-    GameData::getInstance()->insertIndexData(type, static_cast<int>(index));
+    // What was taken off is no longer worn: the wardrobe and the competition read the run state.
+    GameData::getInstance()->insertIndexData(type, takenOff ? 0 : static_cast<int>(index));
     playEffect(kClick);
 }
 

@@ -291,7 +291,13 @@ void RZUtils::postNamedEvent(const std::string& text) {
 
 void RZUtils::handleAnswer(const Answer& answer) {
     if (answer.code == kRZCodeTextureCleanup) {
-        if (auto* cache = engine::Director::getInstance()->getTextureCache()) cache->removeUnusedTextures();
+        // The device is short of memory: every unused texture goes, whatever the cache may keep otherwise.
+        if (auto* cache = engine::Director::getInstance()->getTextureCache()) {
+            const size_t budget = cache->getUnusedBudget();
+            cache->setUnusedBudget(0);
+            cache->removeUnusedTextures();
+            cache->setUnusedBudget(budget);
+        }
         return;
     }
     if (answer.action == RZAction::kNamedEvent) {

@@ -4,6 +4,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/UiTrace.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -283,8 +284,10 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     std::vector<EventListener*> listeners = sortedListeners(EventListenerTouchOneByOne::LISTENER_ID);
     for (EventListener* l : listeners)
         l->retain();
+    const bool trace = uiTraceOn() && event->getEventCode() == EventTouch::EventCode::Began;
     for (Touch* touch : event->getTouches()) {
         event->resetStopped();
+        std::string takers;
         for (EventListener* base : listeners) {
             auto* l = static_cast<EventListenerTouchOneByOne*>(base);
             if (!usable(l)) continue;
@@ -295,6 +298,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                 if (l->onTouchBegan && l->onTouchBegan(touch, event)) {
                     if (l->isRegistered()) l->claimedTouches.insert(touch);
                     claimed = true;
+                    if (trace)
+                        takers += (takers.empty() ? "" : "; then ") + describeNode(l->getAssociatedNode());
                 }
                 break;
             case EventTouch::EventCode::Moved:
@@ -320,6 +325,11 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             }
             if (event->isStopped()) break;
             if (claimed && l->isSwallowTouches()) break;
+        }
+        if (trace) {
+            const Vec2 at = touch->getLocation();
+            logMessage(LogLevel::Info, "ui-trace", "touch %d down at (%.0f, %.0f) on %s", touch->getID(),
+                       at.x, at.y, takers.empty() ? "nothing" : takers.c_str());
         }
     }
     // A finger that ended is forgotten by every listener, claimed or not.

@@ -32,6 +32,7 @@ Renderer::~Renderer() {
 // ---- queueing ----
 
 void Renderer::add(Kind kind, uint32_t index, RenderCommand* command, float z) {
+    if (kind == Kind::Command || kind == Kind::Callback) ++_queuedSteps;
     _queues[_queueStack.back()].push_back(Entry{z, kind, index, command});
 }
 
@@ -554,9 +555,31 @@ void Renderer::drawRange(const DrawItem& item, uint32_t start, uint32_t count, b
         glBlendFunc(item.blend.src, item.blend.dst);
         _currentBlend = item.blend;
     }
+    if (_recording) record(item, start, count, blend, nearest);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * sizeof(uint32_t)));
     ++_drawnBatches;
+}
+
+void Renderer::record(const DrawItem& item, uint32_t start, uint32_t count, bool blended, bool nearest) {
+    const TargetState& t = _targetStack.back();
+    RecordedDraw d;
+    d.framebuffer = t.framebuffer;
+    d.viewport[0] = t.vx;
+    d.viewport[1] = t.vy;
+    d.viewport[2] = t.vw;
+    d.viewport[3] = t.vh;
+    d.projection = t.projection;
+    d.texture = item.texture->getName();
+    d.blend = item.blend;
+    d.blended = blended;
+    d.nearest = nearest;
+    d.scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (d.scissor) glGetIntegerv(GL_SCISSOR_BOX, d.scissorBox);
+    d.vertices.reserve(count);
+    for (uint32_t i = start; i < start + count; ++i)
+        d.vertices.push_back(_vertices[_indices[i]]);
+    _recorded.push_back(std::move(d));
 }
 
 void Renderer::execute() {
@@ -565,6 +588,7 @@ void Renderer::execute() {
     _unblendedBatches = 0;
     _nearestBatches = 0;
     _drawnPixels = 0;
+    _recorded.clear();
     _drawnVertices = static_cast<unsigned>(_vertices.size());
     invalidateState();
     if (!_vbo) {
@@ -713,9 +737,25 @@ void Renderer::execute() {
 
 // ---- frame start ----
 
+bool Renderer::boundsSince(size_t firstVertex, Rect* bounds) const {
+    if (firstVertex >= _vertices.size()) return false;
+    float minX = _vertices[firstVertex].vertices.x, maxX = minX;
+    float minY = _vertices[firstVertex].vertices.y, maxY = minY;
+    for (size_t i = firstVertex + 1; i < _vertices.size(); ++i) {
+        const Vec3& v = _vertices[i].vertices;
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+    }
+    *bounds = Rect(minX, minY, maxX - minX, maxY - minY);
+    return true;
+}
+
 void Renderer::beginFrame() {
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!view || !view->isOpenGLReady()) return;
+    ++_frameSerial;
     view->bindDefaultFramebuffer();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);

@@ -112,6 +112,14 @@ public:
     // Starts a frame on the screen: binds the view's framebuffer and viewport and clears colour, depth and
     // stencil (colour to the clear colour, opaque black by default).
     void beginFrame();
+    // Frames begun on the screen so far (each clears the screen's stencil).
+    unsigned long long getFrameSerial() const { return _frameSerial; }
+    // Bounds (world space) of the vertices queued since `firstVertex` (a count of queued vertices); false
+    // when none were queued.
+    size_t queuedVertexCount() const { return _vertices.size(); }
+    // Callbacks and commands queued so far.
+    size_t queuedStepCount() const { return _queuedSteps; }
+    bool boundsSince(size_t firstVertex, Rect* bounds) const;
     void setClearColor(const Color4F& color) { _clearColor = color; }
     const Color4F& getClearColor() const { return _clearColor; }
 
@@ -140,6 +148,23 @@ public:
     unsigned getSkippedDraws() const { return _skippedDraws; }
     // Pixels covered by the triangles of the last render() (while counting).
     double getDrawnPixels() const { return _drawnPixels; }
+
+    // A draw call of the last render() as it reached GL, kept while recording (for benchmarks that draw
+    // the same frame by hand): its target, texture, blending, filter, scissor and triangles in world space.
+    struct RecordedDraw {
+        unsigned framebuffer = 0;
+        int viewport[4] = {0, 0, 0, 0};
+        Mat4 projection;
+        unsigned texture = 0;
+        BlendFunc blend;
+        bool blended = true;
+        bool nearest = false;
+        bool scissor = false;
+        int scissorBox[4] = {0, 0, 0, 0};
+        std::vector<V3F_C4B_T2F> vertices; // three a triangle
+    };
+    void setRecording(bool on) { _recording = on; }
+    const std::vector<RecordedDraw>& getRecordedDraws() const { return _recorded; }
     unsigned getUnblendedBatches() const { return _unblendedBatches; }
     unsigned getDrawnVertices() const { return _drawnVertices; }
     // During render(): framebuffer and projection of the target being drawn.
@@ -231,6 +256,11 @@ private:
     bool _drawOnlyVisible = true;
     bool _nearestWhereExact = true;
     bool _countingPixels = false;
+    bool _recording = false;
+    unsigned long long _frameSerial = 0;
+    size_t _queuedSteps = 0;
+    std::vector<RecordedDraw> _recorded;
+    void record(const DrawItem& item, uint32_t start, uint32_t count, bool blended, bool nearest);
     int _keepAll = 0;
     unsigned _nearestBatches = 0, _skippedDraws = 0, _droppedWhenQueued = 0;
     double _drawnPixels = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/platform/GLView.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
@@ -11,6 +12,7 @@
 #include <GLES2/gl2.h>
 
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -47,7 +49,67 @@ void restoreParent(const std::vector<Layer>& stack) {
     glDisable(GL_STENCIL_TEST);
 }
 
-void beforeStencil(bool inverted) {
+// Where a stencil's shapes were queued (world space = the screen's design points), if only shapes.
+struct StencilArea {
+    bool known = false;
+    Rect bounds;
+};
+
+// The screen's stencil is cleared when each frame begins; after that a layer's bit can only be 1 where a
+// stencil of that layer drew since. Clearing just there gives the bits a whole clear gives.
+struct ScreenStencil {
+    enum State : uint8_t { Clean, Some, Anywhere };
+    unsigned long long frame = 0;
+    State state[8] = {};
+    Rect rect[8];
+};
+
+ScreenStencil& screenStencil() {
+    static auto* s = new ScreenStencil();
+    return *s;
+}
+
+// Clears the layer's bit (its mask is set), as a whole clear would (limited by a scissor in force), and
+// notes where the stencil may set it.
+void clearLayerBit(unsigned fb, size_t depth, const StencilArea& area) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    GLView* view = Director::getInstance()->getOpenGLView();
+    const bool onScreen = view && fb == view->defaultFramebuffer();
+    if (!onScreen) {
+        glClear(GL_STENCIL_BUFFER_BIT);
+        return;
+    }
+    ScreenStencil& s = screenStencil();
+    if (s.frame != renderer->getFrameSerial()) {
+        s = ScreenStencil();
+        s.frame = renderer->getFrameSerial();
+    }
+    const bool scissorOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    const bool bounded = renderer->isDrawOnlyVisible();
+    ScreenStencil::State& state = s.state[depth];
+    Rect& rect = s.rect[depth];
+    if (!bounded || state == ScreenStencil::Anywhere) {
+        glClear(GL_STENCIL_BUFFER_BIT);
+    } else if (state == ScreenStencil::Some) {
+        GLView::ScissorState saved = view->beginNestedScissor(rect);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        view->endNestedScissor(saved);
+    }
+    // A point of margin: the scissor box is rounded to whole pixels.
+    const Rect drawn(area.bounds.origin.x - 1, area.bounds.origin.y - 1, area.bounds.size.width + 2,
+                     area.bounds.size.height + 2);
+    if (!area.known) {
+        state = ScreenStencil::Anywhere;
+    } else if (scissorOn && state != ScreenStencil::Clean) {
+        // The clear may have left bits outside the scissor.
+        if (state == ScreenStencil::Some) rect = rect.unionWithRect(drawn);
+    } else {
+        state = ScreenStencil::Some;
+        rect = drawn;
+    }
+}
+
+void beforeStencil(bool inverted, const StencilArea& area) {
     unsigned fb = Director::getInstance()->getRenderer()->currentFramebuffer();
     std::vector<Layer>& stack = layers()[fb];
     GLint bits = 0;
@@ -79,7 +141,7 @@ void beforeStencil(bool inverted) {
     // Clear this layer's bit, then set it wherever the stencil node draws (inside the enclosing layers).
     glStencilMask(bit);
     glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    clearLayerBit(fb, depth, area);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
     glStencilFunc(parentMask ? GL_EQUAL : GL_ALWAYS, static_cast<GLint>(parentRef | bit), parentMask);
@@ -191,7 +253,9 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     const float last = std::numeric_limits<float>::infinity();
     renderer->pushGroup(_globalZOrder);
     bool inverted = _inverted;
-    renderer->addCallback([inverted] { beforeStencil(inverted); }, first, ClipEffect::Opens);
+    auto area = std::make_shared<StencilArea>();
+    renderer->addCallback([inverted, area] { beforeStencil(inverted, *area); }, first, ClipEffect::Opens);
+    const size_t firstVertex = renderer->queuedVertexCount(), steps = renderer->queuedStepCount();
 
     renderer->pushGroup(0);
     renderer->pushKeepAll(); // the stencil's shapes count however they are coloured
@@ -213,6 +277,9 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         if (alphaTest) renderer->popProgramOverride();
     }
     renderer->popKeepAll();
+    // Shapes only (no step that may draw by itself): their bounds are where the stencil can be set.
+    area->known = renderer->queuedStepCount() == steps;
+    if (!renderer->boundsSince(firstVertex, &area->bounds)) area->bounds = Rect::ZERO;
     renderer->popGroup();
     renderer->addCallback(afterStencil, 0, ClipEffect::None);
 

@@ -1,5 +1,7 @@
 #include "engine/scene/Label.h"
 
+#include "engine/scene/UiTrace.h"
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Texture2D.h"
@@ -146,7 +148,17 @@ Label* Label::create() {
     return nullptr;
 }
 
-Label::~Label() = default;
+namespace {
+// The text each label last named in the UI trace.
+std::unordered_map<const Label*, std::string>& tracedTexts() {
+    static std::unordered_map<const Label*, std::string> texts;
+    return texts;
+}
+} // namespace
+
+Label::~Label() {
+    if (uiTraceOn()) tracedTexts().erase(this);
+}
 
 bool Label::initWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
                         const Size& dimensions, TextHAlignment h, TextVAlignment v) {
@@ -230,6 +242,18 @@ void Label::setDimensions(float width, float height) {
     if (d == _dimensions) return;
     _dimensions = d;
     updateContent();
+}
+
+void traceDrawnText(const Sprite* sprite) {
+    const auto* label = dynamic_cast<const Label*>(sprite);
+    if (!label || label->getString().empty()) return;
+    std::string& last = tracedTexts()[label];
+    if (last == label->getString()) return;
+    last = label->getString();
+    std::string oneLine;
+    for (char c : last)
+        oneLine += c == '\n' ? std::string("\\n") : std::string(1, c);
+    logMessage(LogLevel::Info, "ui-trace", "text \"%s\" by %s", oneLine.c_str(), describeNode(label).c_str());
 }
 
 void Label::updateContent() {

@@ -1,5 +1,7 @@
 #include "engine/scene/Sprite.h"
 
+#include "engine/scene/UiTrace.h"
+
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/renderer/GLProgram.h"
@@ -258,6 +260,7 @@ GLProgram* Sprite::getGLProgram() const {
 // ---- drawing ----
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
+    if (uiTraceOn()) traceDrawnText(this);
     if (_rect.size.width <= 0 || _rect.size.height <= 0) return;
     if (!_glProgramState) {
         setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(

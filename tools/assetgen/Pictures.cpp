@@ -435,24 +435,36 @@ void nailMask(Ctx& c) {
     c.cv.fill(nailShape(c.b, c.v), rgb(0xffffff));
 }
 
+// The nail salon's hand, drawn in the hand layer's coordinates so that each finger ends under the nail the
+// scene lays on it: the armature (hand.ExportJson) shows this picture mirrored, its centre at (287, 361.5),
+// so a layer point (x, y) is the pixel (717 - x, 961.5 - y) of an 860 x 1200 picture. Each nail (250 x 360,
+// at its finger's scale, turn and place) is centred on its finger's tip segment.
 void hand(Ctx& c) {
-    const Box b = c.b.fit(0.8f);
-    Ctx k = c.with(b);
+    const Box& b = c.b;
+    auto at = [&](float x, float y) {
+        return std::pair<float, float>{b.x((717 - x) / 860), b.y((961.5f - y) / 1200)};
+    };
+    auto finger = [&](float x0, float y0, float x1, float y1, float r) {
+        const auto p = at(x0, y0), q = at(x1, y1);
+        return capsule(p.first, p.second, q.first, q.second, r * b.w / 860);
+    };
     const Color skin = c.col(kSkin);
-    k.cv.fill(R(b, 0.32f, 0.75f, 0.68f, 1.0f, 0.05f), skin);
-    const float tips[5][2] = {{0.08f, 0.42f}, {0.26f, 0.08f}, {0.45f, 0.03f}, {0.63f, 0.07f}, {0.8f, 0.16f}};
-    const float roots[5][2] = {{0.3f, 0.7f}, {0.35f, 0.5f}, {0.47f, 0.48f}, {0.58f, 0.5f}, {0.67f, 0.55f}};
-    for (int i = 0; i < 5; ++i)
-        k.cv.fill(L(b, roots[i][0], roots[i][1], tips[i][0], tips[i][1], i ? 0.07f : 0.08f), skin);
-    k.cv.fill(E(b, 0.5f, 0.66f, 0.22f, 0.16f), skin);
-    for (int i = 0; i < 5; ++i) {
-        const float dx = roots[i][0] - tips[i][0], dy = roots[i][1] - tips[i][1];
-        const float d = std::sqrt(dx * dx + dy * dy);
-        k.cv.fill(L(b, tips[i][0] + dx / d * 0.03f, tips[i][1] + dy / d * 0.03f, tips[i][0] + dx / d * 0.08f,
-                    tips[i][1] + dy / d * 0.08f, 0.045f),
-                  rgb(0xffe6ee));
+    // Root and tip of fingers 1 to 5: the little, ring, middle and index finger and the thumb.
+    const float fingers[5][4] = {{132, 335, 16, 594},
+                                 {204, 492, 162, 822},
+                                 {321, 508, 347, 871},
+                                 {435, 470, 526, 791},
+                                 {461, 240, 636, 436}};
+    const auto wrist0 = at(440, 200), wrist1 = at(220, -238);
+    c.cv.fill(roundRect(wrist0.first, wrist0.second, wrist1.first, wrist1.second, 40 * b.w / 860), skin);
+    const auto palm = at(330, 330);
+    c.cv.fill(ellipse(palm.first, palm.second, 200 * b.w / 860, 190 * b.h / 1200), skin);
+    for (const auto& f : fingers)
+        c.cv.fill(finger(f[0], f[1], f[2], f[3], 30), skin);
+    for (int i = 0; i < 3; ++i) {
+        const float y = 290 - 30 * i;
+        c.cv.fill(finger(270, y, 380, y + 10, 2), rgb(kSkinShade));
     }
-    k.cv.fill(A(b, 0.5f, 0.58f, 0.12f, kPi * 0.2f, kPi * 0.8f, 0.006f), rgb(kSkinShade));
 }
 
 void pointingHand(Ctx& c) {

@@ -32,15 +32,11 @@ LogicEyeMask_1::~LogicEyeMask_1() {
         dispatcher()->removeEventListener(_maskListener);
         _maskListener->release();
     }
-    for (auto& area : _eyeAreas) {
-        dispatcher()->removeEventListenersForTarget(area.get());
-        area->removeFromParent();
-    }
-    // The next mask logic sets the eyes up again; nothing may point at this logic's tool afterwards.
+    // The next mask logic's refresh builds new eye areas; the areas, the rectangles and the covering tools
+    // stay (the areas' listeners read only the class-wide names). A covering tool that is this logic's own
+    // goes with it, so no eye area posts a destroyed tool.
     _leftBoneName.clear();
     _rightBoneName.clear();
-    _leftBoundingBox = Rect();
-    _rightBoundingBox = Rect();
     if (_leftTool == _tool) _leftTool = nullptr;
     if (_rightTool == _tool) _rightTool = nullptr;
 }

@@ -39,7 +39,7 @@ class LogicEyeMask_1 : public OperateLogic {
 protected:
     engine::Armature* _armature = nullptr;
     engine::EventListenerCustom* _maskListener = nullptr;
-    // The eye areas this logic made, removed with it.
+    // The eye areas this logic made; they stay in the tool manager's node when the logic goes.
     std::vector<engine::RefPtr<engine::Node>> _eyeAreas;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Layout.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -24,7 +25,7 @@ using namespace engine;
 
 namespace {
 
-class VisibleDrawTest : public enginetest::GLTest {
+class VisibleDrawTest : public enginetest::ScreenTest {
 protected:
     void TearDown() override {
         renderer()->setDrawOnlyVisible(true);
@@ -315,6 +316,85 @@ TEST_F(VisibleDrawTest, PixelsFilledAreCountedInsideTheScreen) {
         show(l);
         Frame f = frame(true);
         EXPECT_NEAR(f.filled, c.pixels, 0.5) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VisibleDrawTest, RecordingKeepsTheDrawCallsAsTheyReachGL) {
+    auto* opaque = Sprite::createWithTexture(solidTexture(Color4B(10, 20, 30, 255), 40, 30));
+    opaque->setPosition(100, 100);
+    show(opaque);
+    auto* glass = Sprite::createWithTexture(solidTexture(Color4B(10, 20, 30, 128), 40, 30));
+    glass->setPosition(300.5f, 100);
+    show(glass);
+    show(LayerColor::create(Color4B(0, 0, 0, 0), 640, 960)); // dropped: not recorded
+    renderer()->setRecording(true);
+    drawFrame();
+    renderer()->setRecording(false);
+    const auto& draws = renderer()->getRecordedDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].texture, opaque->getTexture()->getName());
+    EXPECT_FALSE(draws[0].blended);
+    EXPECT_TRUE(draws[0].nearest);
+    EXPECT_EQ(draws[1].texture, glass->getTexture()->getName());
+    EXPECT_TRUE(draws[1].blended);
+    EXPECT_FALSE(draws[1].nearest) << "half a pixel off";
+    for (const auto& d : draws) {
+        EXPECT_EQ(d.framebuffer, view()->defaultFramebuffer());
+        EXPECT_EQ(d.vertices.size(), 6u);
+        EXPECT_FALSE(d.scissor);
+    }
+    // The opaque sprite's corners, in world space: 40 x 30 around (100, 100).
+    float minX = 1e9f, maxX = -1e9f;
+    for (const auto& v : draws[0].vertices) {
+        minX = std::min(minX, v.vertices.x);
+        maxX = std::max(maxX, v.vertices.x);
+    }
+    EXPECT_FLOAT_EQ(minX, 80);
+    EXPECT_FLOAT_EQ(maxX, 120);
+}
+
+} // namespace
+
+namespace {
+
+// Clipping nodes one after another share a stencil bit; each clears it only where an earlier one may have
+// set it. Every frame must clip as a whole clear would, whatever the order and the shapes.
+TEST_F(VisibleDrawTest, ClippingNodesInTurnClipAsWithWholeStencilClears) {
+    auto clip = [](Rect square, Color4B colour, bool inverted) {
+        auto* shape = LayerColor::create(Color4B(255, 255, 255, 255), square.size.width, square.size.height);
+        shape->setPosition(square.origin);
+        auto* node = ClippingNode::create(shape);
+        node->setInverted(inverted);
+        node->addChild(LayerColor::create(colour, 640, 960));
+        return node;
+    };
+    struct Case {
+        const char* what;
+        bool firstInverted, secondInverted;
+    } cases[] = {
+        {"both plain", false, false},
+        {"inverted after plain", false, true},
+        {"plain after inverted", true, false},
+    };
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        background();
+        show(clip(Rect(100, 100, 80, 80), Color4B(255, 0, 0, 255), c.firstInverted));
+        auto* second = clip(Rect(400, 600, 60, 60), Color4B(0, 0, 255, 160), c.secondInverted);
+        show(second);
+        compared(c.what);
+        // The second node's colour shows in its square (plain) or everywhere else (inverted), never in the
+        // first one's square because of a bit left over.
+        const Color4B inFirst = pixelAt(140, 140), inSecond = pixelAt(430, 630);
+        EXPECT_EQ(inFirst.r == 255 && inFirst.b == 0, !c.firstInverted && !c.secondInverted) << c.what;
+        EXPECT_EQ(inSecond.b > 100, !c.secondInverted) << c.what;
+        // The first node gone, the second alone: still the same as whole clears.
+        scene()->removeChild(scene()->getChildren().at(1));
+        compared(c.what);
     }
 }
 

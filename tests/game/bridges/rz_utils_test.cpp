@@ -5,9 +5,13 @@
 #include "bridge/RZAdGate.h"
 
 #include "engine/base/Clock.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 
 #include <chrono>
 #include <filesystem>
@@ -314,6 +318,36 @@ TEST_F(UtilityBridge, NamedEventsArePostedAtOnceUnlessTheNameIsTheGamesOwn) {
     std::vector<bridgetest::SeenEvent> expected = {{"score", "12", 0, true}, {"score", "a,b", 0, true}};
     EXPECT_EQ(events.seen, expected);
     EXPECT_EQ(logs().count("named event refused"), 4u);
+}
+
+// The Java part's memory warning (code 15) empties the cache of unused textures even when the cache would
+// keep them for a later visit; the ones in use and the budget stay.
+TEST_F(UtilityBridge, TheTextureCleanupDropsEveryUnusedTexture) {
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    const size_t budget = cache->getUnusedBudget();
+    cache->setUnusedBudget(64u << 20);
+    const std::string kept = tempDir() + "/kept.png", dropped = tempDir() + "/dropped.png";
+    for (const std::string& file : {kept, dropped}) {
+        auto* image = new engine::Image();
+        std::vector<unsigned char> px(4 * 4 * 4, 200);
+        ASSERT_TRUE(image->initWithRawData(px.data(), px.size(), 4, 4, 8));
+        ASSERT_TRUE(image->saveToFile(file));
+        image->release();
+    }
+    engine::Texture2D* used = cache->addImage(kept);
+    ASSERT_NE(used, nullptr);
+    used->retain();
+    ASSERT_NE(cache->addImage(dropped), nullptr);
+    cache->removeUnusedTextures();
+    ASSERT_NE(cache->getTextureForKey(dropped), nullptr) << "within the budget the cache keeps it";
+
+    deliverFromJavaThread({{15, "", RZAction::kMessageYesNo}});
+    step(2);
+    EXPECT_EQ(cache->getTextureForKey(dropped), nullptr);
+    EXPECT_EQ(cache->getTextureForKey(kept), used);
+    EXPECT_EQ(cache->getUnusedBudget(), 64u << 20);
+    used->release();
+    cache->setUnusedBudget(budget);
 }
 
 TEST_F(UtilityBridge, UnconsumedAnswersReachTheCallbackInOrderOnTheNextTick) {

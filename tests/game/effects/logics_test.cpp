@@ -168,6 +168,20 @@ protected:
             previous = next;
         }
     }
+    // A tap of touch `id` at `location` (view point `view`), sent straight to the event dispatcher.
+    static void tapThroughDispatcher(int id, const Vec2& location, const Vec2& view) {
+        auto* dispatcher = Director::getInstance()->getEventDispatcher();
+        Touch* touch = Touch::create(id, location, view);
+        std::vector<Touch*> touches = {touch};
+        EventTouch began;
+        began.setTouches(touches);
+        began.setEventCode(EventTouch::EventCode::Began);
+        dispatcher->dispatchEvent(&began);
+        EventTouch ended;
+        ended.setTouches(touches);
+        ended.setEventCode(EventTouch::EventCode::Ended);
+        dispatcher->dispatchEvent(&ended);
+    }
     int count(const std::string& event) const {
         int n = 0;
         for (const auto& e : events)
@@ -623,23 +637,13 @@ TEST_F(LogicsTest, EyeMaskLandsOnAnEyeAndComesOffWithATap) {
     EXPECT_EQ(events, (std::vector<std::string>{"logic_done:eye_l"}));
 
     // A tap on the eye posts the click; the covering tool's logic takes the mask off.
-    auto* dispatcher = Director::getInstance()->getEventDispatcher();
-    Touch* touch = Touch::create(3, Vec2(320, 680), Vec2(320, 280));
-    std::vector<Touch*> touches = {touch};
-    EventTouch began;
-    began.setTouches(touches);
-    began.setEventCode(EventTouch::EventCode::Began);
-    dispatcher->dispatchEvent(&began);
-    EventTouch ended;
-    ended.setTouches(touches);
-    ended.setEventCode(EventTouch::EventCode::Ended);
-    dispatcher->dispatchEvent(&ended);
+    tapThroughDispatcher(3, Vec2(320, 680), Vec2(320, 280));
     EXPECT_EQ(skin->getOpacity(), 0);
     EXPECT_EQ(tool->getUseSprite()->getOpacity(), 255);
     EXPECT_EQ(events.size(), 2u);
 }
 
-TEST_F(LogicsTest, ADestroyedEyeMaskLogicLeavesNothingBehind) {
+TEST_F(LogicsTest, ADestroyedEyeMaskLogicLeavesNoEyeNamesNorItsToolBehind) {
     model->getBone("eye_l")->getDisplayRenderNode()->setOpacity(0);
     Tool* tool = makeTool("LogicEyeMask_1", "{eye_l,eye_r}");
     tool->setName("LeftEyeMask");
@@ -652,12 +656,56 @@ TEST_F(LogicsTest, ADestroyedEyeMaskLogicLeavesNothingBehind) {
     drawFrame();
     EXPECT_TRUE(LogicEyeMask_1::_leftBoneName.empty());
     EXPECT_EQ(LogicEyeMask_1::_leftTool, nullptr);
-    EXPECT_LT(scene()->getChildrenCount(), children); // its eye areas went with it
+    EXPECT_LT(scene()->getChildrenCount(), children); // the tool went
     LogicData data;
     data.tool = tool;
     data.name = "eye_l";
     Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("MaskClickListener", &data);
     SUCCEED();
+}
+
+TEST_F(LogicsTest, TwoWipesOfOneCanvasFadeItOnceAndTheNextWipeFadesAgain) {
+    Tool* first = makeTool("Logic_1", "cheek");
+    Tool* second = makeTool("Logic_1", "cheek"); // the same bone: the second tool shares the first's canvas
+    first->getLogic()->touchDown(Vec2(320, 480));
+    second->getLogic()->touchDown(Vec2(320, 480));
+    auto* canvas = dynamic_cast<SmearBone*>(model->getBone("cheek")->getDisplayRenderNode());
+    ASSERT_NE(canvas, nullptr);
+    Sprite* sprite = canvas->getSprite();
+    const bool runningBefore = canvas->isRunning();
+    // Leaving a page wipes both tools' results: one canvas, two wipes.
+    first->getLogic()->clearResults();
+    second->getLogic()->clearResults();
+    wait(0.5f);
+    EXPECT_EQ(sprite->getOpacity(), 255);
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), 0) << "no wipe is left waiting";
+    EXPECT_EQ(canvas->isRunning(), runningBefore);
+    // The next wipe fades over 0.3 s again: half-way the canvas is still fading.
+    first->getLogic()->clearResults();
+    wait(0.15f);
+    EXPECT_GT(sprite->getOpacity(), 40);
+    EXPECT_LT(sprite->getOpacity(), 215);
+    wait(0.3f);
+    EXPECT_EQ(sprite->getOpacity(), 255);
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), 0);
+}
+
+TEST_F(LogicsTest, ADestroyedEyeMaskLogicLeavesItsEyeAreasAndRectanglesForTheNextOne) {
+    listen({"MaskClickListener"});
+    Tool* tool = makeTool("LogicEyeMask_1", "{eye_l,eye_r}");
+    const Rect left = LogicEyeMask_1::_leftBoundingBox, right = LogicEyeMask_1::_rightBoundingBox;
+    ASSERT_GT(left.size.width, 0);
+    manager->unregisterTool(tool);
+    manager->clear(true);
+    tool->removeFromParent();
+    drawFrame();
+    EXPECT_TRUE(LogicEyeMask_1::_leftBoneName.empty());
+    EXPECT_TRUE(LogicEyeMask_1::_rightBoneName.empty());
+    EXPECT_EQ(LogicEyeMask_1::_leftBoundingBox, left);
+    EXPECT_EQ(LogicEyeMask_1::_rightBoundingBox, right);
+    // The first eye's area still answers a tap (with the names, now empty).
+    tapThroughDispatcher(4, Vec2(320, 680), Vec2(320, 280));
+    EXPECT_EQ(events, (std::vector<std::string>{"MaskClickListener:"}));
 }
 
 } // namespace

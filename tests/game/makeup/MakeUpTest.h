@@ -18,6 +18,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,13 +59,46 @@ protected:
         glView()->touchEndedAt(1, points.back());
         steps(1);
     }
-    // One stroke of the tool across its coverage rectangle.
+    // A stroke whose painting point (the tool's response point, at its tip) passes through the corners, 8
+    // points a frame, as a player steers the tip over the face. The finger lands on `from` (the tool in the
+    // tray, or the face for a tool kept in hand), moves a little until the tool has come to it, and then
+    // keeps the tip's offset from it.
+    void paintFrom(const engine::Vec2& from, Tool* t, const std::vector<engine::Vec2>& corners) {
+        engine::Vec2 finger = from;
+        glView()->touchBeganAt(1, finger);
+        steps(1);
+        const engine::Vec2 stage =
+            from + (corners.front() - from) * (from.distance(corners.front()) > 200 ? 0.5f : 0.0f);
+        for (int i = 1; i <= 30; ++i) {
+            finger =
+                from + (stage - from) * (std::min(i, 10) / 10.0f) + engine::Vec2(i % 2 ? 2.0f : -2.0f, 0);
+            glView()->touchMovedAt(1, finger);
+            steps(1);
+        }
+        const engine::Vec2 offset = t->getReponsePos() - finger;
+        std::vector<engine::Vec2> path;
+        for (int i = 1; i <= 5; ++i)
+            path.push_back(finger + offset + (corners.front() - finger - offset) * (i / 5.0f));
+        for (size_t i = 1; i < corners.size(); ++i) {
+            const int n = std::max(1, static_cast<int>(corners[i - 1].distance(corners[i]) / 8));
+            for (int k = 1; k <= n; ++k)
+                path.push_back(corners[i - 1] + (corners[i] - corners[i - 1]) * (static_cast<float>(k) / n));
+        }
+        for (const engine::Vec2& p : path) {
+            finger = p - offset;
+            glView()->touchMovedAt(1, finger);
+            steps(1);
+        }
+        glView()->touchEndedAt(1, finger);
+        steps(1);
+    }
+    void paintThrough(Tool* t, const std::vector<engine::Vec2>& corners) {
+        paintFrom(worldOf(t->getNormalSprite()), t, corners);
+    }
+    // One stroke of the tool's tip across the middle of its coverage rectangle.
     void paintAcross(Tool* t) {
         const engine::Rect r = t->getPrecentRect();
-        std::vector<engine::Vec2> points;
-        for (int i = 0; i <= 20; ++i)
-            points.emplace_back(r.origin.x + 6.5f * i, r.origin.y + 24);
-        stroke(t, points);
+        paintThrough(t, {{r.origin.x, r.getMidY()}, {r.getMaxX(), r.getMidY()}});
     }
     static bool reddish(const engine::Color4B& c) { return c.a > 0 && c.r > 100 && c.r > 2 * c.g; }
     // Pixels of a captured sprite's texture, drawn as they are into a fresh target.

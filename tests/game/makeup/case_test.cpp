@@ -39,17 +39,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return page;
     }
-    // A finger's path through the corners, 8 points a frame.
-    static std::vector<engine::Vec2> along(const std::vector<engine::Vec2>& corners) {
-        std::vector<engine::Vec2> points{corners.front()};
-        for (size_t i = 1; i < corners.size(); ++i) {
-            const engine::Vec2 from = corners[i - 1], to = corners[i];
-            const int n = std::max(1, static_cast<int>(from.distance(to) / 8));
-            for (int k = 1; k <= n; ++k)
-                points.push_back(from + (to - from) * (static_cast<float>(k) / n));
-        }
-        return points;
-    }
     static bool rowDone(MatchIntroduceLayer* intro, int row) {
         engine::Node* tips = intro->findNodeByName("tips_" + std::to_string(row));
         engine::Node* mark = tips ? tips->findNodeByName("logo_done") : nullptr;
@@ -78,11 +67,11 @@ TEST_F(CaseTest, MakeUpPaintedWhereTheFaceShowsItTicksTheCasesMakeUpRow) {
     // along the lips (centred at (262, 436), 88 x 44 on the screen).
     goToPage(3);
     ASSERT_EQ(page()->getCurPage(), 3);
-    stroke(tool(3, 1), along({{175, 598}, {250, 598}, {175, 606}, {250, 606}, {175, 614}, {250, 614}}));
+    paintThrough(tool(3, 1), {{175, 598}, {250, 598}, {175, 606}, {250, 606}, {175, 614}, {250, 614}});
     EXPECT_EQ(applied("eye_shadow"), 1) << "the eyeshadow counts";
     goToPage(8);
     ASSERT_EQ(page()->getCurPage(), 8);
-    stroke(tool(8, 1), along({{222, 450}, {302, 450}, {222, 440}, {302, 440}}));
+    paintThrough(tool(8, 1), {{222, 450}, {302, 450}, {222, 440}, {302, 440}});
     EXPECT_EQ(applied("lip"), 1) << "the lipstick counts";
 
     // The last page's tick shows the finished look; its arrow leads on along the case's route.

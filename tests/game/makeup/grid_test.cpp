@@ -97,6 +97,16 @@ TEST_F(GridTest, AnEyePickPutsItOnPaysOnceAndASecondTapTakesItOff) {
     EXPECT_EQ(Coin::getInstance()->getCoin(), firstPay);
 }
 
+TEST_F(GridTest, AnEyeTakenOffIsRecordedAsNotWorn) {
+    ASSERT_NE(open(), nullptr);
+    openEyeGrid();
+    tapItem(1);
+    EXPECT_EQ(GameData::getInstance()->getIndexByType("eye"), 1) << "put on";
+    tapItem(1);
+    EXPECT_EQ(applied("eye"), 0);
+    EXPECT_EQ(GameData::getInstance()->getIndexByType("eye"), 0) << "taken off: the wardrobe shows no lens";
+}
+
 TEST_F(GridTest, ALockedItemWithoutAnUnlockOfItsOwnIsNotPutOn) {
     ASSERT_NE(open(), nullptr);
     openEyeGrid();

@@ -77,4 +77,20 @@ TEST_F(PagesTest, OnPageFourTheEyesCloseWhileAToolWorksAndOpenAfter) {
     EXPECT_EQ(display("f_close_eye"), 0);
 }
 
+TEST_F(PagesTest, PageOneKeepsNoToolInHandAfterASceneThatKeptOne) {
+    ToolManager::getInstance()->setShouldSavedTool(true); // as the spa and the nail salon leave it
+    ASSERT_NE(open(), nullptr);
+    ASSERT_EQ(page()->getCurPage(), 1);
+    Tool* puff = tool(1, 1);
+    ASSERT_NE(puff, nullptr);
+    stroke(puff, {{220, 560}, {300, 560}});
+    seconds(1.0);
+    // A finger on the face, away from the tray, takes no tool on page 1.
+    glView()->touchBeganAt(2, engine::Vec2(262, 540));
+    steps(1);
+    EXPECT_EQ(ToolManager::getInstance()->getCurrentTool(), nullptr);
+    glView()->touchEndedAt(2, engine::Vec2(262, 540));
+    steps(1);
+}
+
 } // namespace

@@ -24,35 +24,35 @@ protected:
     static constexpr float kLipX = 262, kLipY = 436;
 
     // A stroke with the tool kept in hand: the finger lands on the face, on the rectangle's left edge
-    // (further left lies the remover).
+    // (further left lies the remover), and the tip crosses the rectangle's middle.
     void paintAcrossHeld(Tool* t) {
         const engine::Rect r = t->getPrecentRect();
-        glView()->touchBeganAt(1, engine::Vec2(r.origin.x, r.origin.y + 24));
-        steps(1);
-        for (int i = -4; i <= 20; ++i) {
-            glView()->touchMovedAt(1, engine::Vec2(r.origin.x + 6.5f * i, r.origin.y + 24));
-            steps(1);
-        }
-        glView()->touchEndedAt(1, engine::Vec2(r.getMaxX(), r.origin.y + 24));
-        steps(1);
+        paintFrom({r.origin.x, r.getMidY()}, t, {{r.origin.x - 26, r.getMidY()}, {r.getMaxX(), r.getMidY()}});
     }
 };
 
 TEST_F(SceneTest, OpensWithTheBareFaceTheTrayAndTheRenamedBar) {
     ASSERT_NE(open(), nullptr);
     ASSERT_NE(model(), nullptr);
-    for (const char* hidden :
-         {"f_close_eye", "close_eyeshadow", "f_close_eyelash", "eyeliner", "f_eyelash2", "bling_eyelash_1"}) {
+    for (const char* hidden : {"f_close_eye", "close_eyeshadow", "f_close_eyelash"}) {
         SCOPED_TRACE(hidden);
         EXPECT_EQ(display(hidden), -1);
     }
-    // The painted bones show their painters' canvases, still empty.
-    for (const char* canvas : {"lip_1", "blusher", "bling_eyeshadow"}) {
+    // The painted bones are hidden or show their painters' canvases, still empty.
+    for (const char* canvas :
+         {"lip_1", "blusher", "bling_eyeshadow", "eyeliner", "f_eyelash2", "bling_eyelash_1"}) {
         SCOPED_TRACE(canvas);
         engine::Bone* bone = model()->getBone(canvas);
         ASSERT_NE(bone, nullptr);
-        EXPECT_TRUE(bone->getDisplayManager()->getCurrentDisplayIndex() == -1 ||
-                    dynamic_cast<SmearBone*>(bone->getDisplayRenderNode()) != nullptr);
+        if (bone->getDisplayManager()->getCurrentDisplayIndex() == -1) continue;
+        auto* smear = dynamic_cast<SmearBone*>(bone->getDisplayRenderNode());
+        ASSERT_NE(smear, nullptr);
+        auto image = pixelsOf(smear->getSprite());
+        int drawn = 0;
+        for (int y = 0; y < image->getHeight(); ++y)
+            for (int x = 0; x < image->getWidth(); ++x)
+                drawn += imagePixel(image.get(), x, y).a > 0;
+        EXPECT_EQ(drawn, 0);
     }
     for (const char* shown : {"f_model", "f_face", "f_eye", "lip_0", "f_brow", "f_hair", "f_eyelash"}) {
         SCOPED_TRACE(shown);
@@ -66,7 +66,7 @@ TEST_F(SceneTest, OpensWithTheBareFaceTheTrayAndTheRenamedBar) {
     EXPECT_EQ(barButton("btn_back"), nullptr);
     EXPECT_EQ(barButton("btn_done"), nullptr);
     EXPECT_EQ(page()->getRemoverTool()->getParent(), page()->getLeftTable());
-    drawFrame();
+    drawScreenFrame();
     EXPECT_FALSE(reddish(pixelAt(kLipX, kLipY)));
 }
 
@@ -113,7 +113,7 @@ TEST_F(SceneTest, ALipstickStrokePaintsTheLipsAndPaysTwoOrThreeCoinsOncePerStrok
         paid += pending;
     }
     EXPECT_EQ(page()->getAppliedItems(), (std::map<std::string, long>{{"lip", 1}}));
-    drawFrame();
+    drawScreenFrame();
     EXPECT_TRUE(reddish(pixelAt(kLipX, kLipY)));
     EXPECT_GE(paid, 4);
 }
@@ -128,7 +128,7 @@ TEST_F(SceneTest, AStrokeBelowATenthOfTheAreaPaysNothing) {
     std::vector<engine::Vec2> points;
     for (int i = 0; i <= 8; ++i)
         points.emplace_back(r.origin.x + 6.8f + 13.6f * i, r.origin.y + 2);
-    stroke(lipstick, points);
+    paintThrough(lipstick, points);
     EXPECT_EQ(page()->getCurrencyLayer()->getPendingAmount(), 0);
     EXPECT_TRUE(page()->getAppliedItems().empty());
 }

@@ -209,13 +209,14 @@ TEST_F(NailHandTest, PromptsStandOnTheNailsCentresAndGoWithTheirDesign) {
 }
 
 TEST_F(NailHandTest, TheRingComesOffAndGoesOnAgainWithANewPicture) {
+    drawToScreen();
     image("ring_blue.png", 40, 40, engine::Color4B(0, 0, 255, 255));
     image("ring_green.png", 40, 40, engine::Color4B(0, 255, 0, 255));
     NailHand* hand = shownHand();
-    // The armature at (320, 350), the hand bone (-33, -51) from it, the ring bone (-93, 261) from that.
+    // The armature at (320, 350), the hand bone (-33, 11.5) from it, the ring bone (-101, 270) from that.
     const Vec2 ring = hand->getBoneWorldPosition("ring_1");
-    EXPECT_NEAR(ring.x, 194, 0.01f);
-    EXPECT_NEAR(ring.y, 560, 0.01f);
+    EXPECT_NEAR(ring.x, 186, 0.01f);
+    EXPECT_NEAR(ring.y, 631.5f, 0.01f);
     EXPECT_EQ(hand->getBoneWorldPosition("thumb"), Vec2(0, 0));
 
     auto blue = [&] { return enginetest::colorNear(pixelAt(ring), engine::Color4B(0, 0, 255, 255), 8); };

@@ -20,6 +20,9 @@ namespace {
 
 using nailtest::NailTest;
 
+// Rows of a stroke over a designed nail (about 350 points tall), narrower than the brush's 60-point stamp.
+constexpr float kRows = 32, kRemoverRows = 24;
+
 bool polishRed(const engine::Color4B& c) {
     // Colour 1, #e84a5f.
     return std::abs(c.r - 0xe8) < 40 && std::abs(c.g - 0x4a) < 40 && std::abs(c.b - 0x5f) < 40;
@@ -168,10 +171,10 @@ TEST_F(NailSceneTest, APolishStrokeColoursTheNailOnlyAndRecordsTheColour) {
     design(3);
     NailItem* n = page()->getCurrentNail();
     const engine::Rect box = bedBox(n);
-    stroke(trayTool(1), zigzag(box, 8));
+    stroke(trayTool(1), zigzag(box, kRows));
     EXPECT_EQ(page()->getChosenMap().count("colortool"), 1u);
     EXPECT_EQ(page()->getChosenMap().at("colortool"), 1);
-    drawFrame();
+    drawScreenFrame();
     EXPECT_TRUE(polishRed(pixelAt(box.getMidX(), box.getMidY())));
     // Outside the nail's outline the polish never shows.
     EXPECT_FALSE(polishRed(pixelAt(box.getMinX() - 12, box.getMidY())));
@@ -221,6 +224,23 @@ TEST_F(NailSceneTest, ABrushHeldOverTheNailIsDrawnThere) {
     steps(2);
 }
 
+TEST_F(NailSceneTest, ThePolishedNailShowsOnTheWholeHand) {
+    ASSERT_NE(open(), nullptr);
+    chooseShape(1);
+    design(3);
+    NailItem* n = page()->getCurrentNail();
+    stroke(trayTool(1), zigzag(bedBox(n), kRows));
+    press("btn_done_Single");
+    seconds(1.5); // back to the whole hand
+    ASSERT_FLOAT_EQ(hand()->getScale(), 0.9f);
+    const engine::Rect box = bedBox(n);
+    drawFrame();
+    // A nail of the whole hand is a finger's width: more than 30 x 40 points, most of it polished.
+    EXPECT_GT(box.size.width, 30.0f);
+    EXPECT_GT(box.size.height, 40.0f);
+    EXPECT_GT(countPixels(box, polishRed), 600) << "the polish is seen on the hand";
+}
+
 TEST_F(NailSceneTest, AColourCountsOnlyWhenOneUseCoversMoreThanTenOfTheTwentyFiveCells) {
     ASSERT_NE(open(), nullptr);
     chooseShape(1);
@@ -251,16 +271,16 @@ TEST_F(NailSceneTest, TheCottonPadWipesThePolishAndItsRecords) {
     design(3);
     NailItem* n = page()->getCurrentNail();
     const engine::Rect box = bedBox(n);
-    stroke(trayTool(1), zigzag(box, 8));
+    stroke(trayTool(1), zigzag(box, kRows));
     tapTab("btn_blingcolor");
-    stroke(trayTool(1), zigzag(box, 8));
+    stroke(trayTool(1), zigzag(box, kRows));
     EXPECT_EQ(page()->getChosenMap().count("colortool"), 1u);
     EXPECT_EQ(page()->getChosenMap().count("blingtool"), 1u) << "glitter over polish keeps both";
-    stroke(page()->getRemoverTool(), zigzag(box, 6));
+    stroke(page()->getRemoverTool(), zigzag(box, kRemoverRows));
 
     EXPECT_EQ(page()->getChosenMap().count("colortool"), 0u);
     EXPECT_EQ(page()->getChosenMap().count("blingtool"), 0u);
-    drawFrame();
+    drawScreenFrame();
     EXPECT_FALSE(polishRed(pixelAt(box.getMidX(), box.getMidY())));
 }
 
@@ -297,7 +317,7 @@ TEST_F(NailSceneTest, ApplyToAllCopiesTheDesignedNailOntoTheOtherFour) {
     chooseShape(1);
     design(3);
     NailItem* source = page()->getCurrentNail();
-    stroke(trayTool(1), zigzag(bedBox(source), 8));
+    stroke(trayTool(1), zigzag(bedBox(source), kRows));
     tapTab("btn_pattern");
     EXPECT_EQ(adapter()->getType(), "pattern");
     tapCell(1);

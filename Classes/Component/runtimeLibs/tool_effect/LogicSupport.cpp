@@ -42,15 +42,21 @@ SmearBone* makeCanvas(Bone* bone, const std::string& targetPath, const std::stri
 
 void wipeCanvas(SmearNode* canvas) {
     if (!canvas || !canvas->getSprite()) return;
-    RefPtr<SmearNode> keep(canvas);
-    canvas->onEnter();
     Sprite* sprite = canvas->getSprite();
-    sprite->runAction(Sequence::create(Spawn::create(FadeOut::create(0.3f), TintTo::create(0.3f, 0, 0, 0)),
-                                       CallFunc::create([keep, sprite] {
-                                           keep->clearSelf();
-                                           sprite->setOpacity(255);
-                                           keep->onExit();
-                                       })));
+    // A wipe under way already clears this canvas: a second one would be stranded by the first one's exit.
+    if (sprite->getActionByTag(kWipeActionTag)) return;
+    RefPtr<SmearNode> keep(canvas);
+    // Only a canvas that is not running is entered, and only then left again.
+    const bool entered = !canvas->isRunning();
+    if (entered) canvas->onEnter();
+    Action* wipe = Sequence::create(Spawn::create(FadeOut::create(0.3f), TintTo::create(0.3f, 0, 0, 0)),
+                                    CallFunc::create([keep, sprite, entered] {
+                                        keep->clearSelf();
+                                        sprite->setOpacity(255);
+                                        if (entered) keep->onExit();
+                                    }));
+    wipe->setTag(kWipeActionTag);
+    sprite->runAction(wipe);
 }
 
 void post(const char* event, Tool* tool, const std::string& name) {

@@ -25,6 +25,8 @@ class Tool;
 namespace logicfx {
 
 constexpr const char* kTag = "logic";
+// The tag of the canvas wipe's action on the canvas's sprite.
+constexpr int kWipeActionTag = 0x57495045;
 
 // The bean's node as an armature; logs the mismatch message when `report` and it is not one.
 engine::Armature* armatureOf(OperateLogic* logic, bool report);

@@ -223,8 +223,8 @@ TEST(Playthrough, JustPastTheTutorialAPlayerWinsTheCaseThatAsksForMakeUpAndKeeps
     TempDir dir;
     const std::string writable = dir.path() + "/w";
     seedJustPastTheTutorial(writable);
-    PlayRun run =
-        play(kProgram, writable, kScripts + "makeup_case.txt", kMakeUpCaseFrames, dir.path() + "/makeup");
+    PlayRun run = play(kProgram, writable, kScripts + "makeup_case.txt", kMakeUpCaseFrames,
+                       dir.path() + "/makeup", framesOf(kMakeUpCase, {2670, 3300, 3480}));
     ASSERT_EQ(run.status, 0) << run.log;
     EXPECT_TRUE(run.logHas("ran 11800 frames"));
     EXPECT_FALSE(run.logHas("Assert failed")) << run.log;
@@ -260,7 +260,8 @@ TEST(Playthrough, JustPastTheTutorialAPlayerWinsTheCaseThatAsksForMakeUpAndKeeps
         flown += f;
     expectMakeUpCaseWon(writable, 73 + flown + 50);
 
-    PlayRun second = play(kProgram, writable, kScripts + "restart.txt", 720, dir.path() + "/second");
+    PlayRun second =
+        play(kProgram, writable, kScripts + "restart.txt", 720, dir.path() + "/second", kRestartShots);
     ASSERT_EQ(second.status, 0) << second.log;
     EXPECT_FALSE(second.logHas("Assert failed")) << second.log;
     EXPECT_TRUE(drawn(*shot(second, 720)));

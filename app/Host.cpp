@@ -24,6 +24,7 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -279,7 +280,9 @@ bool Host::start() {
     if (!_options.screenshotFile.empty() &&
         !prepareScreenshotDir(std::filesystem::path(_options.screenshotFile).parent_path().string()))
         return false;
-    if (_options.screenshotEvery > 0 && !prepareScreenshotDir(_options.screenshotDir)) return false;
+    if ((_options.screenshotEvery > 0 || !_options.screenshotFrames.empty()) &&
+        !prepareScreenshotDir(_options.screenshotDir))
+        return false;
 
     bool wantWindow = !_options.headless && hasDisplay();
     if (!_options.headless && !wantWindow)
@@ -482,6 +485,10 @@ void Host::capturePending() {
     }
 }
 
+void Host::discardFrame(bool discard) {
+    if (auto* headless = dynamic_cast<engine::HeadlessGLView*>(_view)) headless->setFramesDiscarded(discard);
+}
+
 void Host::onFrameDrawn() {
     if (!_cardShown) {
         readDeviceCard();
@@ -511,7 +518,9 @@ void Host::loop() {
         if (director->isEnded() || (_window && _window->windowShouldClose())) break;
         tellJavaFrame();
         _script.play(_frame, [this](const ScriptEvent& e) { apply(e); });
-        if (_options.screenshotEvery > 0 && (_frame + 1) % _options.screenshotEvery == 0) {
+        const std::vector<int>& at = _options.screenshotFrames;
+        if ((_options.screenshotEvery > 0 && (_frame + 1) % _options.screenshotEvery == 0) ||
+            std::binary_search(at.begin(), at.end(), _frame + 1)) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%06d.png", _frame + 1);
             _pendingCapture = _options.screenshotDir + name;
@@ -519,6 +528,7 @@ void Host::loop() {
         if (!_window) {
             // Loads asked for in the last frame complete in this one, however fast the decoder is.
             if (textures) textures->waitForAsyncLoads();
+            if (_options.drawShotsOnly) discardFrame(_pendingCapture.empty());
             double begin = now();
             director->step(1);
             if (director->isAnimating())
@@ -545,6 +555,7 @@ int Host::finish() {
     if (_started_ok && !_options.screenshotFile.empty()) {
         // The frame after the last one, drawn again from the state the run ended in.
         _pendingCapture = _options.screenshotFile;
+        discardFrame(false);
         if (coveredByAd() && _adCard && _view->isOpenGLReady()) {
             _adCard->draw(_view);
             capturePending();

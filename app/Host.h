@@ -83,6 +83,8 @@ private:
     void apply(const ScriptEvent& event);
     void onFrameDrawn();
     void capturePending();
+    // Headless: the next frames go to the view's sink (true) or to its screen.
+    void discardFrame(bool discard);
     bool prepareScreenshotDir(const std::string& dir);
 
     HostOptions _options;

@@ -1,5 +1,6 @@
 #include "HostOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -64,6 +65,26 @@ bool parseStartTime(const char* text, int64_t& out) {
     return true;
 }
 
+// Frame numbers "F,F,..." (each 1 or more), sorted and without repeats.
+bool parseFrameList(const char* text, std::vector<int>& out) {
+    if (!text || !*text) return false;
+    std::vector<int> frames;
+    const char* p = text;
+    for (;;) {
+        const char* comma = std::strchr(p, ',');
+        std::string item = comma ? std::string(p, comma) : std::string(p);
+        int frame = 0;
+        if (!parseInt(item.c_str(), 1, frame)) return false;
+        frames.push_back(frame);
+        if (!comma) break;
+        p = comma + 1;
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    out = frames;
+    return true;
+}
+
 // A value that is missing or looks like the next option.
 bool absent(const char* value) {
     return !value || !*value || std::strncmp(value, "--", 2) == 0;
@@ -81,6 +102,8 @@ const char* hostUsage() {
            "  --script FILE            timed touches and keys (see README, \"Playing\")\n"
            "  --screenshot FILE        PNG of the frame after the last frame\n"
            "  --screenshot-every N DIR PNG of every Nth frame into DIR\n"
+           "  --screenshot-at F,F DIR  PNG of the frames listed into DIR\n"
+           "  --draw-shots-only        headless: draw the pixels of screenshot frames only\n"
            "  --start-time T           headless clock start: epoch seconds, YYYY-MM-DDTHH:MM:SSZ (UTC)\n"
            "                           or now (default 2026-01-01T12:00:00Z), 1970 to 2261\n"
            "  --no-java                do not start the Java VM\n"
@@ -127,11 +150,20 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& o, std::st
             if (absent(value())) return missing("expects a PNG file name");
             o.screenshotFile = value();
             ++i;
-        } else if (arg == "--screenshot-every") {
-            if (!parseInt(value(), 1, o.screenshotEvery) || absent(value(2)))
-                return missing("expects a frame interval (1 or more) and a directory");
+        } else if (arg == "--screenshot-every" || arg == "--screenshot-at") {
+            bool every = arg == "--screenshot-every";
+            bool ok =
+                every ? parseInt(value(), 1, o.screenshotEvery) : parseFrameList(value(), o.screenshotFrames);
+            if (!ok || absent(value(2)))
+                return missing(
+                    every ? "expects a frame interval (1 or more) and a directory"
+                          : "expects frame numbers (1 or more, separated by commas) and a directory");
+            if (!o.screenshotDir.empty() && o.screenshotDir != value(2))
+                return missing("expects the same directory for --screenshot-every and --screenshot-at");
             o.screenshotDir = value(2);
             i += 2;
+        } else if (arg == "--draw-shots-only") {
+            o.drawShotsOnly = true;
         } else if (arg == "--start-time") {
             const char* v = value();
             if (v && std::strcmp(v, "now") == 0) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -16,7 +17,10 @@ struct HostOptions {
     std::string scriptFile;
     std::string screenshotFile;
     int screenshotEvery = 0;
-    std::string screenshotDir;
+    std::vector<int> screenshotFrames; // ascending, no repeats
+    std::string screenshotDir;         // of both the above
+    // Headless: frames without a screenshot are drawn into a sink (everything but the pixels).
+    bool drawShotsOnly = false;
     bool java = true;
     bool help = false;
     // Headless: the wall time (epoch seconds, UTC) at which the game clock starts; the clock then moves

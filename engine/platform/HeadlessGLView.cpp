@@ -129,44 +129,57 @@ HeadlessGLView::~HeadlessGLView() {
     destroyFramebuffer();
 }
 
-bool HeadlessGLView::createFramebuffer(int width, int height) {
+HeadlessGLView::Target HeadlessGLView::makeTarget(int width, int height) {
+    Target t;
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
     if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
         logMessage(LogLevel::Error, "gl", "headless view: frame size %dx%d is not possible (limit %d)", width,
                    height, maxSize);
-        return false;
+        return t;
     }
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    GLuint fb = 0, depth = 0, stencil = 0;
+    FramebufferBindingKeeper keep;
+    GLuint fb = 0;
     glGenFramebuffers(1, &fb);
     glBindFramebuffer(GL_FRAMEBUFFER, fb);
-    GLuint color = attachRenderbuffer(GL_RGBA8_OES, width, height);
+    t.framebuffer = fb;
+    t.colorBuffer = attachRenderbuffer(GL_RGBA8_OES, width, height);
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (hasExtension(ext, "GL_OES_packed_depth_stencil")) {
-        depth = attachRenderbuffer(GL_DEPTH24_STENCIL8_OES, width, height);
+        t.depthBuffer = attachRenderbuffer(GL_DEPTH24_STENCIL8_OES, width, height);
     } else {
-        depth = attachRenderbuffer(GL_DEPTH_COMPONENT16, width, height);
-        stencil = attachRenderbuffer(GL_STENCIL_INDEX8, width, height);
+        t.depthBuffer = attachRenderbuffer(GL_DEPTH_COMPONENT16, width, height);
+        t.stencilBuffer = attachRenderbuffer(GL_STENCIL_INDEX8, width, height);
     }
+    t.width = width;
+    t.height = height;
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         logMessage(LogLevel::Error, "gl", "headless view: framebuffer incomplete (0x%04X)", status);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-        glDeleteFramebuffers(1, &fb);
-        glDeleteRenderbuffers(1, &color);
-        glDeleteRenderbuffers(1, &depth);
-        if (stencil) glDeleteRenderbuffers(1, &stencil);
-        return false;
+        destroyTarget(t);
     }
+    return t;
+}
+
+void HeadlessGLView::destroyTarget(Target& t) {
+    if (!t.framebuffer) return;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    if (static_cast<unsigned>(bound) == t.framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLuint fb = t.framebuffer, color = t.colorBuffer, depth = t.depthBuffer, stencil = t.stencilBuffer;
+    glDeleteFramebuffers(1, &fb);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    if (stencil) glDeleteRenderbuffers(1, &stencil);
+    t = Target();
+}
+
+bool HeadlessGLView::createFramebuffer(int width, int height) {
+    Target t = makeTarget(width, height);
+    if (!t.framebuffer) return false;
     destroyFramebuffer();
-    _framebuffer = fb;
-    _colorBuffer = color;
-    _depthBuffer = depth;
-    _stencilBuffer = stencil;
-    _fbWidth = width;
-    _fbHeight = height;
+    _frame = t;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -174,18 +187,23 @@ bool HeadlessGLView::createFramebuffer(int width, int height) {
 }
 
 void HeadlessGLView::destroyFramebuffer() {
-    if (!_framebuffer || !hasContext()) return;
+    if (!hasContext()) return;
+    if (!_frame.framebuffer && !_sink.framebuffer) return;
     makeContextCurrent();
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    if (static_cast<unsigned>(bound) == _framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    GLuint fb = _framebuffer, color = _colorBuffer, depth = _depthBuffer, stencil = _stencilBuffer;
-    glDeleteFramebuffers(1, &fb);
-    glDeleteRenderbuffers(1, &color);
-    glDeleteRenderbuffers(1, &depth);
-    if (stencil) glDeleteRenderbuffers(1, &stencil);
-    _framebuffer = _colorBuffer = _depthBuffer = _stencilBuffer = 0;
-    _fbWidth = _fbHeight = 0;
+    destroyTarget(_frame);
+    destroyTarget(_sink);
+    _discarding = _lastFrameDiscarded = false;
+}
+
+void HeadlessGLView::setFramesDiscarded(bool on) {
+    if (on == _discarding) return;
+    if (on && !_sink.framebuffer) {
+        if (!_frame.framebuffer) return;
+        makeContextCurrent();
+        _sink = makeTarget(1, 1);
+        if (!_sink.framebuffer) return; // drawn as usual
+    }
+    _discarding = on;
 }
 
 void HeadlessGLView::makeCurrent() {
@@ -197,6 +215,7 @@ void HeadlessGLView::swapBuffers() {
     // rasteriser: without it Mesa keeps queueing frames, and memory grows with every one.
     makeContextCurrent();
     glFlush();
+    _lastFrameDiscarded = _discarding;
 }
 
 void HeadlessGLView::end() {
@@ -206,7 +225,7 @@ void HeadlessGLView::end() {
 void HeadlessGLView::setFrameSize(float width, float height) {
     int w = static_cast<int>(std::lround(width));
     int h = static_cast<int>(std::lround(height));
-    if (_framebuffer && (w != _fbWidth || h != _fbHeight)) {
+    if (_frame.framebuffer && (w != _frame.width || h != _frame.height)) {
         makeContextCurrent();
         if (!createFramebuffer(w, h)) return; // the old frame stays
     }
@@ -217,20 +236,24 @@ std::vector<uint8_t> HeadlessGLView::readPixels(int x, int y, int width, int hei
     std::vector<uint8_t> out;
     if (width <= 0 || height <= 0) return out;
     out.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-    if (!_framebuffer) return out;
+    if (!_frame.framebuffer) return out;
+    if (_lastFrameDiscarded) {
+        ENGINE_ASSERT(false, "headless view: the screen is read after a discarded frame");
+        return out;
+    }
     makeContextCurrent();
     // Clip the request to the frame; GL rows count from the bottom.
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    int x1 = std::min(x + width, _fbWidth), y1 = std::min(y + height, _fbHeight);
+    int x1 = std::min(x + width, _frame.width), y1 = std::min(y + height, _frame.height);
     if (x0 >= x1 || y0 >= y1) return out;
     int cw = x1 - x0, ch = y1 - y0;
     std::vector<uint8_t> rows(static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4);
     GLint bound = 0, alignment = 4;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _frame.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x0, _fbHeight - y1, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glReadPixels(x0, _frame.height - y1, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     for (int r = 0; r < ch; ++r) {

@@ -17,12 +17,22 @@ public:
     static HeadlessGLView* create(const Size& frameSize);
     ~HeadlessGLView() override;
 
-    bool isOpenGLReady() override { return _framebuffer != 0; }
+    bool isOpenGLReady() override { return _frame.framebuffer != 0; }
     void makeCurrent() override;
     void swapBuffers() override;
     void end() override;
     void setFrameSize(float width, float height) override;
-    unsigned defaultFramebuffer() const override { return _framebuffer; }
+    // The screen framebuffer, or the sink while frames are discarded.
+    unsigned defaultFramebuffer() const override {
+        return _discarding ? _sink.framebuffer : _frame.framebuffer;
+    }
+
+    // While on, frames are drawn into a 1 x 1 sink instead of the screen: every visit, command and GL call
+    // runs (render textures and captures draw as usual) but the rasteriser fills next to nothing, for runs
+    // that read only some frames. Reading the screen when the last frame went to the sink is a fault
+    // (asserts, reads zeros).
+    void setFramesDiscarded(bool on);
+    bool areFramesDiscarded() const { return _discarding; }
 
     // Pixels of the screen framebuffer in frame pixels, (x, y) from the top left; rows top first, RGBA 8888.
     // Parts outside the frame read as zero.
@@ -37,14 +47,23 @@ public:
 protected:
     HeadlessGLView() = default;
     bool initWithFrameSize(const Size& frameSize);
+    struct Target {
+        unsigned framebuffer = 0;
+        unsigned colorBuffer = 0;
+        unsigned depthBuffer = 0;   // depth-stencil when packed, else depth only
+        unsigned stencilBuffer = 0; // only when depth and stencil are separate
+        int width = 0, height = 0;
+    };
+    // A complete framebuffer of that size (RGBA 8888, depth and stencil), or none (logged).
+    static Target makeTarget(int width, int height);
+    static void destroyTarget(Target& target);
     bool createFramebuffer(int width, int height);
     void destroyFramebuffer();
 
-    unsigned _framebuffer = 0;
-    unsigned _colorBuffer = 0;
-    unsigned _depthBuffer = 0;   // depth-stencil when packed, else depth only
-    unsigned _stencilBuffer = 0; // only when depth and stencil are separate
-    int _fbWidth = 0, _fbHeight = 0;
+    Target _frame;
+    Target _sink; // made on first use
+    bool _discarding = false;
+    bool _lastFrameDiscarded = false;
 };
 
 } // namespace engine

@@ -76,6 +76,34 @@ private:
     engine::CustomCommand _command;
 };
 
+// Clears the frame to a colour of the frame's number (the director's count of frames run before it: 0 red,
+// 1 green, 2 blue, then again) and counts the frames it was drawn in into `drawn`.
+class FrameColourNode : public engine::Node {
+public:
+    static FrameColourNode* create(int* drawn) {
+        auto* n = new FrameColourNode();
+        n->init();
+        n->_drawn = drawn;
+        n->autorelease();
+        return n;
+    }
+    void draw(engine::Renderer* renderer, const engine::Mat4&, uint32_t) override {
+        ++*_drawn;
+        _command.init(0);
+        _command.func = [] {
+            static const float colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            const float* c = colours[Director::getInstance()->getTotalFrames() % 3];
+            glClearColor(c[0], c[1], c[2], 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        };
+        renderer->addCommand(&_command);
+    }
+
+private:
+    int* _drawn = nullptr;
+    engine::CustomCommand _command;
+};
+
 bool readPng(const std::string& path, std::vector<uint8_t>& rgba, int& w, int& h) {
     auto* image = new engine::Image();
     bool ok = image->initWithImageFile(path);
@@ -211,6 +239,49 @@ TEST_F(HostTest, ScreenshotsShowTheFrameTheRightWayUp) {
     }
     EXPECT_FALSE(std::filesystem::exists(tempDir() + "/every/frame-000001.png"));
     EXPECT_FALSE(std::filesystem::exists(tempDir() + "/every/frame-000003.png"));
+}
+
+TEST_F(HostTest, WithShotsOnlyEveryFrameRunsAndTheListedOnesAreSavedAsDrawn) {
+    auto options = headless(7);
+    options.width = 32;
+    options.height = 48;
+    options.screenshotFrames = {2, 6};
+    options.screenshotDir = tempDir() + "/at";
+    options.screenshotFile = tempDir() + "/last.png";
+    options.drawShotsOnly = true;
+    host::Host h(options);
+    h.setGameLibrary("");
+    int drawn = 0;
+    h.setEmptySceneFactory([&drawn] {
+        auto* scene = engine::Scene::create();
+        scene->addChild(FrameColourNode::create(&drawn));
+        return scene;
+    });
+    ASSERT_EQ(h.run(), 0);
+    // Seven frames and the one after the last for the screenshot, each visited and drawn.
+    EXPECT_EQ(drawn, 8);
+    // Frame N is the director's frame N - 1; the last screenshot is drawn after the seventh frame.
+    const std::vector<std::pair<std::string, engine::Color4B>> expected = {
+        {tempDir() + "/at/frame-000002.png", engine::Color4B(0, 255, 0, 255)},
+        {tempDir() + "/at/frame-000006.png", engine::Color4B(0, 0, 255, 255)},
+        {tempDir() + "/last.png", engine::Color4B(0, 255, 0, 255)},
+    };
+    for (const auto& [file, colour] : expected) {
+        std::vector<uint8_t> px;
+        int w = 0, ht = 0;
+        ASSERT_TRUE(readPng(file, px, w, ht)) << file;
+        ASSERT_EQ(w, 32);
+        ASSERT_EQ(ht, 48);
+        for (int i : {0, 16 * 48 + 8, 32 * 48 - 1})
+            EXPECT_TRUE(enginetest::colorNear(
+                engine::Color4B(px[i * 4], px[i * 4 + 1], px[i * 4 + 2], px[i * 4 + 3]), colour))
+                << file << " pixel " << i;
+    }
+    for (int frame : {1, 3, 4, 5, 7}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/at/frame-%06d.png", frame);
+        EXPECT_FALSE(std::filesystem::exists(tempDir() + name)) << name;
+    }
 }
 
 TEST_F(HostTest, MissingScriptFailsTheRun) {
@@ -367,10 +438,28 @@ TEST_F(HostTest, SigtermEndsTheRunCleanlyWithSettingsFlushed) {
 }
 
 TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
-    const char* good[] = {
-        "rink-salon",   "--headless", "--frames",           "30",     "--size",   "1080x1920",
-        "--language",   "zh",         "--writable-dir",     "/tmp/w", "--script", "s.txt",
-        "--screenshot", "a.png",      "--screenshot-every", "10",     "shots",    "--no-java"};
+    const char* good[] = {"rink-salon",
+                          "--headless",
+                          "--frames",
+                          "30",
+                          "--size",
+                          "1080x1920",
+                          "--language",
+                          "zh",
+                          "--writable-dir",
+                          "/tmp/w",
+                          "--script",
+                          "s.txt",
+                          "--screenshot",
+                          "a.png",
+                          "--screenshot-every",
+                          "10",
+                          "shots",
+                          "--no-java",
+                          "--screenshot-at",
+                          "90,30,60,30",
+                          "shots",
+                          "--draw-shots-only"};
     host::HostOptions o;
     std::string error;
     ASSERT_TRUE(host::parseHostOptions(static_cast<int>(std::size(good)), good, o, error)) << error;
@@ -385,6 +474,8 @@ TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
     EXPECT_EQ(o.screenshotFile, "a.png");
     EXPECT_EQ(o.screenshotEvery, 10);
     EXPECT_EQ(o.screenshotDir, "shots");
+    EXPECT_EQ(o.screenshotFrames, (std::vector<int>{30, 60, 90}));
+    EXPECT_TRUE(o.drawShotsOnly);
     EXPECT_FALSE(o.java);
 
     const std::vector<std::vector<const char*>> bad = {
@@ -398,6 +489,11 @@ TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
         {"--screenshot-every", "0", "d"},
         {"--screenshot-every", "5"},
         {"--screenshot-every", "5", "--frames", "10"},
+        {"--screenshot-at", "5,,6", "d"},
+        {"--screenshot-at", "0", "d"},
+        {"--screenshot-at", "5"},
+        {"--screenshot-at", "5,x", "d"},
+        {"--screenshot-at", "5", "d", "--screenshot-every", "5", "e"},
         {"--screenshot", "--headless"},
         {"--script"},
         {"--size", "16385x960"},

@@ -18,6 +18,7 @@ void GLTest::SetUp() {
     ASSERT_NE(_view, nullptr) << "no headless GL context";
     _view->retain();
     _view->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
+    _view->setFramesDiscarded(true);
     engine::Director::getInstance()->setOpenGLView(_view);
 }
 
@@ -46,6 +47,22 @@ void GLTest::show(engine::Node* node) {
 
 void GLTest::drawFrame() {
     engine::Director::getInstance()->step(1);
+}
+
+void GLTest::drawScreenFrame() {
+    const bool discarding = _view->areFramesDiscarded();
+    _view->setFramesDiscarded(false);
+    drawFrame();
+    _view->setFramesDiscarded(discarding);
+}
+
+void GLTest::drawToScreen() {
+    _view->setFramesDiscarded(false);
+}
+
+void ScreenTest::SetUp() {
+    GLTest::SetUp();
+    if (view()) drawToScreen();
 }
 
 engine::Color4B GLTest::pixelAt(const engine::Vec2& p) const {

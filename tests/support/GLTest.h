@@ -20,6 +20,9 @@ namespace enginetest {
 
 // EngineTest with a headless GL view: frame size from frameSize() (640x960 unless overridden), design
 // resolution 640x960 with the no-border fit. Pixels are read back in design coordinates (origin bottom left).
+// Frames are drawn into the view's 1 x 1 sink (every visit and GL call is made, next to nothing is filled):
+// a test that reads the screen draws the frame it reads with drawScreenFrame(), or all frames from some
+// point on after drawToScreen(). Reading the screen after a discarded frame fails the test.
 class GLTest : public EngineTest {
 protected:
     void SetUp() override;
@@ -33,6 +36,10 @@ protected:
     void show(engine::Node* node);
     // Runs one director frame (queue, scheduler, actions, scene switch, drawing).
     void drawFrame();
+    // drawFrame() with the frame drawn to the screen, for reading.
+    void drawScreenFrame();
+    // Every frame from now on is drawn to the screen.
+    void drawToScreen();
 
     // The pixel that covers a design point.
     engine::Color4B pixelAt(const engine::Vec2& designPoint) const;
@@ -62,6 +69,12 @@ protected:
 private:
     engine::HeadlessGLView* _view = nullptr;
     engine::Scene* _scene = nullptr;
+};
+
+// A GLTest whose every frame is drawn to the screen, for fixtures that read it in most tests.
+class ScreenTest : public GLTest {
+protected:
+    void SetUp() override;
 };
 
 // Channel-wise comparison within a tolerance, for readable failures.

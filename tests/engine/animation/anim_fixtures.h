@@ -45,10 +45,10 @@ const engine::Color4B kBlue(0, 0, 255, 255);
 const engine::Color4B kBlack(0, 0, 0, 255);
 
 // A GL test whose temporary folder is the search path.
-class AnimFileTest : public enginetest::GLTest {
+class AnimFileTest : public enginetest::ScreenTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
+        ScreenTest::SetUp();
         engine::FileUtils::getInstance()->setSearchPaths({tempDir() + "/"});
     }
     void TearDown() override {

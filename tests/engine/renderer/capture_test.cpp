@@ -33,7 +33,7 @@ Node* page(const Vec2& marker) {
     return n;
 }
 
-class CaptureTest : public enginetest::GLTest {
+class CaptureTest : public enginetest::ScreenTest {
 protected:
     // Draws the nodes into a new render texture of w x h (cleared), renders at once and reads it back.
     RefPtr<Image> render(int w, int h, std::initializer_list<Node*> nodes) {
@@ -127,7 +127,7 @@ TEST_F(CaptureTest, CaptureNodeFillsTheImageWithTheContentBox) {
     EXPECT_EQ(utils::captureNode(Node::create()), nullptr);
 }
 
-class ScreenCaptureTest : public enginetest::GLTest {
+class ScreenCaptureTest : public enginetest::ScreenTest {
 protected:
     Size frameSize() const override { return {1125, 2436}; }
 };

@@ -60,7 +60,7 @@ const ClipCase kCases[] = {
     {"no alpha test inverted", 1.0f, true, false, false, true},
 };
 
-class ClippingTest : public enginetest::GLTest {};
+class ClippingTest : public enginetest::ScreenTest {};
 
 TEST_F(ClippingTest, StencilDecidesWhereChildrenDraw) {
     for (const ClipCase& c : kCases) {

@@ -10,7 +10,7 @@ using enginetest::colorNear;
 
 namespace {
 
-class HeadlessViewTest : public enginetest::GLTest {};
+class HeadlessViewTest : public enginetest::ScreenTest {};
 
 TEST_F(HeadlessViewTest, FrameIsClearedToOpaqueBlackAndHasDepthAndStencil) {
     drawFrame();

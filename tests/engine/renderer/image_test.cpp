@@ -193,7 +193,7 @@ TEST_F(ImageTest, ByteCountsThatOverflowAreRefused) {
     EXPECT_TRUE(img.initWithRawData(px, sizeof(px), 2, 2));
 }
 
-class TextureTest : public enginetest::GLTest {};
+class TextureTest : public enginetest::ScreenTest {};
 
 TEST_F(TextureTest, SizesParametersAndMipmaps) {
     std::vector<unsigned char> px(64 * 32 * 4, 255);

@@ -16,7 +16,7 @@ bool lit(const Color4B& c) {
     return c.r > 60 || c.g > 60 || c.b > 60;
 }
 
-class LabelTest : public enginetest::GLTest {
+class LabelTest : public enginetest::ScreenTest {
 protected:
     // Bounds (design points) of the lit pixels in a rectangle; false when none.
     bool litBounds(const Rect& area, Rect* out) {

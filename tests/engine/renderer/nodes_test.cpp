@@ -13,7 +13,7 @@ namespace {
 
 const Color4B kBlack(0, 0, 0, 255);
 
-class NodesTest : public enginetest::GLTest {};
+class NodesTest : public enginetest::ScreenTest {};
 
 TEST_F(NodesTest, ColourLayerFillsTheWindowOrItsSizeWithOpacity) {
     LayerColor* full = LayerColor::create(Color4B(0, 0, 255, 255));

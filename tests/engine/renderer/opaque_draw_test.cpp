@@ -15,7 +15,7 @@ using enginetest::colorNear;
 
 namespace {
 
-class OpaqueDrawTest : public enginetest::GLTest {
+class OpaqueDrawTest : public enginetest::ScreenTest {
 protected:
     // An opaque texture whose every pixel differs from its neighbours, so filtering and blending show.
     static Texture2D* patterned(int w, int h) {

@@ -34,7 +34,7 @@ void main() {
 }
 )";
 
-class ProgramTest : public enginetest::GLTest {};
+class ProgramTest : public enginetest::ScreenTest {};
 
 TEST_F(ProgramTest, ABrokenShaderIsLoggedWithItsInfoLogAndGivesNoProgram) {
     EXPECT_EQ(

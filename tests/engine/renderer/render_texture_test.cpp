@@ -22,7 +22,7 @@ namespace {
 const Color4B kWhite(255, 255, 255, 255);
 const Color4B kClear(0, 0, 0, 0);
 
-class RenderTextureTest : public enginetest::GLTest {
+class RenderTextureTest : public enginetest::ScreenTest {
 protected:
     Renderer* renderer() { return Director::getInstance()->getRenderer(); }
     RefPtr<Image> read(RenderTexture* rt) {

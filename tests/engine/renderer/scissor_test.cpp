@@ -77,7 +77,7 @@ private:
     CustomCommand _before, _after;
 };
 
-class ScissorTest : public enginetest::GLTest {
+class ScissorTest : public enginetest::ScreenTest {
 protected:
     Size frameSize() const override { return {1080, 1920}; } // scale 2, viewport origin x -100
 };

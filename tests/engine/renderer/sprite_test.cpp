@@ -22,7 +22,7 @@ const Color4B kRed(255, 0, 0, 255);
 const Color4B kBlack(0, 0, 0, 255);
 
 // A sprite's colour and place under the no-border fit of the 640x960 design, at phone frame sizes.
-class SpriteFitTest : public enginetest::GLTest, public ::testing::WithParamInterface<Size> {
+class SpriteFitTest : public enginetest::ScreenTest, public ::testing::WithParamInterface<Size> {
 protected:
     Size frameSize() const override { return GetParam(); }
 };
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, SpriteFitTest,
                                     std::to_string(static_cast<int>(param.param.height));
                          });
 
-class SpriteTest : public enginetest::GLTest {};
+class SpriteTest : public enginetest::ScreenTest {};
 
 TEST_F(SpriteTest, CreateFromFileNeedsAnImageThatLoads) {
     std::string path = writeImage("red.png", 30, 20, kRed);

@@ -17,7 +17,7 @@ using namespace engine;
 
 namespace {
 
-class TextureCacheTest : public enginetest::GLTest {
+class TextureCacheTest : public enginetest::ScreenTest {
 protected:
     TextureCache* cache() { return Director::getInstance()->getTextureCache(); }
     // Steps frames until pred holds (the worker decodes in real time); at most about 5 s.

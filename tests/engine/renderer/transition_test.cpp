@@ -47,7 +47,7 @@ private:
     std::string _name;
 };
 
-class TransitionTest : public enginetest::GLTest {
+class TransitionTest : public enginetest::ScreenTest {
 protected:
     Director* director() { return Director::getInstance(); }
     std::vector<std::string> calls;

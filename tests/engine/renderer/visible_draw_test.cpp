@@ -25,7 +25,7 @@ using namespace engine;
 
 namespace {
 
-class VisibleDrawTest : public enginetest::GLTest {
+class VisibleDrawTest : public enginetest::ScreenTest {
 protected:
     void TearDown() override {
         renderer()->setDrawOnlyVisible(true);

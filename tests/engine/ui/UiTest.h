@@ -26,7 +26,7 @@ inline std::ostream& operator<<(std::ostream& os, const Seen& s) {
 }
 
 // Headless GL test with a running scene, finger helpers in design points and event recording.
-class UiTest : public enginetest::GLTest {
+class UiTest : public enginetest::ScreenTest {
 protected:
     // Adds the node to the running scene and runs a frame so it is on the stage (nodes made earlier and not
     // yet added are gone after that frame).

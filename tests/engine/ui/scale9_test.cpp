@@ -22,7 +22,7 @@ const Color4B kSlices[9] = {
 };
 const Color4B kBlack(0, 0, 0, 255);
 
-class Scale9SpriteTest : public enginetest::GLTest {
+class Scale9SpriteTest : public enginetest::ScreenTest {
 protected:
     // A 30 x 30 picture of nine 10 x 10 blocks in the slice colours.
     static Texture2D* ninePatch() {

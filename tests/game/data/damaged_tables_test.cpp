@@ -14,6 +14,8 @@
 #include "mission/MissionManager.h"
 #include "rewards/AdsRewardDataManager.h"
 
+#include "engine/platform/FileUtils.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,8 +26,9 @@
 
 namespace {
 
+// The table as the game finds it through its search paths (some tables live in the language folders).
 std::string packTable(const std::string& name) {
-    std::ifstream in(std::string(RINK_ASSET_DIR) + "/res-normal/" + name, std::ios::binary);
+    std::ifstream in(engine::FileUtils::getInstance()->fullPathForFilename(name), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -38,10 +38,10 @@ const char* const kSkeleton = R"({
       {"slot": "top_4", "name": "top_4", "path": "red", "width": 100, "height": 100}]}]
 })";
 
-class GameDataSpineTest : public enginetest::GLTest {
+class GameDataSpineTest : public enginetest::ScreenTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
+        ScreenTest::SetUp();
         writeImage("model.png", 8, 8, kRed);
         std::ofstream(tempDir() + "/model.atlas") << kAtlas;
         std::ofstream(tempDir() + "/model.json") << kSkeleton;

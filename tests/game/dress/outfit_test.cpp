@@ -263,6 +263,7 @@ TEST_F(OutfitTest, TheBackKeyEndsTheTutorialAndLeavesForTheMap) {
 }
 
 TEST_F(OutfitTest, MakeUpFromTheSalonShowsOnTheModel) {
+    drawToScreen();
     // Below the eyes, inside the face, of the standing model at (230, 50) scaled 0.9.
     const engine::Rect cheek(222, 640, 16, 12);
     auto green = [](const engine::Color4B& c) { return c.g > 200 && c.r < 60 && c.b < 60; };

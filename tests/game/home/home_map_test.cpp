@@ -55,7 +55,7 @@ protected:
     template <class T> T* arrive(double limit = 8) {
         for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
             if (T* page = running<T>()) return page;
-            steps(1);
+            stepLoaded();
         }
         return nullptr;
     }

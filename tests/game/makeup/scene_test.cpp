@@ -66,7 +66,7 @@ TEST_F(SceneTest, OpensWithTheBareFaceTheTrayAndTheRenamedBar) {
     EXPECT_EQ(barButton("btn_back"), nullptr);
     EXPECT_EQ(barButton("btn_done"), nullptr);
     EXPECT_EQ(page()->getRemoverTool()->getParent(), page()->getLeftTable());
-    drawFrame();
+    drawScreenFrame();
     EXPECT_FALSE(reddish(pixelAt(kLipX, kLipY)));
 }
 
@@ -113,7 +113,7 @@ TEST_F(SceneTest, ALipstickStrokePaintsTheLipsAndPaysTwoOrThreeCoinsOncePerStrok
         paid += pending;
     }
     EXPECT_EQ(page()->getAppliedItems(), (std::map<std::string, long>{{"lip", 1}}));
-    drawFrame();
+    drawScreenFrame();
     EXPECT_TRUE(reddish(pixelAt(kLipX, kLipY)));
     EXPECT_GE(paid, 4);
 }

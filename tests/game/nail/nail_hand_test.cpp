@@ -209,6 +209,7 @@ TEST_F(NailHandTest, PromptsStandOnTheNailsCentresAndGoWithTheirDesign) {
 }
 
 TEST_F(NailHandTest, TheRingComesOffAndGoesOnAgainWithANewPicture) {
+    drawToScreen();
     image("ring_blue.png", 40, 40, engine::Color4B(0, 0, 255, 255));
     image("ring_green.png", 40, 40, engine::Color4B(0, 255, 0, 255));
     NailHand* hand = shownHand();

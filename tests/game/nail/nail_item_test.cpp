@@ -53,7 +53,7 @@ TEST_F(NailItemTest, ANewNailShowsTheDefaultBedInsideItsContainer) {
     EXPECT_FALSE(nail->getEnteredDesign());
     EXPECT_FALSE(nail->getNailCleanSuccess());
 
-    drawFrame();
+    drawScreenFrame();
     EXPECT_TRUE(colorNear(pixelAt(300, 450), kDefaultBed));
     EXPECT_TRUE(colorNear(pixelAt(210, 310), kDefaultBed));
     EXPECT_FALSE(colorNear(pixelAt(190, 450), kDefaultBed, 20)) << "outside the container";
@@ -63,7 +63,7 @@ TEST_F(NailItemTest, PolishShowsOnlyInsideTheShapesOutline) {
     NailItem* nail = shownNail();
     nail->updateNailShape(1);
     paintAcross(nail, 150);
-    drawFrame();
+    drawScreenFrame();
     // Shape 1's outline covers the middle half: x 250..350 on the screen.
     EXPECT_TRUE(isRed(pixelAt(300, 450)));
     EXPECT_TRUE(isRed(pixelAt(260, 450)));
@@ -101,7 +101,7 @@ TEST_F(NailItemTest, AShapeChangeWipesPolishPatternAndDecoButKeepsStickersAndDec
     EXPECT_EQ(nail->getDecorates().size(), 1u);
     EXPECT_EQ(nail->getStickerLayer()->getChildrenCount(), 1);
     EXPECT_EQ(nail->getDecorateLayer()->getChildrenCount(), 1);
-    drawFrame();
+    drawScreenFrame();
     EXPECT_TRUE(colorNear(pixelAt(300, 450), kShapeBed));
 }
 
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ActiveRectTest,
 TEST_F(NailItemTest, PatternLiesOverThePolishAndTheDecoSitsNearTheBaseEachWithASparkle) {
     NailItem* nail = shownNail();
     paintAcross(nail, 150);
-    drawFrame();
+    drawScreenFrame();
     EXPECT_TRUE(isRed(pixelAt(300, 450)));
 
     nail->setPattern(tempDir() + "/pattern_blue.png");
@@ -138,7 +138,7 @@ TEST_F(NailItemTest, PatternLiesOverThePolishAndTheDecoSitsNearTheBaseEachWithAS
         ASSERT_EQ(sprite->getChildrenCount(), 1);
         EXPECT_NE(dynamic_cast<engine::ParticleSystemQuad*>(sprite->getChildren().at(0)), nullptr);
     }
-    drawFrame();
+    drawScreenFrame();
     EXPECT_TRUE(colorNear(pixelAt(300, 450), Color4B(0, 0, 255, 255)));
     // The deco stands 122 points below the nail's centre: (300, 450 - 122).
     EXPECT_TRUE(colorNear(pixelAt(300, 328), Color4B(0, 255, 0, 255)));
@@ -164,7 +164,7 @@ TEST_F(NailItemTest, ACopiedCanvasLandsCentredWhereverTheSourceStands) {
     EXPECT_TRUE(isRed(imagePixel(copy.get(), 40, 150)));
     EXPECT_EQ(imagePixel(copy.get(), 160, 150).a, 0);
     EXPECT_EQ(imagePixel(copy.get(), 100, 250).a, 0) << "the target's own polish is replaced";
-    drawFrame();
+    drawScreenFrame();
     EXPECT_TRUE(isRed(pixelAt(240, 450)));
 }
 
@@ -180,7 +180,7 @@ TEST_F(NailItemTest, PatternAndDecoCopiesShowTheSourcesPictures) {
     EXPECT_EQ(target->getDeco()->getTexture(), source->getDeco()->getTexture());
     EXPECT_EQ(target->getDeco()->getContentSize(), engine::Size(40, 40));
     EXPECT_EQ(target->getDeco()->getColor(), engine::Color3B(200, 100, 50));
-    drawFrame();
+    drawScreenFrame();
     EXPECT_TRUE(colorNear(pixelAt(300, 450), Color4B(0, 0, 255, 255)));
 }
 

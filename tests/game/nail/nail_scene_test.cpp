@@ -174,7 +174,7 @@ TEST_F(NailSceneTest, APolishStrokeColoursTheNailOnlyAndRecordsTheColour) {
     stroke(trayTool(1), zigzag(box, kRows));
     EXPECT_EQ(page()->getChosenMap().count("colortool"), 1u);
     EXPECT_EQ(page()->getChosenMap().at("colortool"), 1);
-    drawFrame();
+    drawScreenFrame();
     EXPECT_TRUE(polishRed(pixelAt(box.getMidX(), box.getMidY())));
     // Outside the nail's outline the polish never shows.
     EXPECT_FALSE(polishRed(pixelAt(box.getMinX() - 12, box.getMidY())));
@@ -280,7 +280,7 @@ TEST_F(NailSceneTest, TheCottonPadWipesThePolishAndItsRecords) {
 
     EXPECT_EQ(page()->getChosenMap().count("colortool"), 0u);
     EXPECT_EQ(page()->getChosenMap().count("blingtool"), 0u);
-    drawFrame();
+    drawScreenFrame();
     EXPECT_FALSE(polishRed(pixelAt(box.getMidX(), box.getMidY())));
 }
 

@@ -201,6 +201,7 @@ TEST_F(ButtonBarTest, BackInThePreviewLeavesItAndRemovesTheBanner) {
 }
 
 TEST_F(ButtonBarTest, PhotoRendersTheCaptureLayersWithTheLogoAndOpensThePhotoPage) {
+    drawToScreen();
     auto* layer = engine::LayerColor::create(engine::Color4B(220, 40, 40, 255), 640, 960);
     auto* mark = engine::LayerColor::create(engine::Color4B(40, 200, 40, 255), 100, 100);
     mark->setPosition(100, 700);

@@ -206,6 +206,7 @@ TEST_F(CounterTest, OnATallScreenTheLayoutMovesDownBy50) {
 }
 
 TEST_F(CounterTest, TheBalanceIsDrawnBesideTheCoinIcon) {
+    drawToScreen();
     setBalance(0);
     VirtualCurrencyLayer* counter = addCounter();
     ASSERT_NE(counter, nullptr);

@@ -42,15 +42,20 @@ struct PlayRun : enginetest::HostRun {
     std::string shots; // the folder of its screenshots
 };
 
-// Runs the program headless on `writable` for `frames` frames with a screenshot every 30 frames into
-// `shots`; `env` goes before the command (e.g. "JAVA_TOOL_OPTIONS=...").
+// Runs the program headless on `writable` for `frames` frames with screenshots of the frames `shotFrames`
+// into `shots` (the other frames are run without filling their pixels); `env` goes before the command (e.g.
+// "JAVA_TOOL_OPTIONS=...").
 inline PlayRun play(const std::string& program, const std::string& writable, const std::string& script,
-                    int frames, const std::string& shots, const std::string& env = "") {
+                    int frames, const std::string& shots, const std::vector<int>& shotFrames,
+                    const std::string& env = "") {
     fs::create_directories(shots);
     std::string log = shots + "/run.log";
-    std::string cmd = env + " " + program + " --headless --frames " + std::to_string(frames) +
-                      " --writable-dir " + writable + " --script " + script + " --screenshot-every 30 " +
-                      shots + " 2>" + log;
+    std::string list;
+    for (int frame : shotFrames)
+        list += (list.empty() ? "" : ",") + std::to_string(frame);
+    std::string cmd = env + " " + program + " --headless --draw-shots-only --frames " +
+                      std::to_string(frames) + " --writable-dir " + writable + " --script " + script +
+                      (list.empty() ? "" : " --screenshot-at " + list + " " + shots) + " 2>" + log;
     PlayRun run;
     static_cast<enginetest::HostRun&>(run) = enginetest::runLogged(cmd, log);
     run.shots = shots;
@@ -148,6 +153,16 @@ struct Visit {
     int frame;
     const char* scene;
 };
+
+// The frames of `visits` and `more`.
+inline std::vector<int> framesOf(const std::vector<Visit>& visits, std::vector<int> more = {}) {
+    for (const Visit& visit : visits)
+        more.push_back(visit.frame);
+    return more;
+}
+
+// What the restart script's checks read: the title page and the map.
+inline const std::vector<int> kRestartShots = {180, 720};
 
 // A returning player: the tutorial over, 100 coins.
 inline void seedReturningPlayer(const std::string& writable) {

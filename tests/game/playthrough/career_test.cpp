@@ -88,7 +88,9 @@ TEST(Playthrough, AReturningPlayerWinsACaseOnTheMatchRouteAndKeepsItOnRestart) {
     TempDir dir;
     const std::string writable = dir.path() + "/w";
     seedCareerPlayer(writable);
-    PlayRun run = play(kProgram, writable, kScripts + "career.txt", kCareerFrames, dir.path() + "/career");
+    // Besides the scenes: the wardrobe with the pink skirt picked.
+    PlayRun run = play(kProgram, writable, kScripts + "career.txt", kCareerFrames, dir.path() + "/career",
+                       framesOf(kCareer, {2970}));
     ASSERT_EQ(run.status, 0) << run.log;
     EXPECT_TRUE(run.logHas("Java VM started")) << run.log;
     EXPECT_TRUE(run.logHas("ran 12300 frames"));
@@ -149,7 +151,8 @@ TEST(Playthrough, AReturningPlayerWinsACaseOnTheMatchRouteAndKeepsItOnRestart) {
     EXPECT_EQ(coins, 100 + flown + 60);
 
     // The next start finds everything where it was left, and pays nothing again.
-    PlayRun second = play(kProgram, writable, kScripts + "restart.txt", 720, dir.path() + "/second");
+    PlayRun second =
+        play(kProgram, writable, kScripts + "restart.txt", 720, dir.path() + "/second", kRestartShots);
     ASSERT_EQ(second.status, 0) << second.log;
     EXPECT_FALSE(second.logHas("Assert failed")) << second.log;
     std::unique_ptr<Shot> map = shot(second, 720), title = shot(second, 180);

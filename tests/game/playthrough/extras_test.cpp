@@ -61,17 +61,7 @@ Kept kept(const std::string& writable) {
 
 TEST(Playthrough, AReturningPlayerPlaysTheSideFeaturesAndFindsThemAllOnRestart) {
     ASSERT_TRUE(haveGameAndJava());
-    TempDir dir;
-    const std::string writable = dir.path() + "/w";
-    seedReturningPlayer(writable);
-    PlayRun run = play(kProgram, writable, kScripts + "extras.txt", kExtrasFrames, dir.path() + "/first");
-    ASSERT_EQ(run.status, 0) << run.log;
-    EXPECT_TRUE(run.logHas("Java VM started")) << run.log;
-    EXPECT_TRUE(run.logHas("ran " + std::to_string(kExtrasFrames) + " frames"));
-    EXPECT_FALSE(run.logHas("Assert failed")) << run.log;
-    EXPECT_FALSE(run.logHas("could not be built")) << run.log;
-
-    // Every scene on the way is drawn and is not the one before it.
+    // The scenes on the way and the frames their screenshots are checked at.
     const std::vector<Visit> visits = {
         {990, "map"},
         {1110, "fortune wheel"},
@@ -92,6 +82,18 @@ TEST(Playthrough, AReturningPlayerPlaysTheSideFeaturesAndFindsThemAllOnRestart) 
         {8790, "map in Chinese"},
         {8910, "free store in Chinese"},
     };
+    TempDir dir;
+    const std::string writable = dir.path() + "/w";
+    seedReturningPlayer(writable);
+    PlayRun run = play(kProgram, writable, kScripts + "extras.txt", kExtrasFrames, dir.path() + "/first",
+                       framesOf(visits));
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_TRUE(run.logHas("Java VM started")) << run.log;
+    EXPECT_TRUE(run.logHas("ran " + std::to_string(kExtrasFrames) + " frames"));
+    EXPECT_FALSE(run.logHas("Assert failed")) << run.log;
+    EXPECT_FALSE(run.logHas("could not be built")) << run.log;
+
+    // Every scene on the way is drawn and is not the one before it.
     std::unique_ptr<Shot> previous;
     for (const Visit& visit : visits) {
         std::unique_ptr<Shot> s = shot(run, visit.frame);
@@ -176,7 +178,8 @@ TEST(Playthrough, AReturningPlayerPlaysTheSideFeaturesAndFindsThemAllOnRestart) 
     }
 
     // The next start: in Chinese from the title page on, the map drawn, everything where it was left.
-    PlayRun second = play(kProgram, writable, kScripts + "restart.txt", 720, dir.path() + "/second");
+    PlayRun second =
+        play(kProgram, writable, kScripts + "restart.txt", 720, dir.path() + "/second", kRestartShots);
     ASSERT_EQ(second.status, 0) << second.log;
     EXPECT_FALSE(second.logHas("Assert failed")) << second.log;
     EXPECT_TRUE(second.logHas("pLanuageCode =  zh")) << second.log;

@@ -8,16 +8,7 @@ using namespace playthrough;
 
 TEST(Playthrough, AFreshInstallPlaysTheTutorialWinsItsCaseAndKeepsItAllOnRestart) {
     ASSERT_TRUE(haveGameAndJava());
-    TempDir dir;
-    const std::string writable = dir.path() + "/w";
-    PlayRun first = play(kProgram, writable, kScripts + "first_day.txt", 10500, dir.path() + "/first");
-    ASSERT_EQ(first.status, 0) << first.log;
-    EXPECT_TRUE(first.logHas("Java VM started")) << first.log;
-    EXPECT_TRUE(first.logHas("ran 10500 frames"));
-    EXPECT_FALSE(first.logHas("Assert failed")) << first.log;
-    EXPECT_FALSE(first.logHas("could not be built")) << first.log;
-
-    // Every scene on the way is drawn and is not the one before it.
+    // The scenes on the way and the frames their screenshots are checked at.
     const std::vector<Visit> visits = {
         {60, "splash"},
         {180, "title page"},
@@ -34,6 +25,17 @@ TEST(Playthrough, AFreshInstallPlaysTheTutorialWinsItsCaseAndKeepsItAllOnRestart
         {9600, "seven-day bonus"},
         {10470, "map"},
     };
+    TempDir dir;
+    const std::string writable = dir.path() + "/w";
+    PlayRun first =
+        play(kProgram, writable, kScripts + "first_day.txt", 10500, dir.path() + "/first", framesOf(visits));
+    ASSERT_EQ(first.status, 0) << first.log;
+    EXPECT_TRUE(first.logHas("Java VM started")) << first.log;
+    EXPECT_TRUE(first.logHas("ran 10500 frames"));
+    EXPECT_FALSE(first.logHas("Assert failed")) << first.log;
+    EXPECT_FALSE(first.logHas("could not be built")) << first.log;
+
+    // Every scene on the way is drawn and is not the one before it.
     std::unique_ptr<Shot> previous;
     for (const Visit& visit : visits) {
         std::unique_ptr<Shot> s = shot(first, visit.frame);
@@ -78,7 +80,8 @@ TEST(Playthrough, AFreshInstallPlaysTheTutorialWinsItsCaseAndKeepsItAllOnRestart
     }
 
     // The next start: the title page and the map without tutorial or bonus, everything where it was.
-    PlayRun second = play(kProgram, writable, kScripts + "restart.txt", 720, dir.path() + "/second");
+    PlayRun second =
+        play(kProgram, writable, kScripts + "restart.txt", 720, dir.path() + "/second", kRestartShots);
     ASSERT_EQ(second.status, 0) << second.log;
     EXPECT_FALSE(second.logHas("Assert failed")) << second.log;
     EXPECT_FALSE(second.logHas("===------>>>>>>")) << "no tutorial step on restart";
@@ -102,10 +105,11 @@ const std::vector<Visit> kEveryPlace = {
     {6000, "spa"},     {7500, "nail salon"},  {8700, "free store"}, {9000, "map"},
 };
 constexpr int kEveryPlaceFrames = 9000;
+constexpr int kEveryPlaceMap = 990; // the map the places are left from
 
 // Each place's screenshot is drawn and differs from the map the player left it from.
 void expectEveryPlaceDrawn(const PlayRun& run) {
-    std::unique_ptr<Shot> map = shot(run, 990);
+    std::unique_ptr<Shot> map = shot(run, kEveryPlaceMap);
     ASSERT_TRUE(map->loaded());
     EXPECT_TRUE(drawn(*map)) << "map";
     for (const Visit& visit : kEveryPlace) {
@@ -123,8 +127,9 @@ TEST(Playthrough, EveryPlaceWithTheJavaPartThrowingOnEveryCall) {
     TempDir dir;
     const std::string writable = dir.path() + "/w";
     seedReturningPlayer(writable);
-    PlayRun run = play(kProgram, writable, kScripts + "every_place.txt", kEveryPlaceFrames,
-                       dir.path() + "/shots", "JAVA_TOOL_OPTIONS=-Drink.failEveryCall=true");
+    PlayRun run =
+        play(kProgram, writable, kScripts + "every_place.txt", kEveryPlaceFrames, dir.path() + "/shots",
+             framesOf(kEveryPlace, {kEveryPlaceMap}), "JAVA_TOOL_OPTIONS=-Drink.failEveryCall=true");
     ASSERT_EQ(run.status, 0) << run.log;
     EXPECT_TRUE(run.logHas("the device fails every call")) << "the Java part threw";
     EXPECT_TRUE(run.logHas("Java exception in")) << "and the bridges logged it";
@@ -147,7 +152,7 @@ void playEveryPlaceWithout(const std::vector<std::string>& layouts) {
     const std::string writable = dir.path() + "/w";
     seedReturningPlayer(writable);
     PlayRun run =
-        play(program, writable, kScripts + "every_place.txt", kEveryPlaceFrames, dir.path() + "/shots");
+        play(program, writable, kScripts + "every_place.txt", kEveryPlaceFrames, dir.path() + "/shots", {});
     ASSERT_EQ(run.status, 0) << run.log;
     EXPECT_TRUE(run.logHas("ran 9000 frames"));
     for (const std::string& layout : layouts)
@@ -179,7 +184,7 @@ TEST(Playthrough, ATitlePageWithoutItsLayoutEndsCleanly) {
         programWithout(dir.path() + "/install", {"res-normal/csb/btn_home_ui_cn.csb"});
     const std::string writable = dir.path() + "/w";
     seedReturningPlayer(writable);
-    PlayRun run = play(program, writable, kScripts + "restart.txt", 600, dir.path() + "/shots");
+    PlayRun run = play(program, writable, kScripts + "restart.txt", 600, dir.path() + "/shots", {});
     ASSERT_EQ(run.status, 0) << run.log;
     EXPECT_TRUE(run.logHas("layout file \"btn_home_ui_cn.csb\" not found")) << run.log;
     EXPECT_TRUE(run.logHas("ran 600 frames"));

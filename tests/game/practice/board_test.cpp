@@ -143,11 +143,11 @@ TEST_F(BoardTest, TheLastStarKeepsItsRestingDragLine) {
 
 TEST_F(BoardTest, DrawnLinesJoinTheStarsOnScreen) {
     Page* page = openBoard(1);
-    drawFrame();
+    drawScreenFrame();
     const engine::Color4B before = pixelAt(200, 300);
     const size_t joins = effects("sounds/ui/Match gems 1.mp3");
     dragStars(page, {0, 1});
-    drawFrame();
+    drawScreenFrame();
     const engine::Color4B after = pixelAt(200, 300);
     EXPECT_FALSE(enginetest::colorNear(after, before, 10)) << "the drawn line covers the guide line";
     EXPECT_TRUE(enginetest::colorNear(after, engine::Color4B(255, 111, 165, 255), 40))

@@ -15,9 +15,6 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 using engine::Vec2;
@@ -194,8 +191,7 @@ protected:
     template <class T> T* arrive(double limit = 12) {
         for (int frame = 0; frame < static_cast<int>(limit * 60); ++frame) {
             if (T* p = pageOf<T>(running())) return p;
-            steps(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            stepLoaded();
         }
         return nullptr;
     }
@@ -212,7 +208,8 @@ TEST_F(PracticeSceneTest, TheMapsPracticePlaceOpensThePracticeSceneWithTheChoose
     for (engine::Node* child : page->getChildren())
         chooser = chooser || dynamic_cast<ChooseTrainLayer*>(child);
     EXPECT_TRUE(chooser);
-    steps(70);
+    steps(69);
+    drawScreenFrame();
     EXPECT_EQ(
         engine::AudioEngine::getInstance()->countRecords(engine::AudioOp::PlayMusic, TrainScene::kMusic), 1u);
     EXPECT_GT(countPixels(engine::Rect(0, 0, 640, 960), [](const engine::Color4B& c) { return c.a > 0; }), 0);

@@ -37,7 +37,9 @@ protected:
 };
 
 TEST_F(MaskedGuideTest, TheHoleLetsTouchesThroughAndEndsTheGuide) {
-    engine::ClippingNode* clipping = GuideLayer::showGuideWithMaskNodeWithTipWords(_page, _hole.get(), {}, 0, 0);
+    drawToScreen();
+    engine::ClippingNode* clipping =
+        GuideLayer::showGuideWithMaskNodeWithTipWords(_page, _hole.get(), {}, 0, 0);
     ASSERT_NE(clipping, nullptr);
     EXPECT_EQ(clipping->getName(), "clipping");
     EXPECT_EQ(clipping->getLocalZOrder(), 32767);
@@ -63,7 +65,8 @@ TEST_F(MaskedGuideTest, TipWordsCloseAfterTheirDelay) {
     int closed = 0;
     engine::NotificationCenter::getInstance()->addObserver(
         _page, [&](engine::Ref*) { ++closed; }, "GuideLayer Close");
-    GuideLayer::showGuideWithMaskNodeWithTipWords(_page, _hole.get(), {"Tap the button", "Well done"}, 1, 2.0f);
+    GuideLayer::showGuideWithMaskNodeWithTipWords(_page, _hole.get(), {"Tap the button", "Well done"}, 1,
+                                                  2.0f);
     steps(1);
     engine::Node* tip = _page->findNodeByName("Text");
     ASSERT_NE(tip, nullptr);

@@ -19,6 +19,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/AudioComponent.h"
 
@@ -85,15 +86,20 @@ protected:
     }
     engine::GLView* glView() const { return engine::Director::getInstance()->getOpenGLView(); }
     void steps(int frames) { engine::Director::getInstance()->step(frames); }
-    // Steps frames until the running scene holds a page of that class (scene changes load their images on
-    // a worker thread, so the wait also gives it real time); none after `limit` seconds of frames.
+    // One frame once the pictures asked for on the worker thread are loaded, as the headless host runs
+    // them: a scene change then takes the same frames however fast they run.
+    void stepLoaded() {
+        auto* director = engine::Director::getInstance();
+        if (engine::TextureCache* cache = director->getTextureCache()) cache->waitForAsyncLoads();
+        director->step(1);
+    }
+    // Steps frames until the running scene holds a page of that class; none after `limit` seconds of frames.
     template <class Page> Page* arrive(double limit = 12) {
         for (int frame = 0; frame < static_cast<int>(limit * 60); ++frame) {
             if (engine::Scene* running = engine::Director::getInstance()->getRunningScene())
                 for (engine::Node* child : running->getChildren())
                     if (auto* page = dynamic_cast<Page*>(child)) return page;
-            steps(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            stepLoaded();
         }
         return nullptr;
     }

@@ -55,7 +55,7 @@ protected:
     // Steps frames until the loading phase hands over (its tick stops); the seconds that took, or -1.
     double runPhase(double limit = 10) {
         for (int frame = 1; frame <= static_cast<int>(limit * 60); ++frame) {
-            steps(1);
+            stepLoaded();
             if (!manager()->isTicking()) return frame / 60.0;
         }
         return -1;

@@ -151,6 +151,7 @@ TEST_F(StartupTest, StartUpShowsTheSplashThenTheHomeSceneAndKeepsTheFirstInstall
 }
 
 TEST_F(StartupTest, SplashFadesTheLogoInOnWhite) {
+    drawToScreen();
     int continued = 0;
     engine::Director::getInstance()->runWithScene(DefaultScene::sceneWithDelegate([&] { ++continued; }));
     seconds(0.6);

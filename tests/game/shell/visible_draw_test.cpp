@@ -38,7 +38,10 @@ protected:
         r->setDrawOnlyVisible(savings);
         r->setNearestWhereExact(savings);
         r->setCountingPixels(true);
+        const bool discarding = view()->areFramesDiscarded();
+        view()->setFramesDiscarded(false);
         director->drawScene();
+        view()->setFramesDiscarded(discarding);
         Drawn d;
         d.pixels = view()->readPixels(0, 0, 640, 960);
         d.filled = r->getDrawnPixels();

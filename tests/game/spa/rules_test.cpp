@@ -125,7 +125,7 @@ protected:
         stroke(tool(8, slot), {eyes, eyes + engine::Vec2(4, 0), eyes + engine::Vec2(8, 0)});
     }
     int changedPixels(const std::vector<uint8_t>& before, const engine::Rect& r) {
-        drawFrame();
+        drawScreenFrame();
         int w = 0, h = 0;
         const std::vector<uint8_t> after = region(r, &w, &h);
         int n = 0;
@@ -142,7 +142,7 @@ TEST_F(EyeMaskTest, AMaskLaidOnTheEyesClosesThemAndATouchNoToolTakesRemovesIt) {
     ASSERT_NE(open(), nullptr);
     const engine::Vec2 eyes = boneCentre(model(), "eye_mask_1");
     const engine::Rect eyeBox(eyes.x - 90, eyes.y - 30, 180, 60);
-    drawFrame();
+    drawScreenFrame();
     int w = 0, h = 0;
     const std::vector<uint8_t> bare = region(eyeBox, &w, &h);
     layMask(2);
@@ -452,12 +452,12 @@ TEST_F(LeaveTest, LeavingCompletesTheSpaMissionOnlyAfterAFinishedTool) {
 
 TEST_F(LeaveTest, TheBackKeyGoesToTheMapEndsTheTutorialAndStopsThere) {
     ASSERT_NE(open(), nullptr);
-    drawFrame();
+    drawScreenFrame();
     const engine::Color4B face = pixelAt(290, 560);
     EXPECT_TRUE(page()->onBackKeyDown());
     // The model's armature data is released at once, while the model is still on the screen.
     steps(1);
-    drawFrame();
+    drawScreenFrame();
     const engine::Color4B still = pixelAt(290, 560);
     EXPECT_LT(std::abs(face.r - still.r) + std::abs(face.g - still.g) + std::abs(face.b - still.b), 60);
     EXPECT_GT(face.a, 0);

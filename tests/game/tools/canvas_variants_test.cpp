@@ -34,10 +34,10 @@ const char* const kFace = R"({
       {"name": "lip", "x": 100, "scaleX": 2, "scaleY": 2, "z": 1, "displays": [{"name": "skin.png"}]}
   ]}]})";
 
-class CanvasVariantsTest : public enginetest::GLTest {
+class CanvasVariantsTest : public enginetest::ScreenTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
+        ScreenTest::SetUp();
         engine::FileUtils::getInstance()->setSearchPaths({tempDir() + "/"});
         writeImage("skin.png", 40, 40, kRed);
         std::ofstream(tempDir() + "/face.ExportJson") << kFace;

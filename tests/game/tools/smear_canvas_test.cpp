@@ -38,7 +38,7 @@ public:
     std::vector<Vec2> stamps;
 };
 
-class SmearCanvasTest : public enginetest::GLTest {
+class SmearCanvasTest : public enginetest::ScreenTest {
 protected:
     // A 64 x 64 canvas over the position pattern, centred at (300, 300) on the scene: world (300, 300) is
     // canvas pixel (32, 32).

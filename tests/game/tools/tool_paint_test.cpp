@@ -49,7 +49,7 @@ TEST_F(ToolPaintTest, DraggingABrushToolPaintsItsPathIntoTheCanvas) {
     EXPECT_EQ(px.pixel(100, 110).a, 0);
     EXPECT_EQ(px.pixel(100, 90).a, 0);
     EXPECT_EQ(px.pixel(190, 100).a, 0);
-    drawFrame();
+    drawScreenFrame();
     EXPECT_TRUE(enginetest::colorNear(pixelAt(400, 500), Color4B(0, 200, 0, 255)));
     EXPECT_EQ(pixelAt(400, 520).g, 0);
     PaintLogic::canvas = nullptr;

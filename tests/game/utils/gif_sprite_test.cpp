@@ -14,7 +14,7 @@ using enginetest::colorNear;
 using giftest::rgb;
 using giftest::solidFrame;
 
-class GifSpriteTest : public enginetest::GLTest {
+class GifSpriteTest : public enginetest::ScreenTest {
 protected:
     // A 4 x 4 GIF of solid frames (red, green, blue, ...), each lasting delayCs hundredths.
     std::string writeGif(const std::string& name, int frames, int delayCs = 5) {

@@ -14,7 +14,7 @@ const Color4B kRed(255, 0, 0, 255);
 const Color4B kGreen(0, 255, 0, 255);
 const Color4B kBlack(0, 0, 0, 255);
 
-class GridClipTest : public enginetest::GLTest {
+class GridClipTest : public enginetest::ScreenTest {
 protected:
     // A 100 x 100 grid centred at (320, 480): it shows x 270..370, y 430..530.
     GridView* makeGrid() {

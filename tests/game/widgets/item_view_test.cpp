@@ -97,6 +97,7 @@ TEST_F(ItemViewTest, CellsFillRowsWithEqualGapsAndTheContentHoldsThem) {
 }
 
 TEST_F(ItemViewTest, TheFirstRowShowsAtTheTopAndCellsAreUpright) {
+    drawToScreen();
     make(7);
     // Cell 1: 105 from the left, 65 below the top edge.
     Vec2 c1(20 + 105, 630 - 65);

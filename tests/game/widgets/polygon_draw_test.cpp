@@ -34,7 +34,7 @@ private:
     Polygon _polygon;
 };
 
-class PolygonDrawTest : public enginetest::GLTest {
+class PolygonDrawTest : public enginetest::ScreenTest {
 protected:
     int green(const Rect& r) const {
         return countPixels(r, [](Color4B c) { return c.g > 200 && c.r < 50; });

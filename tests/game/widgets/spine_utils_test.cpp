@@ -47,10 +47,10 @@ const char* const kSkeleton = R"({
     {"name": "gold", "attachments": [{"slot": "body", "name": "body", "path": "green", "width": 100, "height": 100}]}]
 })";
 
-class SpineUtilsTest : public enginetest::GLTest {
+class SpineUtilsTest : public enginetest::ScreenTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
+        ScreenTest::SetUp();
         std::vector<uint8_t> px;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 64; ++x) {

@@ -101,6 +101,7 @@ protected:
 };
 
 // A Java-part test with pages: a headless 640 x 960 view and the asset pack through the game's search paths.
+// Nothing reads the screen: frames go to the view's sink (drawn but not filled).
 class JvmPageTest : public JvmTest {
 protected:
     void SetUp() override {
@@ -108,6 +109,7 @@ protected:
         _view = engine::HeadlessGLView::create(engine::Size(640, 960));
         ASSERT_NE(_view, nullptr);
         _view->retain();
+        _view->setFramesDiscarded(true);
         _view->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NoBorder);
         engine::Director::getInstance()->setOpenGLView(_view);
         engine::FileUtils::getInstance()->setDefaultResourceRootPath(RINK_ASSET_DIR);

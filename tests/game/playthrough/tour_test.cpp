@@ -128,9 +128,7 @@ bool matchesSentence(const std::string& text, const std::string& format) {
 
 // What the English game still draws in Chinese: texts (as drawn, each a substring of the trace's text)
 // that other work is mending. The list may only shrink.
-const std::vector<std::string> kKnownChineseInEnglish = {
-    "练习 Practice", // the practice chapters' title plate
-};
+const std::vector<std::string> kKnownChineseInEnglish = {};
 
 // A tap that does not yet land on what it aims at: the script line's aim and the node it lands on. The
 // list may only shrink.

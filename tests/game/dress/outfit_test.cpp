@@ -59,7 +59,7 @@ TEST_F(OutfitTest, TheWornHairsFringeLiesOverTheFace) {
     ASSERT_NE(open(), nullptr);
     seconds(1);
     page()->changeClothes("hair", 5);
-    drawFrame();
+    drawScreenFrame();
     engine::skeleton::Slot* hair = model()->findSlot("hair_1");
     ASSERT_NE(hair, nullptr);
     const engine::skeleton::Bone* head = hair->getBone();

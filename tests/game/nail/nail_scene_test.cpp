@@ -204,7 +204,7 @@ TEST_F(NailSceneTest, ABrushHeldOverTheNailIsDrawnThere) {
     ASSERT_GT(at.y, 500.0f) << "the brush stands over the nail, above the tray";
     const engine::Rect around(at.x - 30, at.y - 30, 60, 60);
     auto sample = [&] {
-        drawFrame();
+        drawScreenFrame();
         int w = 0, h = 0;
         return region(around, &w, &h);
     };
@@ -234,7 +234,7 @@ TEST_F(NailSceneTest, ThePolishedNailShowsOnTheWholeHand) {
     seconds(1.5); // back to the whole hand
     ASSERT_FLOAT_EQ(hand()->getScale(), 0.9f);
     const engine::Rect box = bedBox(n);
-    drawFrame();
+    drawScreenFrame();
     // A nail of the whole hand is a finger's width: more than 30 x 40 points, most of it polished.
     EXPECT_GT(box.size.width, 30.0f);
     EXPECT_GT(box.size.height, 40.0f);

@@ -218,10 +218,7 @@ void expectMakeUpCaseWon(const std::string& writable, int coins) {
     EXPECT_EQ(store->getIntegerForKey("key_theme_pass_101", -1), 1);
 }
 
-// Off until its strokes are taken again: since the painting tools paint at their tip, the script's eyeshadow
-// and lipstick strokes leave the eyelid and the lips below a tenth covered, so make-up is never recorded and
-// the case cannot be readied (the same strokes in the make-up scene's own case test do count).
-TEST(Playthrough, DISABLED_JustPastTheTutorialAPlayerWinsTheCaseThatAsksForMakeUpAndKeepsItOnRestart) {
+TEST(Playthrough, JustPastTheTutorialAPlayerWinsTheCaseThatAsksForMakeUpAndKeepsItOnRestart) {
     ASSERT_TRUE(haveGameAndJava());
     TempDir dir;
     const std::string writable = dir.path() + "/w";

@@ -8,7 +8,7 @@
 
 #include "AppFramework/Localization.h"
 #include "AppFramework/ScreenFit.h"
-#include "BenchDir.h"
+#include "GameStage.h"
 #include "depends/component/data/GameData.h"
 #include "guide/CommonGuideLayer.h"
 #include "guide/NoviceGuideLayer.h"
@@ -44,28 +44,8 @@ constexpr double kBudgetMs = 1000.0 / 60.0;
 
 class MapFixture {
 public:
-    MapFixture() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        _dir = bench::makeTempDir("rink-map-bench");
-        Clock::getInstance()->setManual(1767225600, 0);
-        director = Director::getInstance();
-        director->reset();
-        auto* files = FileUtils::getInstance();
-        files->setWritablePath(_dir + "/");
-        UserDefault::setDatabasePath("");
-        UserDefault::destroyInstance();
-        files->setDefaultResourceRootPath(RINK_ASSET_DIR);
-        view = HeadlessGLView::create(Size(640, 960));
+    MapFixture() : _stage("rink-map-bench"), director(_stage.director), view(_stage.view) {
         if (!view) return;
-        view->retain();
-        view->setDesignResolutionSize(640, 960, ResolutionPolicy::NoBorder);
-        director->setOpenGLView(view);
-        appFramework::resetScreenFit();
-        appFramework::SCREEN_SIZE = Size(640, 960);
-        auto* localization = appFramework::Localization::getInstance();
-        localization->clearSearchPath();
-        localization->setSearchPaths({"/csb", "/content"});
-        GameData::getInstance()->setFirstToHome(true);
         director->runWithScene(MapScene::createScene());
         director->step(120); // entry animations and pop-ups settle
         for (Node* child : director->getRunningScene()->getChildren())
@@ -107,21 +87,15 @@ public:
     }
     int popUpsLeft = 0;
     Node* page = nullptr; // the map's page (the running scene's child that holds the landscape)
-    ~MapFixture() {
-        director->getRenderer()->setOpaqueWithoutBlending(true);
-        director->reset();
-        director->setOpenGLView(nullptr);
-        if (view) view->release();
-        UserDefault::destroyInstance();
-        std::error_code ec;
-        if (!_dir.empty()) std::filesystem::remove_all(_dir, ec);
-    }
+    ~MapFixture() { director->getRenderer()->setOpaqueWithoutBlending(true); }
+
+private:
+    bench::GameStage _stage;
+
+public:
     Director* director;
     HeadlessGLView* view = nullptr;
     ui::ScrollView* map = nullptr;
-
-private:
-    std::string _dir;
 };
 
 double percentile(std::vector<double> v, double p) {

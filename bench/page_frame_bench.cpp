@@ -7,9 +7,9 @@
 
 #include "AppFramework/Localization.h"
 #include "AppFramework/ScreenFit.h"
-#include "BenchDir.h"
 #include "Competition/Scene/MatchScene.h"
 #include "Competition/Scene/ThemeScene.h"
+#include "GameStage.h"
 #include "Scene/DressUpScene.h"
 #include "Scene/MakeUpScene.h"
 #include "Scene/SpaScene.h"
@@ -65,47 +65,6 @@ double threadCpuMs() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
-
-// The director on the headless view with the built pack, as the game launches it.
-class Stage {
-public:
-    Stage() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        _dir = bench::makeTempDir("rink-page-bench");
-        Clock::getInstance()->setManual(1767225600, 0);
-        director = Director::getInstance();
-        director->reset();
-        auto* files = FileUtils::getInstance();
-        files->setWritablePath(_dir + "/");
-        UserDefault::setDatabasePath("");
-        UserDefault::destroyInstance();
-        files->setDefaultResourceRootPath(RINK_ASSET_DIR);
-        view = HeadlessGLView::create(Size(640, 960));
-        if (!view) return;
-        view->retain();
-        view->setDesignResolutionSize(640, 960, ResolutionPolicy::NoBorder);
-        director->setOpenGLView(view);
-        appFramework::resetScreenFit();
-        appFramework::SCREEN_SIZE = Size(640, 960);
-        auto* localization = appFramework::Localization::getInstance();
-        localization->clearSearchPath();
-        localization->setSearchPaths({"/csb", "/content"});
-        GameData::getInstance()->setFirstToHome(true);
-    }
-    ~Stage() {
-        director->reset();
-        director->setOpenGLView(nullptr);
-        if (view) view->release();
-        UserDefault::destroyInstance();
-        std::error_code ec;
-        if (!_dir.empty()) std::filesystem::remove_all(_dir, ec);
-    }
-    Director* director;
-    HeadlessGLView* view = nullptr;
-
-private:
-    std::string _dir;
-};
 
 const char* kVertex = R"(
 attribute vec4 a_position;
@@ -251,7 +210,7 @@ const Page kPages[] = {
 void BM_PageFrame(benchmark::State& state) {
     const Page& page = kPages[state.range(0)];
     state.SetLabel(page.name);
-    Stage stage;
+    bench::GameStage stage("rink-page-bench");
     if (!stage.view) {
         state.SkipWithError("no headless GL context");
         return;

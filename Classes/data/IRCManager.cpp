@@ -148,6 +148,8 @@ void IRCManager::purchase(const std::string& id) {
 }
 
 void IRCManager::unPurchaseAll(Type kind) {
+    // The items' flushes are held back and committed once, for the whole table.
+    engine::UserDefault::Group oneCommit;
     for (CSVItem* item : _itemCollector) {
         if (datatext::toInt(item->getType()) == kind) item->unPurchase();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ads/DelegateManager.h"
 #include "ads/TZAdsDelegate.h"
+#include "utils/DelegateManager.h"
 
 #include <functional>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ads/RewardCode.h"
+
 #include "engine/base/Clock.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
@@ -24,12 +26,9 @@ class LoadingScene;
 // pending; then it creates the target and replaces the loading scene with it.
 class SceneManager : public engine::Ref {
 public:
-    // Outcome of a reward video.
-    enum RewardCode {
-        kRewardCodePlayed = 1,      // a video was played and closed
-        kRewardCodeUnavailable = 2, // no video available, or the play request was refused
-        kRewardCodeNoNetwork = 3,
-    };
+    // Outcome of a reward video (the reward service's codes, under their old names here).
+    using RewardCode = ::RewardCode;
+    using enum ::RewardCode;
     using SceneCreator = std::function<engine::Scene*()>;
     // Starts loading one image and calls done once when it has completed, loaded or not.
     using ImageLoader = std::function<void(const std::string& file, const std::function<void()>& done)>;

@@ -64,9 +64,6 @@ constexpr auto kAds = SceneEnter::ADS_3572;
 constexpr float kModelScale = 0.8f;
 constexpr float kCoverageThreshold = 0.1f;
 constexpr int kBadgeZ = 100;
-constexpr int kTagLock = 20;
-constexpr int kTagVideo = 30;
-constexpr int kTagCoin = 40;
 constexpr int kTagGame = 60;
 constexpr int kTagDaily = 70;
 
@@ -608,10 +605,7 @@ void MakeUpScene::onEnter() {
 
 void MakeUpScene::onEnterTransitionDidFinish() {
     engine::Node::onEnterTransitionDidFinish();
-    if (_isFirstTransition) {
-        _isFirstTransition = false;
-        if (_buttonLayer) _buttonLayer->playEnterAction();
-    }
+    playBarEntrance();
     XNAudioUtil::getInstance()->stopAllEffect();
 }
 
@@ -670,9 +664,7 @@ void MakeUpScene::onRewardAdsStateChanged() {
 void MakeUpScene::updateToolRewardLock(engine::Node* badge) {
     auto* sprite = dynamic_cast<engine::Sprite*>(badge);
     if (!sprite) return;
-    XNSystemFunction system;
-    const bool ready =
-        XNAdsManager::getInstance()->isRewardAvailable("main") && system.checkNetworkAvailable();
+    const bool ready = rewardVideoReady();
     sprite->setTexture(ready ? kGetFree : kLockImage);
     sprite->setTag(ready ? kTagVideo : kTagLock);
 }

@@ -136,7 +136,6 @@ private:
     bool onPage(Tool* tool, std::initializer_list<int> pages) const;
 
     engine::EventListenerCustom* _logicDoneListener = nullptr;
-    bool _isFirstTransition = true;
     engine::Sprite* _rightTable = nullptr;
     engine::Sprite* _leftTable = nullptr;
     engine::Sprite* _trayBackground = nullptr;

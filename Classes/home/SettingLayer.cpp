@@ -3,9 +3,9 @@
 #include "AppFramework/Create.h"
 #include "AppFramework/Localization.h"
 #include "AppFramework/TomzelLibrary/systemfunction/android/XNSystemFunction.h"
+#include "Component/controller/SceneEnter.h"
 #include "audio/XNAudioUtil.h"
 #include "depends/component/data/GameData.h"
-#include "home/MapScene.h"
 #include "home/PanelServices.h"
 
 #include "engine/base/Log.h"
@@ -159,7 +159,7 @@ void SettingLayer::chooseLanguage(engine::ui::CheckBox* box) {
     changeLanguage();
     close();
 
-    engine::Scene* map = MapScene::createScene();
+    engine::Scene* map = SceneEnter::getInstance()->createScene(SceneEnter::SCENE_MAP);
     if (!map) {
         // Stay on the running scene rather than show an empty one.
         engine::logMessage(engine::LogLevel::Error, kTag,

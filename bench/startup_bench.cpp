@@ -5,6 +5,8 @@
 // done arrives on the pipe ("first frame drawn after N ms" from the host, "baseline ready" from the
 // baseline), so loading and linking the program and its libraries are inside the time. `host_ms` is what
 // the host measures itself (from its construction in main), `process_ms` the whole run, exit included.
+// Case 2 starts the VM without the class archive the build writes beside the jar (--no-java-archive);
+// BM_FirstStart compares a first start (an empty writable folder) with a second one.
 // BM_LongRunPeakMemory runs the host headless for 600 and for 6,000 frames of the title page and reports
 // the peak resident memory of each run: a run ten times as long should peak at about the same.
 
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -86,10 +89,13 @@ Run runOnce(const std::vector<std::string>& args, const char* readyText) {
     return run;
 }
 
-void report(benchmark::State& state, const std::vector<std::string>& args, const char* readyText) {
+// `beforeEach` runs before every start, outside the times.
+void report(benchmark::State& state, const std::vector<std::string>& args, const char* readyText,
+            const std::function<void()>& beforeEach = {}) {
     double processTotal = 0, hostTotal = 0;
     int hostCount = 0;
     for (auto _ : state) {
+        if (beforeEach) beforeEach();
         const Run r = runOnce(args, readyText);
         if (r.toReadySeconds < 0) {
             state.SkipWithError("the program did not report a finished first frame");
@@ -111,15 +117,36 @@ std::string freshDir() {
     return (std::filesystem::temp_directory_path() / "rink-startup-bench").string();
 }
 
+// 0: without the Java VM; 1: with it (and its class archive); 2: with it, without the class archive.
 void BM_StartupToFirstFrame(benchmark::State& state) {
-    const bool java = state.range(0) != 0;
+    const int java = static_cast<int>(state.range(0));
     const std::string dir = freshDir();
     std::vector<std::string> args = {besideMe("rink-salon"), "--headless", "--frames", "1",
                                      "--writable-dir",       dir};
-    if (!java) args.push_back("--no-java");
+    if (java == 0) args.push_back("--no-java");
+    if (java == 2) args.push_back("--no-java-archive");
     report(state, args, "first frame drawn after");
-    state.SetLabel(java ? "with the Java VM" : "without the Java VM");
+    state.SetLabel(java == 0   ? "without the Java VM"
+                   : java == 1 ? "with the Java VM"
+                               : "with the Java VM, no class archive");
     std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// A first start (an empty writable folder: the store made, the catalogue relocked and written) against a
+// second one (the folder of an earlier run), both with the Java VM.
+void BM_FirstStart(benchmark::State& state) {
+    const bool first = state.range(0) != 0;
+    const std::string dir = freshDir();
+    const std::vector<std::string> args = {besideMe("rink-salon"), "--headless", "--frames", "1",
+                                           "--writable-dir",       dir};
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    if (!first) runOnce(args, "first frame drawn after");
+    report(state, args, "first frame drawn after", [&] {
+        if (first) std::filesystem::remove_all(dir, ec);
+    });
+    state.SetLabel(first ? "first start" : "second start");
     std::filesystem::remove_all(dir, ec);
 }
 
@@ -159,9 +186,11 @@ void BM_LongRunPeakMemory(benchmark::State& state) {
 BENCHMARK(BM_StartupToFirstFrame)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStart)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBaseline)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongRunPeakMemory)
     ->Arg(600)

@@ -92,7 +92,8 @@ protected:
     ADS_TYPE _adType = 0;
     bool _adArmed = true;
     bool _adRequested = false;
-    // Held by a reference; the previous one is released.
+    // Held by a reference; the previous one is released. Kept by hand: a static RefPtr would release the
+    // layer at exit, after the director.
     static LoadingLayerBase* s_adInstance;
 };
 

@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "AppDelegateScenes.h"
 #include "Component/helper/AppHelper.h"
 #include "ads/XNAdsManager.h"
 #include "bridge/RZUtils.h"
@@ -15,6 +16,7 @@ MainDelegate::MainDelegate() = default;
 MainDelegate::~MainDelegate() = default;
 
 bool MainDelegate::applicationDidFinishLaunching() {
+    registerGameScenes();
     LaunchDelegate::applicationDidFinishLaunching();
     RZUtils::start(kPackageName, 0);
     RZUtils::setVeskoNativeAndroidVersion(2);

@@ -3,6 +3,7 @@
 // The director on the headless view with the built pack, as the game launches it, for the benchmarks that
 // run the game's scenes.
 
+#include "AppDelegateScenes.h"
 #include "AppFramework/Localization.h"
 #include "AppFramework/ScreenFit.h"
 #include "BenchDir.h"
@@ -44,6 +45,7 @@ public:
         localization->clearSearchPath();
         localization->setSearchPaths({"/csb", "/content"});
         GameData::getInstance()->setFirstToHome(true);
+        registerGameScenes();
     }
     ~GameStage() {
         director->reset();

@@ -5,6 +5,8 @@
 // done arrives on the pipe ("first frame drawn after N ms" from the host, "baseline ready" from the
 // baseline), so loading and linking the program and its libraries are inside the time. `host_ms` is what
 // the host measures itself (from its construction in main), `process_ms` the whole run, exit included.
+// Case 2 starts the VM without the class archive the build writes beside the jar (--no-java-archive);
+// BM_FirstStart compares a first start (an empty writable folder) with a second one.
 
 #include "ChildRun.h"
 
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -56,10 +59,13 @@ Run runOnce(const std::vector<std::string>& args, const char* readyText) {
     return run;
 }
 
-void report(benchmark::State& state, const std::vector<std::string>& args, const char* readyText) {
+// `beforeEach` runs before every start, outside the times.
+void report(benchmark::State& state, const std::vector<std::string>& args, const char* readyText,
+            const std::function<void()>& beforeEach = {}) {
     double processTotal = 0, hostTotal = 0;
     int hostCount = 0;
     for (auto _ : state) {
+        if (beforeEach) beforeEach();
         const Run r = runOnce(args, readyText);
         if (r.toReadySeconds < 0) {
             state.SkipWithError("the program did not report a finished first frame");
@@ -81,15 +87,36 @@ std::string freshDir() {
     return (std::filesystem::temp_directory_path() / "rink-startup-bench").string();
 }
 
+// 0: without the Java VM; 1: with it (and its class archive); 2: with it, without the class archive.
 void BM_StartupToFirstFrame(benchmark::State& state) {
-    const bool java = state.range(0) != 0;
+    const int java = static_cast<int>(state.range(0));
     const std::string dir = freshDir();
     std::vector<std::string> args = {besideMe("rink-salon"), "--headless", "--frames", "1",
                                      "--writable-dir",       dir};
-    if (!java) args.push_back("--no-java");
+    if (java == 0) args.push_back("--no-java");
+    if (java == 2) args.push_back("--no-java-archive");
     report(state, args, "first frame drawn after");
-    state.SetLabel(java ? "with the Java VM" : "without the Java VM");
+    state.SetLabel(java == 0   ? "without the Java VM"
+                   : java == 1 ? "with the Java VM"
+                               : "with the Java VM, no class archive");
     std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// A first start (an empty writable folder: the store made, the catalogue relocked and written) against a
+// second one (the folder of an earlier run), both with the Java VM.
+void BM_FirstStart(benchmark::State& state) {
+    const bool first = state.range(0) != 0;
+    const std::string dir = freshDir();
+    const std::vector<std::string> args = {besideMe("rink-salon"), "--headless", "--frames", "1",
+                                           "--writable-dir",       dir};
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    if (!first) runOnce(args, "first frame drawn after");
+    report(state, args, "first frame drawn after", [&] {
+        if (first) std::filesystem::remove_all(dir, ec);
+    });
+    state.SetLabel(first ? "first start" : "second start");
     std::filesystem::remove_all(dir, ec);
 }
 
@@ -107,7 +134,9 @@ void BM_BareBaseline(benchmark::State& state) {
 BENCHMARK(BM_StartupToFirstFrame)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStart)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBaseline)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 #include <string>
 
 // Listener of reward videos. A listener grants the reward when the result is 1 or 5 and the video was not
-// skipped; `code` is a SceneManager::RewardCode. Listeners are never deleted through it.
+// skipped; `code` is a RewardCode (ads/RewardCode.h). Listeners are never deleted through it.
 class TZRewardAdsDelegate {
 public:
     virtual void onRewardAdsStateChanged() {}

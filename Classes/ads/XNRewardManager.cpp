@@ -11,6 +11,7 @@
 XNRewardManager* XNRewardManager::s_instance = nullptr;
 
 XNRewardManager* XNRewardManager::getInstance() {
+    // The instance holds the reference it was made with until destroyInstance.
     if (!s_instance) s_instance = new XNRewardManager();
     return s_instance;
 }
@@ -36,28 +37,26 @@ void XNRewardManager::showRewardAd(const std::string& rewardName, long rewardInd
     XNSystemFunction system;
     if (!system.checkNetworkAvailable()) {
         system.popAlertDialog("对不起，网络连接失败，请检查你的网络设置！", "");
-        reportOutcome("", 0, true, SceneManager::kRewardCodeNoNetwork, rewardName, rewardIndex);
+        reportOutcome("", 0, true, kRewardCodeNoNetwork, rewardName, rewardIndex);
         return;
     }
     auto* ads = XNAdsManager::getInstance();
     if (!ads->isRewardAvailable(kLockKey)) {
         system.popAlertDialog("视频暂时无法播放，请稍后再试！", "");
-        reportOutcome("", 0, true, SceneManager::kRewardCodeUnavailable, rewardName, rewardIndex);
+        reportOutcome("", 0, true, kRewardCodeUnavailable, rewardName, rewardIndex);
         return;
     }
     setRewardName(rewardName);
     setRewardIndex(rewardIndex);
-    if (!ads->showRewardAds(kLockKey)) exitRewardAD("", 0, true, SceneManager::kRewardCodeUnavailable);
+    if (!ads->showRewardAds(kLockKey)) exitRewardAD("", 0, true, kRewardCodeUnavailable);
     XNAnalysis::getInstance()->sendEvent("Click_Video", "");
 }
 
-void XNRewardManager::exitRewardAD(const std::string& key, int result, bool skipped,
-                                   SceneManager::RewardCode code) {
+void XNRewardManager::exitRewardAD(const std::string& key, int result, bool skipped, RewardCode code) {
     reportOutcome(key, result, skipped, code, std::nullopt, 0);
 }
 
-void XNRewardManager::reportOutcome(const std::string& key, int result, bool skipped,
-                                    SceneManager::RewardCode code,
+void XNRewardManager::reportOutcome(const std::string& key, int result, bool skipped, RewardCode code,
                                     const std::optional<std::string>& refusedName, long refusedIndex) {
     engine::RefPtr<XNRewardManager> self(this);
     engine::Director::getInstance()->getScheduler()->performFunctionInEngineThread(
@@ -90,7 +89,7 @@ void XNRewardManager::onAdsLoadFailed(int type, std::string) {
 
 void XNRewardManager::onAdsRewarded(int type, std::string key, int result, bool skipped) {
     if (type != kAdsTypeRewardVideo) return;
-    exitRewardAD(key, result, skipped, SceneManager::kRewardCodePlayed);
+    exitRewardAD(key, result, skipped, kRewardCodePlayed);
 }
 
 RewardData* RewardData::create() {

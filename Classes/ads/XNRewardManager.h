@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Component/controller/SceneManager.h"
-#include "ads/DelegateManager.h"
+#include "ads/RewardCode.h"
 #include "ads/TZAdsDelegate.h"
 #include "ads/TZRewardAdsDelegate.h"
+#include "utils/DelegateManager.h"
 
 #include "engine/base/Ref.h"
 
@@ -27,7 +27,7 @@ public:
 
     void showRewardAd(const std::string& rewardName, long rewardIndex);
     // Hands an outcome to the listeners at the start of a later engine tick.
-    void exitRewardAD(const std::string& key, int result, bool skipped, SceneManager::RewardCode code);
+    void exitRewardAD(const std::string& key, int result, bool skipped, RewardCode code);
 
     void onAdsLoaded(int type) override;
     void onAdsLoadFailed(int type, std::string message) override;
@@ -46,7 +46,7 @@ private:
     XNRewardManager();
     void availabilityMayHaveChanged(int type);
     // Queues an outcome; a refused request passes its own name and index, which the stored ones outlive.
-    void reportOutcome(const std::string& key, int result, bool skipped, SceneManager::RewardCode code,
+    void reportOutcome(const std::string& key, int result, bool skipped, RewardCode code,
                        const std::optional<std::string>& refusedName, long refusedIndex);
 
     std::string _rewardName;
@@ -68,13 +68,13 @@ public:
     virtual void setProductID(const std::string& id) { _productID = id; }
     virtual bool getSkip() const { return _skip; }
     virtual void setSkip(bool skip) { _skip = skip; }
-    virtual SceneManager::RewardCode getResultCode() const { return _resultCode; }
-    virtual void setResultCode(SceneManager::RewardCode code) { _resultCode = code; }
+    virtual RewardCode getResultCode() const { return _resultCode; }
+    virtual void setResultCode(RewardCode code) { _resultCode = code; }
 
 private:
     std::string _name;
     long _index = 0;
     std::string _productID;
     bool _skip = false;
-    SceneManager::RewardCode _resultCode = SceneManager::kRewardCodeUnavailable;
+    RewardCode _resultCode = kRewardCodeUnavailable;
 };

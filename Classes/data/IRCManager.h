@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ads/DelegateManager.h"
 #include "data/CSVItem.h"
 #include "data/TZShopDelegate.h"
+#include "utils/DelegateManager.h"
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ads/DelegateManager.h"
 #include "moregame/TZMoreGameDelegate.h"
+#include "utils/DelegateManager.h"
 
 // Game-side facade of the more-games service: a fixed 60 x 60 icon and offer-wall rewards told to the
 // listeners on the engine thread. Engine thread only (the reward arrives from Java and is queued).

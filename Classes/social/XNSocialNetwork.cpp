@@ -14,13 +14,11 @@ XNSocialNetwork* XNSocialNetwork::getInstance() {
 }
 
 XNSocialNetwork::ResultCallback XNSocialNetwork::getOnSocialNeworkResult() const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _result;
+    return XNSocialNetworkJNI::getInstance()->getResultCallback();
 }
 
 void XNSocialNetwork::setOnSocialNeworkResult(ResultCallback callback) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _result = std::move(callback);
+    XNSocialNetworkJNI::getInstance()->setResultCallback(std::move(callback));
 }
 
 void XNSocialNetwork::shareWithImage(engine::Image* image) {

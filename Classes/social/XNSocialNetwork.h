@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <mutex>
 
 namespace engine {
 class Image;
@@ -18,14 +17,12 @@ public:
     virtual ~XNSocialNetwork() = default;
 
     virtual ResultCallback getOnSocialNeworkResult() const;
-    // An empty function clears the callback.
+    // An empty function clears the callback (kept by the Java bridge, which calls it).
     virtual void setOnSocialNeworkResult(ResultCallback callback);
 
     void shareWithImage(engine::Image* image);
 
 private:
     XNSocialNetwork() = default;
-    mutable std::mutex _mutex;
-    ResultCallback _result;
     static XNSocialNetwork* m_pInstance;
 };

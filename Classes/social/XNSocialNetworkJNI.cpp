@@ -1,7 +1,5 @@
 #include "social/XNSocialNetworkJNI.h"
 
-#include "social/XNSocialNetwork.h"
-
 XNSocialNetworkJNI* XNSocialNetworkJNI::getInstance() {
     static XNSocialNetworkJNI* instance = new XNSocialNetworkJNI();
     return instance;
@@ -17,9 +15,19 @@ void XNSocialNetworkJNI::shareWithImage(const std::string& path) {
     _java.callVoid(0, path);
 }
 
+XNSocialNetworkJNI::ResultCallback XNSocialNetworkJNI::getResultCallback() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _result;
+}
+
+void XNSocialNetworkJNI::setResultCallback(ResultCallback callback) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _result = std::move(callback);
+}
+
 void XNSocialNetworkJNI::onNetworkResult(int result) {
     jniTrace("XNSocialNetworkJNI::onNetworkResult");
-    XNSocialNetwork::ResultCallback callback = XNSocialNetwork::getInstance()->getOnSocialNeworkResult();
+    ResultCallback callback = getResultCallback();
     if (!callback) return;
     callback(result);
     jniTrace("XNSocialNetworkJNI::onNetworkResult");

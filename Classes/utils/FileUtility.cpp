@@ -1,7 +1,6 @@
 #include "utils/FileUtility.h"
 
 #include "AppFramework/TomzelLibrary/systemfunction/android/SystemFunctionManager.h"
-#include "AppFramework/TomzelLibrary/systemfunction/android/XNSystemFunction.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -86,7 +85,7 @@ bool FileUtility::removeDir(const std::string& path) {
 }
 
 std::string FileUtility::getStoragePath() {
-    return XNSystemFunction().getSDCardPath();
+    return SystemFunctionManager::getInstance()->getSdCardPath();
 }
 
 int FileUtility::getImgFileCount(const std::string& folder) {

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "widgets/TapToggle.h"
+
 #include "engine/base/Vector.h"
 #include "engine/scene/Node.h"
 
 #include <functional>
 #include <string>
 
-class TapToggle;
-
 // A row or column of tabs of which one is clicked at a time: lays them out one after another and, when a tab
 // is clicked, returns the other enabled tabs to normal and reports the click. Its anchor point never changes.
-class TapControlView : public engine::Node {
+class TapControlView : public engine::Node, public TapToggleListener {
 public:
     enum Direction { HORIZONTAL = 0, VERTICAL = 1 };
 
@@ -23,7 +23,7 @@ public:
     void appendTapToggle(TapToggle* toggle, bool clicked);
     void removeTapToggle(TapToggle* toggle);
     void removeTapToggle(const std::string& name);
-    void onToggleClick(TapToggle* toggle);
+    void onToggleClick(TapToggle* toggle) override;
     const engine::Vector<TapToggle*>& getToggles() const { return _toggles; }
     bool isLayoutNeeded() const { return _layoutNeeded; }
 

@@ -1,7 +1,5 @@
 #include "widgets/TapToggle.h"
 
-#include "widgets/TapControlView.h"
-
 #include "engine/ui/Button.h"
 
 using engine::ui::Button;

@@ -8,7 +8,17 @@ namespace engine::ui {
 class Button;
 }
 
-class TapControlView;
+class TapToggle;
+
+// What a tab tells the view that holds it: TapControlView implements it (the view includes the tab; the
+// tab knows the view only through this).
+class TapToggleListener {
+public:
+    virtual void onToggleClick(TapToggle* toggle) = 0;
+
+protected:
+    ~TapToggleListener() = default;
+};
 
 // One tab: a node holding a UI button whose image shows the tab's state (normal, clicked, disabled). Every
 // state change replaces the button.
@@ -26,7 +36,7 @@ public:
     engine::ui::Button* getButton() const { return _button; }
 
     // The view told about clicks (not owned); set by the code that assembles the tabs.
-    TapControlView* controlView = nullptr;
+    TapToggleListener* controlView = nullptr;
 
 protected:
     TapToggle(const std::string& normalImage, const std::string& clickedImage,

@@ -10,9 +10,14 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 
 namespace engine {
 
@@ -60,7 +65,190 @@ bool isRegularFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The mixer and its decoders (and SDL's audio) are loaded at the first sound, not with the engine: they
+// pull in a few dozen libraries the first frame does not need. Loaded locally, so their symbols stay out
+// of the global scope; once loaded they stay for the life of the process.
+#define RINK_MIXER_FUNCTIONS(X)                                                                              \
+    X(SDL_InitSubSystem)                                                                                     \
+    X(SDL_QuitSubSystem)                                                                                     \
+    X(SDL_GetError)                                                                                          \
+    X(SDL_GetCurrentAudioDriver)                                                                             \
+    X(Mix_OpenAudio)                                                                                         \
+    X(Mix_CloseAudio)                                                                                        \
+    X(Mix_Init)                                                                                              \
+    X(Mix_Quit)                                                                                              \
+    X(Mix_AllocateChannels)                                                                                  \
+    X(Mix_ChannelFinished)                                                                                   \
+    X(Mix_LoadWAV)                                                                                           \
+    X(Mix_LoadMUS)                                                                                           \
+    X(Mix_FreeChunk)                                                                                         \
+    X(Mix_FreeMusic)                                                                                         \
+    X(Mix_GetChunk)                                                                                          \
+    X(Mix_PlayChannel)                                                                                       \
+    X(Mix_HaltChannel)                                                                                       \
+    X(Mix_Pause)                                                                                             \
+    X(Mix_Resume)                                                                                            \
+    X(Mix_Playing)                                                                                           \
+    X(Mix_Paused)                                                                                            \
+    X(Mix_Volume)                                                                                            \
+    X(Mix_SetPanning)                                                                                        \
+    X(Mix_PlayMusic)                                                                                         \
+    X(Mix_HaltMusic)                                                                                         \
+    X(Mix_PauseMusic)                                                                                        \
+    X(Mix_ResumeMusic)                                                                                       \
+    X(Mix_PlayingMusic)                                                                                      \
+    X(Mix_PausedMusic)                                                                                       \
+    X(Mix_VolumeMusic)
+
+struct MixerApi {
+#define RINK_MIXER_POINTER(name) decltype(&::name) name = nullptr;
+    RINK_MIXER_FUNCTIONS(RINK_MIXER_POINTER)
+#undef RINK_MIXER_POINTER
+};
+
+MixerApi g_mixer;
+bool g_mixerTried = false;
+bool g_mixerLoaded = false;
+
+// Log lines of the back-end's start, written at once on the engine thread or kept for it when the start
+// runs on a thread of its own.
+class StartLog {
+public:
+    explicit StartLog(bool keep) : _keep(keep) {}
+    void operator()(LogLevel level, const char* fmt, ...) __attribute__((format(printf, 3, 4))) {
+        char line[1024];
+        va_list args;
+        va_start(args, fmt);
+        std::vsnprintf(line, sizeof line, fmt, args);
+        va_end(args);
+        if (_keep)
+            _lines.emplace_back(level, line);
+        else
+            logMessage(level, kTag, "%s", line);
+    }
+    // Engine thread.
+    void flush() {
+        for (const auto& [level, line] : _lines)
+            logMessage(level, kTag, "%s", line.c_str());
+        _lines.clear();
+    }
+
+private:
+    bool _keep;
+    std::vector<std::pair<LogLevel, std::string>> _lines;
+};
+
+bool loadMixer(StartLog& log) {
+    if (g_mixerTried) return g_mixerLoaded;
+    g_mixerTried = true;
+    void* lib = nullptr;
+    for (const char* name : {RINK_SDL_MIXER_SONAME, RINK_SDL_MIXER_LIBRARY}) {
+        lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (lib) break;
+        log(LogLevel::Warn, "cannot load %s: %s", name, dlerror());
+    }
+    if (!lib) return false;
+    MixerApi api;
+    bool complete = true;
+#define RINK_MIXER_LOOKUP(name)                                                                              \
+    api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, #name));                                      \
+    if (!api.name) {                                                                                         \
+        log(LogLevel::Error, "the audio mixer has no %s", #name);                                            \
+        complete = false;                                                                                    \
+    }
+    RINK_MIXER_FUNCTIONS(RINK_MIXER_LOOKUP)
+#undef RINK_MIXER_LOOKUP
+    if (!complete) return false;
+    g_mixer = api;
+    g_mixerLoaded = true;
+    return true;
+}
+
+// Loads the mixer and opens the device (SDL's dummy driver when no other opens); the name of the driver,
+// or nullopt when audio stays off. Touches nothing of the player.
+std::optional<std::string> startBackend(StartLog& log) {
+    if (!loadMixer(log)) {
+        log(LogLevel::Error, "audio disabled: the mixer library does not load");
+        return std::nullopt;
+    }
+    auto tryOpen = [&log]() {
+        if (g_mixer.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            log(LogLevel::Warn, "SDL audio: %s", g_mixer.SDL_GetError());
+            return false;
+        }
+        if (g_mixer.Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            log(LogLevel::Warn, "no audio device (%s): %s",
+                g_mixer.SDL_GetCurrentAudioDriver() ? g_mixer.SDL_GetCurrentAudioDriver() : "no driver",
+                g_mixer.SDL_GetError());
+            g_mixer.SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        return true;
+    };
+    bool ok = tryOpen();
+    if (!ok) {
+        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        if (!driver || std::string(driver) != "dummy") {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ok = tryOpen();
+        }
+    }
+    if (!ok) {
+        log(LogLevel::Error, "audio disabled: not even the dummy driver opens");
+        return std::nullopt;
+    }
+    g_mixer.Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    const char* driver = g_mixer.SDL_GetCurrentAudioDriver();
+    return std::string(driver ? driver : "");
+}
+
+Mix_Chunk* decode(const std::string& fullPath, StartLog& log) {
+    Mix_Chunk* chunk = g_mixer.Mix_LoadWAV(fullPath.c_str());
+    if (!chunk) log(LogLevel::Warn, "cannot decode %s: %s", fullPath.c_str(), g_mixer.SDL_GetError());
+    return chunk;
+}
+
 } // namespace
+
+// The back-end's start on a thread of its own, begun by a preload before any sound: loads the mixer, opens
+// the device and decodes the preloads asked for until it ends. The engine thread touches the mixer only
+// once it has joined the thread.
+struct AudioEngine::Starter {
+    std::mutex mutex;
+    std::vector<std::string> pending; // full paths still to decode, under the mutex
+    bool done = false;                // under the mutex: takes no more paths
+    StartLog log{true};
+    std::optional<std::string> driver;
+    std::vector<std::pair<std::string, Mix_Chunk*>> chunks;
+    std::thread thread;
+
+    explicit Starter(std::string firstPath) : pending{std::move(firstPath)} {
+        thread = std::thread([this] { run(); });
+    }
+    void run() {
+        driver = startBackend(log);
+        for (;;) {
+            std::string path;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (pending.empty() || !driver) {
+                    done = true;
+                    return;
+                }
+                path = std::move(pending.back());
+                pending.pop_back();
+            }
+            if (Mix_Chunk* chunk = decode(path, log)) chunks.emplace_back(path, chunk);
+        }
+    }
+    // Whether the thread takes the path (false once it has ended).
+    bool add(const std::string& fullPath) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (done) return false;
+        pending.push_back(fullPath);
+        return true;
+    }
+};
 
 AudioEngine* AudioEngine::getInstance() {
     if (!g_instance) g_instance = new AudioEngine();
@@ -76,65 +264,62 @@ void AudioEngine::destroyInstance() {
     g_instance = nullptr;
 }
 
-AudioEngine::AudioEngine() {
-    _open = openDevice();
+AudioEngine::AudioEngine() = default;
+
+const char* AudioEngine::backendLibrary() {
+    return RINK_SDL_MIXER_SONAME;
+}
+
+bool AudioEngine::ensureOpen() {
+    if (_starter) {
+        finishStart();
+    } else if (!_openTried) {
+        _openTried = true;
+        StartLog log(false);
+        std::optional<std::string> driver = startBackend(log);
+        if (driver) deviceOpened(*driver);
+    }
+    return _open;
+}
+
+void AudioEngine::finishStart() {
+    std::unique_ptr<Starter> starter = std::move(_starter);
+    starter->thread.join();
+    starter->log.flush();
+    if (starter->driver) deviceOpened(*starter->driver);
+    for (auto& [path, chunk] : starter->chunks)
+        _chunks.emplace(path, chunk);
+}
+
+void AudioEngine::deviceOpened(const std::string& driver) {
+    g_mixer.Mix_AllocateChannels(kInitialChannels);
+    g_mixer.Mix_ChannelFinished(&onChannelFinished);
+    g_mixer.Mix_VolumeMusic(toMixVolume(_musicVolume));
+    _driver = driver;
+    _open = true;
+    logMessage(LogLevel::Info, kTag, "audio open on driver %s", _driver.c_str());
 }
 
 AudioEngine::~AudioEngine() {
+    if (_starter) finishStart();
     closeDevice();
-}
-
-bool AudioEngine::openDevice() {
-    auto tryOpen = [this]() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            logMessage(LogLevel::Warn, kTag, "SDL audio: %s", SDL_GetError());
-            return false;
-        }
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            logMessage(LogLevel::Warn, kTag, "no audio device (%s): %s",
-                       SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "no driver",
-                       Mix_GetError());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
-        }
-        return true;
-    };
-    bool ok = tryOpen();
-    if (!ok) {
-        const char* driver = std::getenv("SDL_AUDIODRIVER");
-        if (!driver || std::string(driver) != "dummy") {
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            ok = tryOpen();
-        }
-    }
-    if (!ok) {
-        logMessage(LogLevel::Error, kTag, "audio disabled: not even the dummy driver opens");
-        return false;
-    }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    Mix_AllocateChannels(kInitialChannels);
-    Mix_ChannelFinished(&onChannelFinished);
-    Mix_VolumeMusic(toMixVolume(_musicVolume));
-    _driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
-    logMessage(LogLevel::Info, kTag, "audio open on driver %s", _driver.c_str());
-    return true;
 }
 
 void AudioEngine::closeDevice() {
     if (!_open) return;
-    Mix_ChannelFinished(nullptr);
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    g_mixer.Mix_ChannelFinished(nullptr);
+    g_mixer.Mix_HaltChannel(-1);
+    g_mixer.Mix_HaltMusic();
     for (auto& [path, chunk] : _chunks)
-        Mix_FreeChunk(chunk);
+        g_mixer.Mix_FreeChunk(chunk);
     for (auto& [path, music] : _music)
-        Mix_FreeMusic(music);
+        g_mixer.Mix_FreeMusic(music);
     _chunks.clear();
     _music.clear();
     _voices.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_mixer.Mix_CloseAudio();
+    g_mixer.Mix_Quit();
+    g_mixer.SDL_QuitSubSystem(SDL_INIT_AUDIO);
     std::lock_guard<std::mutex> lock(finishedQueue().mutex);
     finishedQueue().channels.clear();
     _open = false;
@@ -176,22 +361,23 @@ std::string AudioEngine::resolve(const std::string& path, const char* what) cons
 
 Mix_Chunk* AudioEngine::chunkFor(const std::string& fullPath) {
     if (auto it = _chunks.find(fullPath); it != _chunks.end()) return it->second;
-    if (!_open) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
-    if (!chunk) {
-        logMessage(LogLevel::Warn, kTag, "cannot decode %s: %s", fullPath.c_str(), Mix_GetError());
-        return nullptr;
-    }
+    if (!ensureOpen()) return nullptr;
+    // The start may have decoded it.
+    if (auto it = _chunks.find(fullPath); it != _chunks.end()) return it->second;
+    StartLog log(false);
+    Mix_Chunk* chunk = decode(fullPath, log);
+    if (!chunk) return nullptr;
     _chunks[fullPath] = chunk;
     return chunk;
 }
 
 Mix_Music* AudioEngine::musicFor(const std::string& fullPath) {
     if (auto it = _music.find(fullPath); it != _music.end()) return it->second;
-    if (!_open) return nullptr;
-    Mix_Music* music = Mix_LoadMUS(fullPath.c_str());
+    if (!ensureOpen()) return nullptr;
+    Mix_Music* music = g_mixer.Mix_LoadMUS(fullPath.c_str());
     if (!music) {
-        logMessage(LogLevel::Warn, kTag, "cannot decode music %s: %s", fullPath.c_str(), Mix_GetError());
+        logMessage(LogLevel::Warn, kTag, "cannot decode music %s: %s", fullPath.c_str(),
+                   g_mixer.SDL_GetError());
         return nullptr;
     }
     _music[fullPath] = music;
@@ -219,17 +405,17 @@ int AudioEngine::channelOf(unsigned soundId) const {
 }
 
 int AudioEngine::freeChannel() {
-    int count = Mix_AllocateChannels(-1);
+    int count = g_mixer.Mix_AllocateChannels(-1);
     for (int ch = 0; ch < count; ++ch)
-        if (!_voices.count(ch) && !Mix_Playing(ch)) return ch;
+        if (!_voices.count(ch) && !g_mixer.Mix_Playing(ch)) return ch;
     if (count >= kMaxChannels) return -1;
     int grown = std::min(kMaxChannels, count * 2);
-    Mix_AllocateChannels(grown);
+    g_mixer.Mix_AllocateChannels(grown);
     return count;
 }
 
 void AudioEngine::applyChannelVolume(int channel, float gain) {
-    Mix_Volume(channel, toMixVolume(clamp01(gain) * _effectsVolume));
+    g_mixer.Mix_Volume(channel, toMixVolume(clamp01(gain) * _effectsVolume));
 }
 
 // ---- effects ----
@@ -237,7 +423,15 @@ void AudioEngine::applyChannelVolume(int channel, float gain) {
 void AudioEngine::preloadEffect(const std::string& path) {
     record(AudioOp::PreloadEffect, path);
     std::string full = resolve(path, "preloadEffect");
-    if (!full.empty()) chunkFor(full);
+    if (full.empty() || _chunks.count(full)) return;
+    // Before any sound the back-end starts beside the engine thread (its first frames need not wait).
+    if (!_openTried) {
+        _openTried = true;
+        _starter = std::make_unique<Starter>(full);
+        return;
+    }
+    if (_starter && _starter->add(full)) return;
+    chunkFor(full);
 }
 
 unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
@@ -256,9 +450,9 @@ unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch
             float p = std::clamp(std::isnan(pan) ? 0.0f : pan, -1.0f, 1.0f);
             auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
             auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + p)));
-            Mix_SetPanning(channel, left, right);
-            if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-                logMessage(LogLevel::Warn, kTag, "playEffect %s: %s", path.c_str(), Mix_GetError());
+            g_mixer.Mix_SetPanning(channel, left, right);
+            if (g_mixer.Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+                logMessage(LogLevel::Warn, kTag, "playEffect %s: %s", path.c_str(), g_mixer.SDL_GetError());
             } else {
                 id = _nextId++;
                 if (_nextId == kInvalidSoundId) _nextId = 1;
@@ -276,64 +470,65 @@ void AudioEngine::stopEffect(unsigned soundId) {
     int channel = channelOf(soundId);
     if (channel < 0) return;
     _voices.erase(channel);
-    Mix_HaltChannel(channel);
+    g_mixer.Mix_HaltChannel(channel);
 }
 
 void AudioEngine::stopAllEffects() {
     collectFinished();
     record(AudioOp::StopAllEffects);
     _voices.clear();
-    if (_open) Mix_HaltChannel(-1);
+    if (_open) g_mixer.Mix_HaltChannel(-1);
 }
 
 void AudioEngine::pauseEffect(unsigned soundId) {
     record(AudioOp::PauseEffect, "", soundId);
     int channel = channelOf(soundId);
-    if (channel >= 0) Mix_Pause(channel);
+    if (channel >= 0) g_mixer.Mix_Pause(channel);
 }
 
 void AudioEngine::resumeEffect(unsigned soundId) {
     record(AudioOp::ResumeEffect, "", soundId);
     int channel = channelOf(soundId);
-    if (channel >= 0) Mix_Resume(channel);
+    if (channel >= 0) g_mixer.Mix_Resume(channel);
 }
 
 void AudioEngine::pauseAllEffects() {
     record(AudioOp::PauseAllEffects);
-    if (_open) Mix_Pause(-1);
+    if (_open) g_mixer.Mix_Pause(-1);
 }
 
 void AudioEngine::resumeAllEffects() {
     record(AudioOp::ResumeAllEffects);
-    if (_open) Mix_Resume(-1);
+    if (_open) g_mixer.Mix_Resume(-1);
 }
 
 void AudioEngine::unloadEffect(const std::string& path) {
     collectFinished();
     record(AudioOp::UnloadEffect, path);
+    if (_starter) finishStart(); // it may be decoding this file
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     auto it = _chunks.find(full);
     if (it == _chunks.end()) return;
     for (auto v = _voices.begin(); v != _voices.end();) {
         if (v->second.fullPath == full) {
-            Mix_HaltChannel(v->first);
+            g_mixer.Mix_HaltChannel(v->first);
             v = _voices.erase(v);
         } else {
             ++v;
         }
     }
     // A channel may still hold the chunk without a voice (ended but not yet collected): halt those too.
-    int count = Mix_AllocateChannels(-1);
+    int count = g_mixer.Mix_AllocateChannels(-1);
     for (int ch = 0; ch < count; ++ch)
-        if (Mix_GetChunk(ch) == it->second && Mix_Playing(ch)) Mix_HaltChannel(ch);
-    Mix_FreeChunk(it->second);
+        if (g_mixer.Mix_GetChunk(ch) == it->second && g_mixer.Mix_Playing(ch)) g_mixer.Mix_HaltChannel(ch);
+    g_mixer.Mix_FreeChunk(it->second);
     _chunks.erase(it);
 }
 
 bool AudioEngine::isEffectPlaying(unsigned soundId) {
     collectFinished();
     int channel = channelOf(soundId);
-    return channel >= 0 && Mix_Playing(channel) && !Mix_Paused(channel);
+    return channel >= 0 && g_mixer.Mix_Playing(channel) && !g_mixer.Mix_Paused(channel);
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
@@ -362,36 +557,36 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     if (!music) return;
     _musicPath = path;
     _musicPausedForBackground = false;
-    if (Mix_PlayMusic(music, loop ? -1 : 1) != 0)
-        logMessage(LogLevel::Warn, kTag, "playBackgroundMusic %s: %s", path.c_str(), Mix_GetError());
-    Mix_VolumeMusic(toMixVolume(_musicVolume));
+    if (g_mixer.Mix_PlayMusic(music, loop ? -1 : 1) != 0)
+        logMessage(LogLevel::Warn, kTag, "playBackgroundMusic %s: %s", path.c_str(), g_mixer.SDL_GetError());
+    g_mixer.Mix_VolumeMusic(toMixVolume(_musicVolume));
 }
 
 void AudioEngine::stopBackgroundMusic() {
     record(AudioOp::StopMusic, _musicPath);
     _musicPausedForBackground = false;
-    if (_open) Mix_HaltMusic();
+    if (_open) g_mixer.Mix_HaltMusic();
 }
 
 void AudioEngine::pauseBackgroundMusic() {
     record(AudioOp::PauseMusic, _musicPath);
-    if (_open) Mix_PauseMusic();
+    if (_open) g_mixer.Mix_PauseMusic();
 }
 
 void AudioEngine::resumeBackgroundMusic() {
     record(AudioOp::ResumeMusic, _musicPath);
     _musicPausedForBackground = false;
-    if (_open) Mix_ResumeMusic();
+    if (_open) g_mixer.Mix_ResumeMusic();
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {
-    return _open && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return _open && g_mixer.Mix_PlayingMusic() && !g_mixer.Mix_PausedMusic();
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     _musicVolume = clamp01(volume);
     record(AudioOp::MusicVolume, "", 0, false, _musicVolume);
-    if (_open) Mix_VolumeMusic(toMixVolume(_musicVolume));
+    if (_open) g_mixer.Mix_VolumeMusic(toMixVolume(_musicVolume));
 }
 
 // ---- background ----
@@ -401,13 +596,13 @@ void AudioEngine::pauseForBackground() {
     if (!_open) return;
     _pausedForBackground.clear();
     for (const auto& [channel, voice] : _voices) {
-        if (Mix_Playing(channel) && !Mix_Paused(channel)) {
-            Mix_Pause(channel);
+        if (g_mixer.Mix_Playing(channel) && !g_mixer.Mix_Paused(channel)) {
+            g_mixer.Mix_Pause(channel);
             _pausedForBackground.push_back(channel);
         }
     }
     if (isBackgroundMusicPlaying()) {
-        Mix_PauseMusic();
+        g_mixer.Mix_PauseMusic();
         _musicPausedForBackground = true;
     }
 }
@@ -415,9 +610,9 @@ void AudioEngine::pauseForBackground() {
 void AudioEngine::resumeFromBackground() {
     if (!_open) return;
     for (int channel : _pausedForBackground)
-        if (_voices.count(channel)) Mix_Resume(channel);
+        if (_voices.count(channel)) g_mixer.Mix_Resume(channel);
     _pausedForBackground.clear();
-    if (_musicPausedForBackground) Mix_ResumeMusic();
+    if (_musicPausedForBackground) g_mixer.Mix_ResumeMusic();
     _musicPausedForBackground = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,10 +43,12 @@ struct AudioRecord {
 };
 
 // The audio player: one music channel and many effect channels addressed by sound id, over SDL2_mixer
-// (WAV, MP3, OGG). Paths resolve through FileUtils. When no audio device opens, SDL's dummy driver is used,
-// which plays (and times) everything without sound. A missing, undecodable or folder path logs and plays
-// nothing: effects then give kInvalidSoundId. Pitch is recorded but sounds play at their own pitch.
-// Engine thread only.
+// (WAV, MP3, OGG). The mixer library with its decoders loads and the device opens at the first sound asked
+// for, not when the player is made: a first preload starts them on a thread of its own (decoding the
+// preloads asked for meanwhile), the first play or query waits for them. Paths resolve through FileUtils.
+// When no audio device opens, SDL's dummy driver is used, which plays (and times) everything without sound. A
+// missing, undecodable or folder path logs and plays nothing: effects then give kInvalidSoundId. Pitch is
+// recorded but sounds play at their own pitch. Engine thread only.
 class AudioEngine {
 public:
     static constexpr unsigned kInvalidSoundId = 0;
@@ -91,9 +94,16 @@ public:
     void pauseForBackground();
     void resumeFromBackground();
 
-    bool isDeviceOpen() const { return _open; }
-    // The SDL audio driver in use ("dummy" without a device), or "" when none opened.
-    const std::string& getDriverName() const { return _driver; }
+    // Opens the device first if no sound has yet.
+    bool isDeviceOpen() { return ensureOpen(); }
+    // The SDL audio driver in use ("dummy" without a device), or "" when none opened. Opens the device first
+    // if no sound has yet.
+    const std::string& getDriverName() {
+        ensureOpen();
+        return _driver;
+    }
+    // The mixer library loaded at the first sound (its soname).
+    static const char* backendLibrary();
 
     // Everything asked so far (finished effects are noted when the player next looks at its channels).
     const std::vector<AudioRecord>& records();
@@ -103,7 +113,11 @@ public:
 private:
     AudioEngine();
     ~AudioEngine();
-    bool openDevice();
+    struct Starter;
+    // Loads the mixer and opens the device once (or waits for the start a preload began); whether it is open.
+    bool ensureOpen();
+    void finishStart();
+    void deviceOpened(const std::string& driver);
     void closeDevice();
     // Full path of a playable file, or "" (logged).
     std::string resolve(const std::string& path, const char* what) const;
@@ -124,6 +138,8 @@ private:
         float gain;
     };
 
+    bool _openTried = false;
+    std::unique_ptr<Starter> _starter; // while the back-end starts beside the engine thread
     bool _open = false;
     std::string _driver;
     unsigned _nextId = 1;

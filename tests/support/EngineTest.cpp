@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#ifdef RINK_TESTS_WITH_GAME
+#include "AppDelegateScenes.h"
+#endif
+
 namespace enginetest {
 
 LogCapture::LogCapture() {
@@ -76,6 +80,10 @@ void EngineTest::SetUp() {
     engine::FileUtils::getInstance()->setWritablePath(_tempDir + "/writable/");
     engine::UserDefault::setDatabasePath("");
     engine::UserDefault::destroyInstance();
+#ifdef RINK_TESTS_WITH_GAME
+    // The scene table the game fills at start-up.
+    registerGameScenes();
+#endif
 }
 
 void EngineTest::TearDown() {

@@ -2,7 +2,6 @@
 
 #include "AppFramework/NodeExpanded/NodeViewRect.h"
 #include "AppFramework/NodeExpanded/TouchListening.h"
-#include "widgets/Adapter.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -55,7 +54,7 @@ GridView* GridView::create(const Size& viewSize) {
 GridView::~GridView() {
     stopAutoScroll();
     if (_adapter && _adapter->getGrid() == this) _adapter->detachGrid();
-    engine::safeRelease(_adapter);
+    _adapter = nullptr;
     setTouchEnabled(false);
 }
 
@@ -104,12 +103,10 @@ void GridView::setVSpace(float gap) {
     _layoutDirty = true;
 }
 
-void GridView::setAdapter(Adapter* adapter) {
+void GridView::setAdapter(GridAdapter* adapter) {
     if (adapter == _adapter) return;
     // The old adapter no longer serves this grid.
     if (_adapter && _adapter->getGrid() == this) _adapter->detachGrid();
-    engine::safeRetain(adapter);
-    engine::safeRelease(_adapter);
     _adapter = adapter;
 }
 

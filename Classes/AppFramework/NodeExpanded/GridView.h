@@ -14,7 +14,22 @@ class Event;
 class Touch;
 } // namespace engine
 
-class Adapter;
+class GridView;
+
+// What a grid calls on the object that fills it with cells. The grid knows only this interface:
+// widgets/Adapter implements it and drives the grid (the knowledge runs from the adapter down to the grid).
+class GridAdapter : public engine::Ref {
+public:
+    // The grid laid its cells out again: refresh every cell.
+    virtual void refresh() = 0;
+    virtual void itemDown(engine::Node* node) = 0;
+    virtual void itemUp(engine::Node* node) = 0;
+    virtual void itemCancel(engine::Node* node) = 0;
+    virtual void itemLongClick(engine::Node* node) = 0;
+    virtual GridView* getGrid() const = 0;
+    // The grid is going away or took another adapter.
+    virtual void detachGrid() = 0;
+};
 
 // Scrolling grid of item cells. Clips its content to its own rectangle, lays out the cells its adapter hands
 // it in rows or columns, scrolls along one axis by dragging (with inertia and bounce-back) and turns touches
@@ -58,8 +73,8 @@ public:
     void setOnItemClick(const ItemClickCallback& callback) { _itemClickCallback = callback; }
     void setScrollCallback(const ScrollCallback& callback) { _scrollCallback = callback; }
     // Retains the adapter and releases the previous one (an adapter's constructor calls this).
-    void setAdapter(Adapter* adapter);
-    Adapter* getAdapter() const { return _adapter; }
+    void setAdapter(GridAdapter* adapter);
+    GridAdapter* getAdapter() const { return _adapter.get(); }
 
     // Appends a cell the grid does not hold yet.
     void addGridChild(engine::Node* node);
@@ -147,7 +162,7 @@ private:
     float _topMargin = 0, _leftMargin = 0, _rightMargin = 0, _bottomMargin = 0;
     float _columnGap = 0;
     float _rowGap = 0;
-    Adapter* _adapter = nullptr;
+    engine::RefPtr<GridAdapter> _adapter;
     engine::Size _viewSize;
     engine::Layer* _container = nullptr;
     engine::Vector<engine::Node*> _items;

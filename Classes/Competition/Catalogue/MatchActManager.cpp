@@ -88,9 +88,9 @@ void MatchActManager::purchase(const MatchAct* act) {
 }
 
 void MatchActManager::unPurchaseAllAct() {
+    // Every act's unlock is written, then committed at once: a kill in between leaves the table as it was.
     auto* store = engine::UserDefault::getInstance();
-    for (const MatchAct* act : _acts) {
+    for (const MatchAct* act : _acts)
         store->setBoolForKey(keyOf(act).c_str(), false);
-        store->flush();
-    }
+    store->flush();
 }

@@ -1,23 +1,16 @@
 #include "Component/controller/SceneEnter.h"
 
-#include "Competition/Scene/MatchScene.h"
-#include "Competition/Scene/ThemeScene.h"
 #include "Component/controller/LoadingScene.h"
 #include "Component/controller/SceneManager.h"
-#include "Scene/DressUpScene.h"
-#include "Scene/MakeUpScene.h"
-#include "Scene/SpaScene.h"
-#include "Train/TrainScene.h"
 #include "ads/XNAdsManager.h"
-#include "home/HomeScene.h"
-#include "home/MapScene.h"
-#include "nail/NailScene.h"
 #include "pages/PopDialog.h"
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Transition.h"
+
+#include <utility>
 
 namespace {
 
@@ -34,17 +27,6 @@ SceneEnter::SceneCreator faded(std::function<engine::Scene*()> make) {
 } // namespace
 
 SceneEnter::SceneEnter() {
-    auto none = [] {};
-    _creators[SCENE_HOME] = faded([] { return HomeScene::createScene(); });
-    _creators[SCENE_MAP] = faded([] { return MapScene::createScene(); });
-    _creators[SCENE_SPA] = faded([none] { return SpaScene::createScene(0, none); });
-    _creators[SCENE_NAIL] = faded([none] { return NailScene::createScene(0, none); });
-    _creators[SCENE_MAKEUP] = faded([none] { return MakeUpScene::createScene(0, none); });
-    _creators[SCENE_DRESSUP] = faded([none] { return DressUpScene::createScene(0, none); });
-    _creators[SCENE_THEME] = faded([] { return ThemeScene::createScene(); });
-    _creators[SCENE_TRAIN] = faded([none] { return TrainScene::createScene(0, none); });
-    _creators[SCENE_MATCH] = faded([] { return MatchScene::createScene(); });
-
     _preloads[SCENE_THEME] = {"animation/skating/model_skating.png", "animation/dress/model_stand.png",
                               "bg/match.jpg"};
     _preloads[SCENE_MATCH] = {"animation/skating/model_skating.png", "bg/match.jpg"};
@@ -62,9 +44,28 @@ SceneEnter::SceneEnter() {
 
 SceneEnter::~SceneEnter() = default;
 
+void SceneEnter::registerScene(SceneType type, std::function<engine::Scene*()> make) {
+    _creators[type] = faded(make);
+    _makers[type] = std::move(make);
+}
+
+engine::Scene* SceneEnter::createScene(SceneType type) const {
+    auto it = _makers.find(type);
+    if (it == _makers.end() || !it->second) {
+        engine::logMessage(engine::LogLevel::Warn, kTag, "scene %d is not in the table",
+                           static_cast<int>(type));
+        return nullptr;
+    }
+    return it->second();
+}
+
 void SceneEnter::enterScene(SceneType type, AdsType) {
     auto it = _creators.find(type);
-    if (it == _creators.end()) return;
+    if (it == _creators.end()) {
+        engine::logMessage(engine::LogLevel::Warn, kTag, "scene %d is not in the table; staying",
+                           static_cast<int>(type));
+        return;
+    }
     auto preload = _preloads.find(type);
     if (preload != _preloads.end()) setAsyncImgFiles(preload->second);
     SceneCreator creator = it->second;

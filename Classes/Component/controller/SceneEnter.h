@@ -14,7 +14,8 @@ class Scene;
 
 // The table of the game's scenes and the one path of every ordinary scene change: a fade into the loading
 // scene, which preloads the target's images, waits, then creates the target and fades into it. Every
-// switch but the very first after install also requests a full-screen ad.
+// switch but the very first after install also requests a full-screen ad. The scenes themselves are
+// registered from above (the application's scene table): this class knows only their numbers.
 class SceneEnter : public SingleTon<SceneEnter> {
 public:
     enum SceneType : int {
@@ -45,7 +46,12 @@ public:
     SceneEnter();
     ~SceneEnter() override;
 
-    // A number outside the table does nothing.
+    // Makes `make` the scene of that number (inside the switch's fade); replaces an earlier one.
+    void registerScene(SceneType type, std::function<engine::Scene*()> make);
+    // A new scene of that number, without the fade or the loading scene (the few direct replacements);
+    // none, logged, for a number nobody registered.
+    engine::Scene* createScene(SceneType type) const;
+    // A number outside the table logs a line and stays on the running scene.
     void enterScene(SceneType type, AdsType ads);
     void enterScene(int type, AdsType ads) { enterScene(static_cast<SceneType>(type), ads); }
     // By class name ("ThemeScene"); an unknown name is reported as an assertion.
@@ -71,6 +77,7 @@ public:
 
 private:
     SceneCollector _creators;
+    std::map<SceneType, std::function<engine::Scene*()>> _makers;
     std::vector<std::string> _asyncImgFiles;
     std::map<SceneType, std::vector<std::string>> _preloads;
     std::map<std::string, SceneType> _names;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ads/RewardCode.h"
+
 #include "engine/base/Clock.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/Scene.h"
 
 #include <functional>
 #include <string>
@@ -11,12 +14,17 @@
 
 namespace engine {
 class Layer;
-class Scene;
 class Texture2D;
 class TransitionScene;
 } // namespace engine
 
-class LoadingScene;
+// The scene of a loading phase as the manager knows it. LoadingScene implements it and hands the manager
+// its maker when the game's library loads: the loading scene knows the manager, the manager only this base.
+class LoadingPhaseScene : public engine::Scene {
+public:
+    // Adds the node unless it already has a parent.
+    virtual void addLoadingLayer(engine::Node* node) = 0;
+};
 
 // Runs the loading phase between two scenes: swaps the loading scene in, preloads the target's images in
 // the background, and every 0.25 s checks that the monotonic clock's whole seconds have advanced by the
@@ -24,22 +32,22 @@ class LoadingScene;
 // pending; then it creates the target and replaces the loading scene with it.
 class SceneManager : public engine::Ref {
 public:
-    // Outcome of a reward video.
-    enum RewardCode {
-        kRewardCodePlayed = 1,      // a video was played and closed
-        kRewardCodeUnavailable = 2, // no video available, or the play request was refused
-        kRewardCodeNoNetwork = 3,
-    };
+    // Outcome of a reward video (the reward service's codes, under their old names here).
+    using RewardCode = ::RewardCode;
+    using enum ::RewardCode;
     using SceneCreator = std::function<engine::Scene*()>;
     // Starts loading one image and calls done once when it has completed, loaded or not.
     using ImageLoader = std::function<void(const std::string& file, const std::function<void()>& done)>;
 
     static SceneManager* getInstance();
+    using LoadingSceneMaker = std::function<LoadingPhaseScene*()>;
+    static void setLoadingSceneMaker(LoadingSceneMaker maker);
     ~SceneManager() override;
 
     virtual void pushLoaing(engine::Layer* layer);
     virtual void replaceLoaing(engine::Layer* layer);
-    virtual LoadingScene* getLoadingScene(engine::Layer* layer);
+    // A new loading scene holding the layer; none before a maker was set.
+    virtual LoadingPhaseScene* getLoadingScene(engine::Layer* layer);
     virtual void pushLoaing(engine::Scene* scene);
     virtual void replaceLoaing(engine::Scene* scene, const std::vector<std::string>& imageFiles);
     virtual void asynLoadRes(const std::function<void()>& callback);

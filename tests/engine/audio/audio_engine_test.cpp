@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <thread>
 
@@ -43,18 +44,30 @@ void writeWav(const std::string& path, double seconds, int rate = 22050) {
     std::fclose(f);
 }
 
+// The dummy driver and the sounds the tests play, found through the search path.
+void prepareSounds(const std::string& dir) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::FileUtils::getInstance()->setSearchPaths({dir + "/"});
+    std::filesystem::create_directories(dir + "/sounds/voice");
+    writeWav(dir + "/sounds/short.wav", 0.15);
+    writeWav(dir + "/sounds/long.wav", 3.0);
+    FILE* f = std::fopen((dir + "/sounds/broken.mp3").c_str(), "wb");
+    std::fputs("this is not a sound", f);
+    std::fclose(f);
+}
+
+// Whether the mixer library is in the process (without loading it).
+bool mixerLoaded() {
+    void* lib = dlopen(AudioEngine::backendLibrary(), RTLD_NOW | RTLD_NOLOAD);
+    if (lib) dlclose(lib);
+    return lib != nullptr;
+}
+
 class AudioTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        engine::FileUtils::getInstance()->setSearchPaths({tempDir() + "/"});
-        std::filesystem::create_directories(tempDir() + "/sounds/voice");
-        writeWav(tempDir() + "/sounds/short.wav", 0.15);
-        writeWav(tempDir() + "/sounds/long.wav", 3.0);
-        FILE* f = std::fopen((tempDir() + "/sounds/broken.mp3").c_str(), "wb");
-        std::fputs("this is not a sound", f);
-        std::fclose(f);
+        prepareSounds(tempDir());
         audio = AudioEngine::getInstance();
     }
     void TearDown() override {
@@ -83,6 +96,87 @@ TEST_F(AudioTest, EffectPlaysThroughDummyDriverAndFinishes) {
     ASSERT_TRUE(
         waitFor([&] { return audio->countRecords(AudioOp::EffectFinished, "sounds/short.wav") == 1; }));
     EXPECT_FALSE(audio->isEffectPlaying(id));
+}
+
+// The player made by the test itself.
+class AudioLoadTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        prepareSounds(tempDir());
+    }
+    void TearDown() override {
+        AudioEngine::destroyInstance();
+        engine::FileUtils::getInstance()->setSearchPaths({});
+        EngineTest::TearDown();
+    }
+};
+
+// The mixer and its decoders stay out of the process until the first sound: making the player, setting
+// volumes, stopping and pausing what does not play and asking for a missing file load nothing.
+TEST_F(AudioLoadTest, TheMixerLoadsAtTheFirstSoundAndNotBefore) {
+    if (mixerLoaded()) GTEST_SKIP() << "an earlier test in this process loaded the mixer (run it alone)";
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->setEffectsVolume(0.5f);
+    audio->setBackgroundMusicVolume(0.25f);
+    audio->stopAllEffects();
+    audio->pauseAllEffects();
+    audio->stopBackgroundMusic();
+    audio->pauseForBackground();
+    audio->resumeFromBackground();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    EXPECT_EQ(audio->playEffect("sounds/missing.wav"), AudioEngine::kInvalidSoundId);
+    EXPECT_FALSE(mixerLoaded());
+
+    unsigned id = audio->playEffect("sounds/long.wav");
+    EXPECT_TRUE(mixerLoaded());
+    ASSERT_NE(id, AudioEngine::kInvalidSoundId);
+    EXPECT_TRUE(audio->isEffectPlaying(id));
+    EXPECT_EQ(audio->getDriverName(), "dummy");
+    // The volumes set before the device opened hold.
+    EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 0.5f);
+    audio->playBackgroundMusic("sounds/long.wav");
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+}
+
+// A preload before any sound starts the mixer beside the engine thread, without a play; the sounds
+// preloaded meanwhile play, and a broken one logs when the start is over.
+TEST_F(AudioLoadTest, AFirstPreloadStartsTheMixerBesideTheEngineThread) {
+    if (mixerLoaded()) GTEST_SKIP() << "an earlier test in this process loaded the mixer (run it alone)";
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->setBackgroundMusicVolume(0.0f);
+    audio->preloadEffect("sounds/short.wav");
+    audio->preloadEffect("sounds/broken.mp3");
+    audio->preloadEffect("sounds/long.wav");
+    audio->unloadEffect("sounds/long.wav");
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!mixerLoaded() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(mixerLoaded());
+    EXPECT_EQ(audio->countRecords(AudioOp::PlayEffect), 0u);
+
+    unsigned id = audio->playEffect("sounds/short.wav");
+    ASSERT_NE(id, AudioEngine::kInvalidSoundId);
+    EXPECT_TRUE(audio->isEffectPlaying(id));
+    EXPECT_TRUE(logs().contains("cannot decode"));
+    EXPECT_EQ(audio->playEffect("sounds/broken.mp3"), AudioEngine::kInvalidSoundId);
+    unsigned unloaded = audio->playEffect("sounds/long.wav");
+    ASSERT_NE(unloaded, AudioEngine::kInvalidSoundId);
+    EXPECT_TRUE(audio->isEffectPlaying(unloaded));
+    EXPECT_EQ(audio->countRecords(AudioOp::PreloadEffect), 3u);
+    EXPECT_EQ(audio->countRecords(AudioOp::UnloadEffect), 1u);
+}
+
+// The player goes away while its start still runs (a quick exit): the start ends first, nothing leaks.
+TEST_F(AudioLoadTest, DestroyedWhileTheMixerStarts) {
+    AudioEngine::getInstance()->preloadEffect("sounds/short.wav");
+    AudioEngine::getInstance()->preloadEffect("sounds/long.wav");
+    AudioEngine::destroyInstance();
+    EXPECT_FALSE(AudioEngine::hasInstance());
+    AudioEngine* audio = AudioEngine::getInstance();
+    unsigned id = audio->playEffect("sounds/short.wav");
+    ASSERT_NE(id, AudioEngine::kInvalidSoundId);
+    EXPECT_TRUE(audio->isEffectPlaying(id));
 }
 
 TEST_F(AudioTest, StopTouchesOnlyItsOwnSoundEvenAfterTheChannelIsReused) {

@@ -75,7 +75,7 @@ TEST_F(Ads, RewardOutcomesArriveOnALaterTickRefusedOnesWithTheirOwnRequest) {
     EXPECT_TRUE(first.outcomes.empty()) << "never from inside the request";
     EXPECT_TRUE(logs().contains("SystemFunctionManager::popAlertDialog() failed!"));
     step(1);
-    const Outcome unavailable{"", 0, true, "dress", 7, SceneManager::kRewardCodeUnavailable};
+    const Outcome unavailable{"", 0, true, "dress", 7, kRewardCodeUnavailable};
     EXPECT_EQ(first.outcomes, std::vector<Outcome>{unavailable});
     EXPECT_EQ(second.outcomes, std::vector<Outcome>{unavailable});
 
@@ -99,7 +99,7 @@ TEST_F(Ads, AnOutcomeQueuedBeforeTheManagerGoesStillRunsSafely) {
     RewardListener listener;
     auto* rewards = XNRewardManager::getInstance();
     rewards->addDelegate(&listener);
-    rewards->exitRewardAD("main", 1, true, SceneManager::kRewardCodePlayed);
+    rewards->exitRewardAD("main", 1, true, kRewardCodePlayed);
     XNRewardManager::destroyInstance(); // cleared its listeners
     step(1);
     EXPECT_TRUE(listener.outcomes.empty());

@@ -76,6 +76,32 @@ TEST_F(ActCatalogueTest, UnlocksAreStoredUnderTheActIdAndClearedTogether) {
     EXPECT_FALSE(store()->getBoolForKey("8", true));
 }
 
+// The start-up relock writes every act's unlock and commits the table once; a restart sees every act
+// locked, those never unlocked (no key yet) included.
+TEST_F(ActCatalogueTest, RelockWritesEveryActAndCommitsOnce) {
+    std::string rows = kActHeader;
+    for (int id = 11; id <= 22; ++id)
+        rows += "\r\n" + std::to_string(id) + ",1,1,5,1,30,1,act";
+    writeTable("configs/act_config.csv", {rows});
+    auto* acts = MatchActManager::getInstance();
+    ASSERT_EQ(acts->getConfigDatas().size(), 12u);
+    acts->purchase(acts->getConfigDatas()[3]);
+    acts->purchase(acts->getConfigDatas()[11]);
+    EXPECT_TRUE(store()->getBoolForKey("14", false));
+
+    const int commits = store()->commitCount();
+    acts->unPurchaseAllAct();
+    EXPECT_EQ(store()->commitCount(), commits + 1);
+    EXPECT_EQ(store()->unflushedWriteCount(), 0);
+
+    engine::UserDefault::destroyInstance(); // a restart: only what was committed is there
+    for (int id = 11; id <= 22; ++id) {
+        const std::string key = std::to_string(id);
+        EXPECT_TRUE(store()->hasKey(key.c_str())) << key;
+        EXPECT_FALSE(store()->getBoolForKey(key.c_str(), true)) << key;
+    }
+}
+
 TEST_F(ActCatalogueTest, ChosenActsKeepTheirOrderUntilReset) {
     auto* acts = MatchActManager::getInstance();
     std::vector<MatchAct*> all = acts->getConfigDatas();

@@ -10,6 +10,7 @@
 #include "support/EngineTest.h"
 
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -223,6 +224,71 @@ TEST_F(CatalogueTest, StartUpRelockClearsOnlyTheGivenKind) {
     EXPECT_FALSE(stored("1301", true));
     for (const char* id : {"1001", "1003", "1101", "1201"})
         EXPECT_TRUE(stored(id, false)) << id;
+}
+
+// The start-up relock of a fresh store writes every item of the kind (a key that was never there reads
+// false, but is written) and commits them once for the table; a restart sees them all; run again on the
+// relocked store it commits nothing.
+TEST_F(CatalogueTest, StartUpRelockCommitsOnceForTheTableAndARestartSeesEveryItem) {
+    std::string rows = "id,mode,sort,type,coin,icon_url,res,tool,weight,score";
+    std::vector<std::string> videoIds, otherIds;
+    for (int i = 0; i < 40; ++i) {
+        const std::string id = std::to_string(2000 + i);
+        const bool video = i % 4 != 3; // 30 video items, 10 coin items
+        rows += "\r\n" + id + ",3,ring," + (video ? "1" : "2") + ",-5,r.png,,0,," + std::to_string(i);
+        (video ? videoIds : otherIds).push_back(id);
+    }
+    catalogue->initConfig(table({rows}));
+    ASSERT_EQ(catalogue->getItemsByMode("3").size(), 40u);
+    auto* store = UserDefault::getInstance();
+    store->setBoolForKey("2000", true); // owned before the start
+    store->flush();
+
+    const int commitsBefore = store->commitCount();
+    catalogue->unPurchaseAll(IRCManager::REWARD);
+    EXPECT_EQ(store->commitCount(), commitsBefore + 1);
+    EXPECT_EQ(store->unflushedWriteCount(), 0);
+
+    UserDefault::destroyInstance(); // a restart: only what was committed is there
+    store = UserDefault::getInstance();
+    for (const std::string& id : videoIds) {
+        EXPECT_TRUE(store->hasKey(id.c_str())) << id;
+        EXPECT_FALSE(store->getBoolForKey(id.c_str(), true)) << id;
+    }
+    for (const std::string& id : otherIds)
+        EXPECT_FALSE(store->hasKey(id.c_str())) << id;
+
+    // The write-ahead log takes pages only from commits that change something.
+    const std::string log = UserDefault::getDatabasePath() + "-wal";
+    std::error_code ec;
+    const auto logSize = [&] {
+        return std::filesystem::exists(log) ? std::filesystem::file_size(log, ec) : 0u;
+    };
+    const auto sizeBefore = logSize();
+    catalogue->unPurchaseAll(IRCManager::REWARD);
+    EXPECT_EQ(logSize(), sizeBefore) << "a second start writes nothing new";
+    store->setBoolForKey("2003", true);
+    store->flush();
+    EXPECT_GT(logSize(), sizeBefore) << "a change reaches the log";
+}
+
+// A run killed during the relock (writes made, none committed) leaves the store as it was before; the next
+// start's relock then clears every item.
+TEST_F(CatalogueTest, ARelockCutShortLeavesTheStoreAsItWasAndTheNextStartClearsIt) {
+    loadSample();
+    for (const char* id : {"1002", "1301", "1401"})
+        catalogue->purchase(std::string(id));
+    auto* store = UserDefault::getInstance();
+    store->setBoolForKey("1002", false); // the first of the relock's writes, then the kill
+    UserDefault::destroyInstance();
+    for (const char* id : {"1002", "1301", "1401"})
+        EXPECT_TRUE(stored(id, false)) << id;
+
+    catalogue->unPurchaseAll(IRCManager::REWARD);
+    catalogue->unPurchaseAll(IRCManager::GAME);
+    UserDefault::destroyInstance();
+    for (const char* id : {"1002", "1301", "1401"})
+        EXPECT_FALSE(stored(id, true)) << id;
 }
 
 TEST_F(CatalogueTest, GroupsListUnweightedItemsFirstThenByWeight) {

@@ -1,4 +1,4 @@
-#include "ads/DelegateManager.h"
+#include "utils/DelegateManager.h"
 
 #include <gtest/gtest.h>
 

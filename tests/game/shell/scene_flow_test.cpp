@@ -1,12 +1,20 @@
 // The scene table, the loading phase and the loading scene.
 #include "ShellTest.h"
 
+#include "AppDelegateScenes.h"
 #include "AppFramework/LaunchDelegate.h"
+#include "Competition/Scene/MatchScene.h"
+#include "Competition/Scene/ThemeScene.h"
 #include "Component/controller/LoadingScene.h"
 #include "Component/controller/SceneEnter.h"
 #include "Component/helper/AppHelper.h"
+#include "Scene/DressUpScene.h"
+#include "Scene/MakeUpScene.h"
+#include "Scene/SpaScene.h"
+#include "Train/TrainScene.h"
 #include "home/HomeScene.h"
 #include "home/MapScene.h"
+#include "nail/NailScene.h"
 
 #include "engine/base/Clock.h"
 #include "engine/platform/UserDefault.h"
@@ -17,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -79,6 +88,106 @@ TEST_F(SceneFlowTest, NumbersOutsideTheTableChangeNothing) {
     }
     EXPECT_FALSE(manager()->isTicking());
     EXPECT_FALSE(engine::UserDefault::getInstance()->hasKey(SceneEnter::kFirstEntryKey));
+    EXPECT_EQ(logs().count("is not in the table; staying"), 3u);
+}
+
+// A number of the enum that nobody registered is logged and leaves the running scene and the stored
+// first-switch mark alone; registered again, it switches.
+TEST_F(SceneFlowTest, AnUnregisteredSceneNumberIsLoggedAndStaysOnTheRunningScene) {
+    SceneEnter::SceneCollector saved = table()->getSceneCollector();
+    SceneEnter::SceneCollector without = saved;
+    ASSERT_EQ(without.erase(SceneEnter::SCENE_TRAIN), 1u);
+    table()->setSceneCollector(without);
+    engine::Scene* before = running();
+    table()->enterScene(SceneEnter::SCENE_TRAIN, SceneEnter::ADS_3572);
+    steps(2);
+    EXPECT_EQ(running(), before);
+    EXPECT_FALSE(manager()->isTicking());
+    EXPECT_TRUE(logs().contains("scene 8 is not in the table; staying"));
+    EXPECT_FALSE(engine::UserDefault::getInstance()->hasKey(SceneEnter::kFirstEntryKey));
+
+    table()->setSceneCollector(saved);
+    table()->enterScene(SceneEnter::SCENE_TRAIN, SceneEnter::ADS_3572);
+    EXPECT_TRUE(engine::Director::getInstance()->isRunningSceneTransition());
+    EXPECT_EQ(logs().count("is not in the table"), 1u);
+}
+
+struct SceneClassCase {
+    SceneEnter::SceneType number;
+    std::function<bool(engine::Scene*)> isIt;
+};
+
+template <class T> bool hosts(engine::Scene* scene) {
+    if (dynamic_cast<T*>(scene)) return true;
+    for (engine::Node* child : scene->getChildren())
+        if (dynamic_cast<T*>(child)) return true;
+    return false;
+}
+
+// The application's table makes each number's scene class, inside the switch's 1 s fade.
+TEST_F(SceneFlowTest, TheApplicationsTableMakesEveryNumbersSceneInsideTheFade) {
+    table()->setSceneCollector({});
+    registerGameScenes();
+    const SceneClassCase cases[] = {
+        {SceneEnter::SCENE_HOME, hosts<HomeScene>},     {SceneEnter::SCENE_MAP, hosts<MapScene>},
+        {SceneEnter::SCENE_SPA, hosts<SpaScene>},       {SceneEnter::SCENE_NAIL, hosts<NailScene>},
+        {SceneEnter::SCENE_MAKEUP, hosts<MakeUpScene>}, {SceneEnter::SCENE_DRESSUP, hosts<DressUpScene>},
+        {SceneEnter::SCENE_THEME, hosts<ThemeScene>},   {SceneEnter::SCENE_TRAIN, hosts<TrainScene>},
+        {SceneEnter::SCENE_MATCH, hosts<MatchScene>},
+    };
+    EXPECT_EQ(table()->getSceneCollector().size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        SceneEnter::SceneCreator make = table()->getSceneByType(c.number);
+        ASSERT_TRUE(make);
+        engine::Scene* made = make();
+        auto* fade = dynamic_cast<engine::TransitionFade*>(made);
+        ASSERT_NE(fade, nullptr);
+        EXPECT_FLOAT_EQ(fade->getDuration(), 1.0f);
+        ASSERT_NE(fade->getInScene(), nullptr);
+        EXPECT_TRUE(c.isIt(fade->getInScene()));
+        // Not this number's neighbour.
+        const SceneClassCase& other = cases[(&c - cases + 1) % std::size(cases)];
+        EXPECT_FALSE(other.isIt(fade->getInScene()));
+        // The same scene without the fade, for the direct replacements.
+        engine::Scene* direct = table()->createScene(c.number);
+        ASSERT_NE(direct, nullptr);
+        EXPECT_FALSE(direct->isTransition());
+        EXPECT_TRUE(c.isIt(direct));
+        EXPECT_FALSE(other.isIt(direct));
+    }
+    EXPECT_FALSE(logs().contains("is not in the table"));
+    EXPECT_EQ(table()->createScene(static_cast<SceneEnter::SceneType>(10)), nullptr);
+    EXPECT_TRUE(logs().contains("scene 10 is not in the table"));
+}
+
+// The manager's layer-taking phases show the loading scene with the layer; a phase is not pushed over a
+// loading scene, and the phase's end replaces only a loading scene.
+TEST_F(SceneFlowTest, TheLayerTakingPhasesShowALoadingSceneHoldingTheLayer) {
+    engine::Layer* layer = engine::Layer::create();
+    LoadingPhaseScene* made = manager()->getLoadingScene(layer);
+    ASSERT_NE(dynamic_cast<LoadingScene*>(made), nullptr);
+    EXPECT_EQ(layer->getParent(), made);
+
+    engine::Layer* shown = engine::Layer::create();
+    manager()->replaceLoaing(shown);
+    EXPECT_TRUE(manager()->getResList().empty());
+    seconds(0.6);
+    ASSERT_TRUE(onLoadingScene());
+    EXPECT_EQ(shown->getParent(), running());
+    EXPECT_TRUE(manager()->isTicking());
+
+    engine::Scene* loading = running();
+    manager()->pushLoaing(engine::Layer::create());
+    steps(2);
+    EXPECT_EQ(running(), loading) << "no phase over a loading scene";
+    EXPECT_FALSE(engine::Director::getInstance()->isRunningSceneTransition());
+
+    engine::Scene* next = engine::Scene::create();
+    manager()->setNextScene([next] { return next; });
+    EXPECT_TRUE(manager()->gotoNextScene());
+    steps(1);
+    EXPECT_EQ(running(), next);
 }
 
 struct TargetCase {

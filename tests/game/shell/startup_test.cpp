@@ -4,6 +4,7 @@
 #include "AppDelegate.h"
 #include "AppFramework/SingleTon.h"
 #include "Competition/Catalogue/MatchActManager.h"
+#include "Component/controller/SceneEnter.h"
 #include "data/CSVItem.h"
 #include "home/HomeScene.h"
 #include "pages/DefaultScene.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -148,6 +150,20 @@ TEST_F(StartupTest, StartUpShowsTheSplashThenTheHomeSceneAndKeepsTheFirstInstall
     EXPECT_EQ(stored(appFramework::LaunchDelegate::kFirstInstallTimeKey),
               std::to_string(kStartTime * 1000 + 123));
     EXPECT_EQ(GameData::getInstance()->getLaunchTime(), static_cast<int>(kStartTime + 86400));
+}
+
+// Start-up fills scene switching's table with the nine scene numbers.
+TEST_F(StartupTest, StartUpFillsTheSceneTable) {
+    SceneEnter::getInstance()->setSceneCollector({});
+    MainDelegate delegate;
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+    SceneEnter::SceneCollector table = SceneEnter::getInstance()->getSceneCollector();
+    std::vector<int> numbers;
+    for (const auto& [number, make] : table) {
+        numbers.push_back(number);
+        EXPECT_TRUE(make) << number;
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST_F(StartupTest, SplashFadesTheLogoInOnWhite) {

@@ -1,5 +1,6 @@
 #include "ToolRuntimeFixture.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Sprite.h"
@@ -205,6 +206,27 @@ TEST_F(ToolManagerTest, AnActiveToolsUseSpriteAloneDoesNotTakeATouch) {
     manager->enterActive(tool);
     EXPECT_FALSE(tool->isTouchTool(touch));
     EXPECT_EQ(tool->getPartHit(), nullptr);
+}
+
+TEST_F(ToolManagerTest, AToolOutlivingItsManagerAsksTheNextOne) {
+    Tool* tool = makeTool(200, 200);
+    tool->onPressStateChangedToPressed();
+    tool->getSelectSprite()->setVisible(false);
+    tool->getUseSprite()->setPosition(Vec2(50, 50) + Vec2(200, 0)); // use sprite alone at world (400, 200)
+    auto* touch = engine::Touch::create(1, Vec2(410, 210), Vec2::ZERO);
+    manager->enterActive(tool);
+    ASSERT_FALSE(tool->isTouchTool(touch));
+    engine::RefPtr<Tool> kept(tool);
+    ASSERT_EQ(ToolDriver::current(), manager);
+    ToolManager::releaseManager(); // the tool stays on the stage
+    EXPECT_EQ(ToolDriver::current(), nullptr);
+    EXPECT_TRUE(tool->isTouchTool(touch));
+    EXPECT_EQ(tool->getPartHit(), tool->getUseSprite());
+    manager = ToolManager::getInstance();
+    EXPECT_EQ(ToolDriver::current(), manager);
+    EXPECT_TRUE(tool->isTouchTool(touch));
+    manager->enterActive(tool);
+    EXPECT_FALSE(tool->isTouchTool(touch));
 }
 
 TEST_F(ToolManagerTest, ASecondFingerIsNotTakenWhileTheFirstDrivesATool) {

@@ -1,8 +1,5 @@
 #include "Component/runtimeLibs/tool_core/Tool.h"
 
-#include "Component/runtimeLibs/tool_core/ToolManager.h"
-#include "Component/runtimeLibs/tool_effect/OperateLogic.h"
-
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/events/Event.h"
@@ -13,6 +10,22 @@
 #include <new>
 
 using namespace engine;
+
+namespace {
+ToolDriver* g_driver = nullptr;
+}
+
+ToolDriver* ToolDriver::current() {
+    return g_driver;
+}
+
+void ToolDriver::install(ToolDriver* driver) {
+    g_driver = driver;
+}
+
+void ToolDriver::uninstall(ToolDriver* driver) {
+    if (g_driver == driver) g_driver = nullptr;
+}
 
 Tool* Tool::create(const std::string& normalImage, const std::string& selectImage,
                    const std::string& useImage) {
@@ -25,9 +38,7 @@ Tool* Tool::create(const std::string& normalImage, const std::string& selectImag
     return nullptr;
 }
 
-Tool::~Tool() {
-    safeRelease(_logic);
-}
+Tool::~Tool() = default;
 
 bool Tool::initTool(const std::string& normalImage, const std::string& selectImage,
                     const std::string& useImage) {
@@ -75,12 +86,11 @@ void Tool::setLogicData(const ToolBean& bean) {
 }
 
 void Tool::refreshLogic(int index) {
-    OperateLogic* logic = ToolManager::getInstance()->getLogic(index);
+    ToolDriver* driver = ToolDriver::current();
+    OperateLogic* logic = driver ? driver->getLogic(index) : nullptr;
     if (!logic) return;
-    logic->retain();
-    safeRelease(_logic);
     _logic = logic;
-    _logic->setToolAndNode(this, ToolManager::getInstance()->getParent());
+    _logic->setToolAndNode(this, driver->getLogicNode(), [this] { return getActionPos(); });
     _logic->setData(&_toolBean);
 }
 
@@ -166,7 +176,8 @@ bool Tool::isTouchTool(Touch* touch) {
     if (!hit) hit = isTouchSelfChildren(p, 10, 20);
     if (!hit) hit = sprite(_selectSprite);
     if (!hit) hit = isTouchSelfChildren(p, 20, 30);
-    if (!hit && !ToolManager::getInstance()->isActive(this)) hit = sprite(_useSprite);
+    ToolDriver* driver = ToolDriver::current();
+    if (!hit && !(driver && driver->isActive(this))) hit = sprite(_useSprite);
     if (!hit) hit = isTouchSelfChildren(p, 30, 1000);
     _partHit = hit;
     return hit != nullptr;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Component/runtimeLibs/tool_core/ToolBean.h"
+#include "Component/runtimeLibs/tool_effect/OperateLogic.h"
+
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
 #include "engine/scene/Node.h"
 
@@ -15,18 +19,24 @@ class Sprite;
 class Touch;
 } // namespace engine
 
-class OperateLogic;
+class Tool;
 
-// The data a tool hands to its logic; filled from the tool table's columns of the same names.
-struct ToolBean {
-    engine::Node* node = nullptr; // the node the logic operates on (the scene's model); not owned
-    std::string boneName;
-    std::string brushPath;
-    std::string targetPath;
-    std::string particle;
-    std::string soundLoop;
-    std::string soundClick;
-    std::string targetSort;
+// What a tool asks of the manager that drives the tools. ToolManager implements it and installs itself
+// while it exists (the manager includes the tool; the tool knows the manager only through this).
+class ToolDriver {
+public:
+    // The driver in place, or null.
+    static ToolDriver* current();
+    // A new logic for that logic name index, or null.
+    virtual OperateLogic* getLogic(int index) = 0;
+    // The node logics work in (the manager's parent).
+    virtual engine::Node* getLogicNode() const = 0;
+    virtual bool isActive(Tool* tool) const = 0;
+
+protected:
+    ~ToolDriver() = default;
+    static void install(ToolDriver* driver);
+    static void uninstall(ToolDriver* driver);
 };
 
 // One draggable salon tool: three looks (normal z 10, select z 20, use z 30), extra touchable parts hit by z
@@ -85,7 +95,7 @@ public:
     void setLogicData(const ToolBean& bean);
     // A new logic from the tool manager for that logic index; nothing changes when it gives none.
     void refreshLogic(int index);
-    OperateLogic* getLogic() const { return _logic; }
+    OperateLogic* getLogic() const { return _logic.get(); }
     ToolBean* getToolBean() { return &_toolBean; }
     std::string getBoneName() const { return _toolBean.boneName; }
     std::string getTargetSort() const { return _toolBean.targetSort; }
@@ -159,7 +169,7 @@ protected:
     std::string _toolIconFile;
     int _defaultState = 0, _beforeState = 0, _usingState = 0, _afterState = 0, _clickState = 0;
     int _logicCode = 0;
-    OperateLogic* _logic = nullptr;
+    engine::RefPtr<OperateLogic> _logic;
     ToolBean _toolBean;
     std::map<std::string, std::string> _configMap;
     engine::Rect _precentRect;

@@ -24,8 +24,10 @@ ToolManager* ToolManager::getInstance() {
     if (!g_instance) {
         g_instance = new ToolManager();
         g_instance->init();
+        // The singleton holds itself until releaseManager.
         g_instance->autorelease();
         g_instance->retain();
+        install(g_instance);
     }
     return g_instance;
 }
@@ -36,10 +38,12 @@ void ToolManager::releaseManager() {
     g_instance->clearToolfnCall();
     ToolManager* manager = g_instance;
     g_instance = nullptr;
+    uninstall(manager);
     manager->release();
 }
 
 ToolManager::~ToolManager() {
+    uninstall(this);
     removeTouchListener();
 }
 
@@ -59,7 +63,6 @@ void ToolManager::registerManager(Node* node, int z) {
     node->addChild(this, z);
     removeTouchListener();
     _listener = EventListenerTouchOneByOne::create();
-    _listener->retain();
     _listener->setSwallowTouches(true);
     _listener->onTouchBegan = [this](Touch* t, Event* e) { return toolTouchBegin(t, e); };
     _listener->onTouchMoved = [this](Touch* t, Event* e) { toolTouchMove(t, e); };
@@ -72,7 +75,7 @@ void ToolManager::removeTouchListener() {
     if (!_listener) return;
     if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher())
         dispatcher->removeEventListener(_listener);
-    safeRelease(_listener);
+    _listener = nullptr;
 }
 
 void ToolManager::unregisterManager() {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Component/runtimeLibs/tool_core/Tool.h"
+
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
+#include "engine/events/EventListener.h"
 #include "engine/scene/Node.h"
 
 #include <functional>
@@ -9,17 +13,13 @@
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
 class Touch;
 } // namespace engine
-
-class OperateLogic;
-class Tool;
 
 // Owns tool touches for the whole run: hit-tests the registered tools, runs their effects by name, drives
 // their logic and tells the scene through six callbacks. Keeps the effect and logic name lists the tools
 // refer to by index; indices stay valid for the run.
-class ToolManager : public engine::Node {
+class ToolManager : public engine::Node, public ToolDriver {
 public:
     using ToolCallback = std::function<void(Tool*)>;
     using ToolPredicate = std::function<bool(Tool*)>;
@@ -52,10 +52,11 @@ public:
 
     void executeEffect(Tool* tool, int index, const std::vector<std::string>& names, bool handOver);
     // A new logic for that logic name index, or null.
-    OperateLogic* getLogic(int index);
+    OperateLogic* getLogic(int index) override;
+    engine::Node* getLogicNode() const override { return getParent(); }
 
     void enterActive(Tool* tool);
-    bool isActive(Tool* tool) const { return tool && tool == _activeTool; }
+    bool isActive(Tool* tool) const override { return tool && tool == _activeTool; }
     void exitActive();
     Tool* getActiveTool() const { return _activeTool; }
     Tool* getCurrentTool() const { return _currentTool; }
@@ -119,6 +120,7 @@ protected:
     int _highestToolZ = 0;
     int _savedZ = 0;
     float _brushScale = 0.5f;
-    engine::EventListenerTouchOneByOne* _listener = nullptr;
+    // Retained: the dispatcher may drop it first (a director reset).
+    engine::RefPtr<engine::EventListenerTouchOneByOne> _listener;
     int _touchId = -1; // the finger that drives the current tool
 };

@@ -1,11 +1,10 @@
 #include "Component/runtimeLibs/tool_effect/OperateLogic.h"
 
-#include "Component/runtimeLibs/tool_core/Tool.h"
+#include "Component/runtimeLibs/tool_core/ToolBean.h"
 #include "audio/XNAudioUtil.h"
 
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
-#include "engine/particles/ParticleSystem.h"
 
 using namespace engine;
 
@@ -17,8 +16,6 @@ OperateLogic::~OperateLogic() {
     // Ticks scheduled on the logic die with it.
     if (Scheduler* scheduler = Director::getInstance()->getScheduler())
         scheduler->unscheduleAllForTarget(this);
-    // The particle belongs to the node it was added to; the reference kept here only keeps the pointer valid.
-    safeRelease(_particle);
 }
 
 bool OperateLogic::init() {
@@ -30,9 +27,10 @@ void OperateLogic::setData(ToolBean* bean) {
     dataRefresh();
 }
 
-void OperateLogic::setToolAndNode(Tool* tool, Node* node) {
+void OperateLogic::setToolAndNode(Tool* tool, Node* node, ActionPoint actionPoint) {
     _tool = tool;
     _node = node;
+    _actionPoint = std::move(actionPoint);
 }
 
 void OperateLogic::dataRefresh() {
@@ -43,11 +41,10 @@ void OperateLogic::refreshParticle(int z) {
     if (!_bean || _bean->particle.empty()) return;
     if (_particle) {
         _particle->removeFromParent();
-        safeRelease(_particle);
+        _particle = nullptr;
     }
     _particle = ParticleSystemQuad::create(_bean->particle);
     if (!_particle) return;
-    _particle->retain();
     _particle->setVisible(false);
     _particle->setPosition(kParked);
     if (_node) _node->addChild(_particle, z);
@@ -57,14 +54,14 @@ void OperateLogic::touchDown(const Vec2&) {
     XNAudioUtil* audio = XNAudioUtil::getInstance();
     if (_soundId != 0) audio->stopEffectBySoundId(_soundId);
     _soundId = audio->playEffect(_bean ? _bean->soundLoop : std::string(), true);
-    if (_particle && _tool) {
+    if (_particle && _actionPoint) {
         _particle->setVisible(true);
-        _particle->setPosition(_tool->getActionPos());
+        _particle->setPosition(_actionPoint());
     }
 }
 
 void OperateLogic::touchMove(const Vec2&, const Vec2&) {
-    if (_particle && _tool) _particle->setPosition(_tool->getActionPos());
+    if (_particle && _actionPoint) _particle->setPosition(_actionPoint());
 }
 
 void OperateLogic::touchEnd(const Vec2&) {

@@ -4,13 +4,15 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Node.h"
 
-namespace engine {
-class ParticleSystemQuad;
-} // namespace engine
+#include <functional>
 
+// The tool drives its logic and includes this header; the logic knows its tool only by name and asks it
+// for its action point through the function handed over with it (logics above may include the tool).
 class Tool;
 struct ToolBean;
 
@@ -34,13 +36,15 @@ class OperateLogic : public engine::Ref {
 
     // Stores the bean (the tool's own copy, not owned) and refreshes.
     void setData(ToolBean* bean);
-    void setToolAndNode(Tool* tool, engine::Node* node);
+    // World position of the driving tool's action point, asked at each stroke step.
+    using ActionPoint = std::function<engine::Vec2()>;
+    void setToolAndNode(Tool* tool, engine::Node* node, ActionPoint actionPoint = {});
     ToolBean* getData() const { return _bean; }
     Tool* getTool() const { return _tool; }
     engine::Node* getNode() const { return _node; }
     engine::Vector<engine::Node*>& getLogicResults() { return _results; }
     unsigned getSoundId() const { return _soundId; }
-    engine::ParticleSystemQuad* getParticle() const { return _particle; }
+    engine::ParticleSystemQuad* getParticle() const { return _particle.get(); }
 
 protected:
     // The bean's particle, hidden and parked, in the logic's node at z order `z` (an earlier one is
@@ -50,7 +54,9 @@ protected:
     ToolBean* _bean = nullptr;
     engine::Vector<engine::Node*> _results;
     Tool* _tool = nullptr;
+    ActionPoint _actionPoint;
     engine::Node* _node = nullptr;
     unsigned _soundId = 0;
-    engine::ParticleSystemQuad* _particle = nullptr; // owned by the node it was added to
+    // Added to the logic's node, which owns it too; this reference keeps the pointer valid.
+    engine::RefPtr<engine::ParticleSystemQuad> _particle;
 };

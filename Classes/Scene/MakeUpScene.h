@@ -70,7 +70,6 @@ public:
     void onEnter() override;
     void onExit() override;
     void onEnterTransitionDidFinish() override;
-    void onExitTransitionDidStart() override {}
     bool onBackKeyDown() override;
 
     void setMakeUpExitFunc(const std::function<void()>& exitFunc) { _makeUpExitFunc = exitFunc; }

@@ -63,7 +63,6 @@ public:
     void onEnter() override;
     void onExit() override;
     void onEnterTransitionDidFinish() override;
-    void onExitTransitionDidStart() override {}
     bool onBackKeyDown() override;
 
     void setSpaExitFunc(const std::function<void()>& callback) { _exitCallback = callback; }

@@ -420,6 +420,7 @@ void TrainGameLayer::onButtonClick(engine::Ref* sender, TouchType type) {
     const std::string name = node ? node->getName() : "";
     auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
     auto toChooser = [this] {
+        // The page stays alive to the end of the frame: the tap is still inside its button's handler.
         retain();
         autorelease();
         showChooser();
@@ -572,6 +573,7 @@ void TrainGameLayer::passChapter(bool pass) {
 void TrainGameLayer::startNextChpater(bool next) {
     const int count = static_cast<int>(TrainManager::getInstance()->getConfigDatas().size());
     if (next) ++chapter;
+    // The page stays alive to the end of the frame: the tap is still inside its panel's button handler.
     retain();
     autorelease();
     if (chapter > count)

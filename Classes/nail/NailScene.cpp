@@ -16,6 +16,7 @@
 #include "audio/XNAudioUtil.h"
 #include "data/CSVItem.h"
 #include "data/IRCManager.h"
+#include "depends/module/makeup/ToolTrayLayer.h"
 #include "guide/CommonGuideManager.h"
 #include "home/UIButtonLayer.h"
 #include "home/VirtualCurrencyLayer.h"
@@ -121,13 +122,7 @@ void NailScene::logicDone(engine::EventCustom*) {}
 
 void NailScene::onEnter() {
     NailLayer::onEnter();
-    auto* manager = ToolManager::getInstance();
-    manager->setToolBeginCallback([this](Tool* t) { toolBegin(t); });
-    manager->setToolMoveCallback([this](Tool* t) { toolMove(t); });
-    manager->setToolEndCallback([this](Tool* t) { toolEnd(t); });
-    manager->setToolClickCallback([this](Tool* t) { toolClick(t); });
-    manager->setTouchToolCallback([this](Tool* t) { return touchTool(t); });
-    manager->setToolNotUseCallback([this](Tool* t) { toolCanNotUse(t); });
+    routeToolCallbacks(this);
     startListening();
     XNAnalysis::getInstance()->beginEvent("NailID");
 }

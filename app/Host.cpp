@@ -158,10 +158,13 @@ void Host::startJava(bool onHostFrames, const std::string& writableDir) {
     vm.libraryPath = _libDir;
     // The Java part lists asset folders (the salons count their item pictures) in the pack.
     if (!_assetDir.empty()) vm.extraOptions.push_back("-Drink.assetRoot=" + _assetDir);
+    addJavaStartOptions(jar, vm.extraOptions);
+    const double begin = now();
     if (!engine::EmbeddedJavaVM::start(vm)) {
         engine::logMessage(engine::LogLevel::Warn, kTag, "no Java VM: the bridges answer their defaults");
         return;
     }
+    const double vmUp = now();
     _java = true;
     // Before the Java part does anything timed: its delays then count the host's frames.
     if (onHostFrames) useHostFrames();
@@ -172,6 +175,38 @@ void Host::startJava(bool onHostFrames, const std::string& writableDir) {
     if (!loaded && hasGame())
         engine::logMessage(engine::LogLevel::Warn, kTag, "the Java part could not load the game library");
 #endif
+    engine::logMessage(engine::LogLevel::Info, kTag,
+                       "Java VM started in %.1f ms, the Java part ready %.1f ms later",
+                       (vmUp - begin) * 1000.0, (now() - vmUp) * 1000.0);
+}
+
+void Host::addJavaStartOptions(const std::string& jar, std::vector<std::string>& options) const {
+    // What measured faster to the first frame: no shared performance-counter file, no compiler threads (the
+    // Java part is a thin layer with nothing hot to compile) and a small heap to set up.
+    options.push_back("-XX:-UsePerfData");
+    options.push_back("-Xint");
+    options.push_back("-Xmx64m");
+    if (!_options.javaArchiveOut.empty()) {
+        options.push_back("-XX:ArchiveClassesAtExit=" + _options.javaArchiveOut);
+        return;
+    }
+    if (!_options.javaArchive) return;
+    // The classes of the start, archived by the build from a run of this host: the VM maps them instead of
+    // loading and checking them. One the VM cannot use (another JDK, another jar) it ignores, with a line.
+    const std::string archive = _libDir + "/rink-salon.jsa";
+    struct stat archiveStat, jarStat;
+    if (stat(archive.c_str(), &archiveStat) != 0) {
+        engine::logMessage(engine::LogLevel::Info, kTag, "no Java class archive %s: the VM loads every class",
+                           archive.c_str());
+        return;
+    }
+    if (stat(jar.c_str(), &jarStat) == 0 && archiveStat.st_mtime < jarStat.st_mtime) {
+        engine::logMessage(engine::LogLevel::Warn, kTag,
+                           "the Java class archive %s is older than the jar: the VM loads every class",
+                           archive.c_str());
+        return;
+    }
+    options.push_back("-XX:SharedArchiveFile=" + archive);
 }
 
 void Host::startJavaInParallel(bool onHostFrames) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace engine {
 class Application;
@@ -68,6 +69,8 @@ private:
     bool openWindow();
     void loadGame();
     void startJava(bool onHostFrames, const std::string& writableDir);
+    // The VM's start options: its lean flags and the class archive to use, or the one to write.
+    void addJavaStartOptions(const std::string& jar, std::vector<std::string>& options) const;
     // startJava on a thread of its own; waitForJava() joins it.
     void startJavaInParallel(bool onHostFrames);
     void waitForJava();

@@ -107,6 +107,8 @@ const char* hostUsage() {
            "  --start-time T           headless clock start: epoch seconds, YYYY-MM-DDTHH:MM:SSZ (UTC)\n"
            "                           or now (default 2026-01-01T12:00:00Z), 1970 to 2261\n"
            "  --no-java                do not start the Java VM\n"
+           "  --no-java-archive        start the Java VM without its class archive\n"
+           "  --write-java-archive F   write the class archive of the classes the Java VM loaded to F\n"
            "  --help                   this text\n";
 }
 
@@ -122,6 +124,12 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& o, std::st
             o.headless = true;
         } else if (arg == "--no-java") {
             o.java = false;
+        } else if (arg == "--no-java-archive") {
+            o.javaArchive = false;
+        } else if (arg == "--write-java-archive") {
+            if (absent(value())) return missing("expects an archive file name");
+            o.javaArchiveOut = value();
+            ++i;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--frames") {

@@ -22,6 +22,11 @@ struct HostOptions {
     // Headless: frames without a screenshot are drawn into a sink (everything but the pixels).
     bool drawShotsOnly = false;
     bool java = true;
+    // The Java VM maps the classes of its start from the class archive beside the jar (lib/rink-salon.jsa).
+    bool javaArchive = true;
+    // Writes a class archive of the classes this run's Java VM loaded, when it ends (the build makes
+    // lib/rink-salon.jsa with it).
+    std::string javaArchiveOut;
     bool help = false;
     // Headless: the wall time (epoch seconds, UTC) at which the game clock starts; the clock then moves
     // 1/60 s per frame. The default is 2026-01-01 12:00:00 UTC (noon keeps the same local date in zones

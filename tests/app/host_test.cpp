@@ -459,7 +459,10 @@ TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
                           "--screenshot-at",
                           "90,30,60,30",
                           "shots",
-                          "--draw-shots-only"};
+                          "--draw-shots-only",
+                          "--no-java-archive",
+                          "--write-java-archive",
+                          "/tmp/a.jsa"};
     host::HostOptions o;
     std::string error;
     ASSERT_TRUE(host::parseHostOptions(static_cast<int>(std::size(good)), good, o, error)) << error;
@@ -477,6 +480,8 @@ TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
     EXPECT_EQ(o.screenshotFrames, (std::vector<int>{30, 60, 90}));
     EXPECT_TRUE(o.drawShotsOnly);
     EXPECT_FALSE(o.java);
+    EXPECT_FALSE(o.javaArchive);
+    EXPECT_EQ(o.javaArchiveOut, "/tmp/a.jsa");
 
     const std::vector<std::vector<const char*>> bad = {
         {"--frames"},
@@ -496,6 +501,8 @@ TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
         {"--screenshot-at", "5", "d", "--screenshot-every", "5", "e"},
         {"--screenshot", "--headless"},
         {"--script"},
+        {"--write-java-archive"},
+        {"--write-java-archive", "--headless"},
         {"--size", "16385x960"},
         {"--start-time", "yesterday"},
         {"--start-time", "-5"},

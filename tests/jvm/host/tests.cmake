@@ -3,3 +3,7 @@ target_link_libraries(${name} PRIVATE rink_host)
 if(TARGET rink_java)
   add_dependencies(${name} rink_java)
 endif()
+# The program's tests read the class archive the build writes beside the jar.
+if(TARGET java_archive)
+  add_dependencies(${name} java_archive)
+endif()

@@ -181,10 +181,11 @@ void Host::startJava(bool onHostFrames, const std::string& writableDir) {
 }
 
 void Host::addJavaStartOptions(const std::string& jar, std::vector<std::string>& options) const {
-    // What measured faster to the first frame: no shared performance-counter file, and the quick compiler
-    // only (the Java part is a thin layer the optimising compiler has nothing to gain on).
+    // What measured faster to the first frame: no shared performance-counter file, no compiler threads (the
+    // Java part is a thin layer with nothing hot to compile) and a small heap to set up.
     options.push_back("-XX:-UsePerfData");
-    options.push_back("-XX:TieredStopAtLevel=1");
+    options.push_back("-Xint");
+    options.push_back("-Xmx64m");
     if (!_options.javaArchiveOut.empty()) {
         options.push_back("-XX:ArchiveClassesAtExit=" + _options.javaArchiveOut);
         return;

@@ -5,8 +5,10 @@
 // done arrives on the pipe ("first frame drawn after N ms" from the host, "baseline ready" from the
 // baseline), so loading and linking the program and its libraries are inside the time. `host_ms` is what
 // the host measures itself (from its construction in main), `process_ms` the whole run, exit included.
-// BM_LongRunPeakMemory runs the host headless for 600 and for 6,000 frames of the title page and reports
-// the peak resident memory of each run: a run ten times as long should peak at about the same.
+// Case 2 starts the VM without the class archive the build writes beside the jar (--no-java-archive);
+// BM_FirstStart compares a first start (an empty writable folder) with a second one.
+
+#include "ChildRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,16 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
+#include <functional>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -44,52 +41,31 @@ struct Run {
 // Starts the program with stdout and stderr on a pipe and reads it to the end.
 Run runOnce(const std::vector<std::string>& args, const char* readyText) {
     Run run;
-    int fds[2];
-    if (pipe(fds) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     using clock = std::chrono::steady_clock;
     const auto begin = clock::now();
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return run;
-    }
-    FILE* out = fdopen(fds[0], "r");
-    char line[2048];
     double ready = -1;
-    while (out && std::fgets(line, sizeof line, out)) {
+    const bench::ChildRun child = bench::runChild(args, [&](const char* line) {
         const char* at = std::strstr(line, readyText);
-        if (!at || ready >= 0) continue;
+        if (!at || ready >= 0) return;
         ready = std::chrono::duration<double>(clock::now() - begin).count();
         const char* figure = at + std::strlen(readyText);
         if (*figure == ' ' || std::isdigit(static_cast<unsigned char>(*figure)))
             run.hostMs = std::atof(figure);
-    }
-    if (out) std::fclose(out);
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    });
+    if (!child.started) return run;
+    run.peakMiB = child.peakMiB;
     run.processSeconds = std::chrono::duration<double>(clock::now() - begin).count();
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.toReadySeconds = ready;
+    if (child.exitedZero) run.toReadySeconds = ready;
     return run;
 }
 
-void report(benchmark::State& state, const std::vector<std::string>& args, const char* readyText) {
+// `beforeEach` runs before every start, outside the times.
+void report(benchmark::State& state, const std::vector<std::string>& args, const char* readyText,
+            const std::function<void()>& beforeEach = {}) {
     double processTotal = 0, hostTotal = 0;
     int hostCount = 0;
     for (auto _ : state) {
+        if (beforeEach) beforeEach();
         const Run r = runOnce(args, readyText);
         if (r.toReadySeconds < 0) {
             state.SkipWithError("the program did not report a finished first frame");
@@ -111,15 +87,36 @@ std::string freshDir() {
     return (std::filesystem::temp_directory_path() / "rink-startup-bench").string();
 }
 
+// 0: without the Java VM; 1: with it (and its class archive); 2: with it, without the class archive.
 void BM_StartupToFirstFrame(benchmark::State& state) {
-    const bool java = state.range(0) != 0;
+    const int java = static_cast<int>(state.range(0));
     const std::string dir = freshDir();
     std::vector<std::string> args = {besideMe("rink-salon"), "--headless", "--frames", "1",
                                      "--writable-dir",       dir};
-    if (!java) args.push_back("--no-java");
+    if (java == 0) args.push_back("--no-java");
+    if (java == 2) args.push_back("--no-java-archive");
     report(state, args, "first frame drawn after");
-    state.SetLabel(java ? "with the Java VM" : "without the Java VM");
+    state.SetLabel(java == 0   ? "without the Java VM"
+                   : java == 1 ? "with the Java VM"
+                               : "with the Java VM, no class archive");
     std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// A first start (an empty writable folder: the store made, the catalogue relocked and written) against a
+// second one (the folder of an earlier run), both with the Java VM.
+void BM_FirstStart(benchmark::State& state) {
+    const bool first = state.range(0) != 0;
+    const std::string dir = freshDir();
+    const std::vector<std::string> args = {besideMe("rink-salon"), "--headless", "--frames", "1",
+                                           "--writable-dir",       dir};
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    if (!first) runOnce(args, "first frame drawn after");
+    report(state, args, "first frame drawn after", [&] {
+        if (first) std::filesystem::remove_all(dir, ec);
+    });
+    state.SetLabel(first ? "first start" : "second start");
     std::filesystem::remove_all(dir, ec);
 }
 
@@ -132,40 +129,14 @@ void BM_BareBaseline(benchmark::State& state) {
     state.SetLabel(java ? "EGL context and the Java VM" : "EGL context only");
 }
 
-// Memory of a long headless run (no Java VM, the title page idling): the peak for the frame count given.
-void BM_LongRunPeakMemory(benchmark::State& state) {
-    const std::string dir = freshDir();
-    const std::string frames = std::to_string(state.range(0));
-    const std::vector<std::string> args = {
-        besideMe("rink-salon"), "--headless", "--no-java", "--frames", frames, "--writable-dir", dir};
-    const std::string done = "ran " + frames + " frames";
-    double peak = 0;
-    for (auto _ : state) {
-        const Run r = runOnce(args, done.c_str());
-        if (r.toReadySeconds < 0) {
-            state.SkipWithError("the run did not finish");
-            break;
-        }
-        state.SetIterationTime(r.processSeconds);
-        peak = std::max(peak, r.peakMiB);
-    }
-    state.counters["peak_MiB"] = peak;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-}
-
 } // namespace
 
 BENCHMARK(BM_StartupToFirstFrame)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStart)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBaseline)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongRunPeakMemory)
-    ->Arg(600)
-    ->Arg(6000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);

@@ -3,12 +3,12 @@
 #include "AppFramework/Localization.h"
 #include "AppFramework/ScreenFit.h"
 #include "Competition/Catalogue/MatchActManager.h"
+#include "Component/controller/SceneEnter.h"
 #include "Component/helper/AppHelper.h"
 #include "ads/XNAdsManager.h"
 #include "data/Coin.h"
 #include "data/IRCManager.h"
 #include "depends/component/data/GameData.h"
-#include "home/HomeScene.h"
 #include "pages/DefaultScene.h"
 
 #include "engine/base/Clock.h"
@@ -62,8 +62,11 @@ bool LaunchDelegate::applicationDidFinishLaunching() {
     MatchActManager::getInstance()->unPurchaseAllAct();
     IRCManager::getInstance()->unPurchaseAll(IRCManager::GAME);
 
-    engine::Scene* splash = DefaultScene::sceneWithDelegate(
-        [] { engine::Director::getInstance()->replaceScene(HomeScene::createScene()); });
+    // The splash hands over to the title page of the scene table (filled before the start-up).
+    engine::Scene* splash = DefaultScene::sceneWithDelegate([] {
+        engine::Director::getInstance()->replaceScene(
+            SceneEnter::getInstance()->createScene(SceneEnter::SCENE_HOME));
+    });
     director->runWithScene(splash);
 
     auto* store = engine::UserDefault::getInstance();

@@ -70,7 +70,6 @@ public:
     void onEnter() override;
     void onExit() override;
     void onEnterTransitionDidFinish() override;
-    void onExitTransitionDidStart() override {}
     bool onBackKeyDown() override;
 
     void setMakeUpExitFunc(const std::function<void()>& exitFunc) { _makeUpExitFunc = exitFunc; }
@@ -136,7 +135,6 @@ private:
     bool onPage(Tool* tool, std::initializer_list<int> pages) const;
 
     engine::EventListenerCustom* _logicDoneListener = nullptr;
-    bool _isFirstTransition = true;
     engine::Sprite* _rightTable = nullptr;
     engine::Sprite* _leftTable = nullptr;
     engine::Sprite* _trayBackground = nullptr;

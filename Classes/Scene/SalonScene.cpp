@@ -4,6 +4,7 @@
 #include "AppFramework/TomzelLibrary/systemfunction/android/XNSystemFunction.h"
 #include "Component/controller/SceneEnter.h"
 #include "Component/helper/AppHelper.h"
+#include "ads/XNAdsManager.h"
 #include "ads/XNRewardManager.h"
 #include "audio/XNAudioUtil.h"
 #include "data/Coin.h"
@@ -62,6 +63,11 @@ void SalonScene::clearNewFlag(const std::string& type, long index) {
     store->flush();
 }
 
+bool SalonScene::rewardVideoReady() {
+    return XNAdsManager::getInstance()->isRewardAvailable("main") &&
+           XNSystemFunction().checkNetworkAvailable();
+}
+
 // The bar and the counter
 
 engine::ui::Button* SalonScene::barButton(const std::string& name) const {
@@ -70,14 +76,14 @@ engine::ui::Button* SalonScene::barButton(const std::string& name) const {
 }
 
 void SalonScene::initButtonLayer(int tag, const StudioLayer::ButtonCallback& onClick,
-                                 const std::function<void(bool)>& onPreview) {
-    _buttonLayer = UIButtonLayer::create("btn_ui.csb", true);
+                                 const std::function<void(bool)>& onPreview, int z, bool withLogo) {
+    _buttonLayer = UIButtonLayer::create(UIButtonLayer::kLayout, true);
     if (!_buttonLayer || !_salonPage) return;
     _buttonLayer->setCaptureLayers({_salonPage->getBgLayer(), _salonPage->getContentLayer()});
     _buttonLayer->setDelegate(onClick);
-    _buttonLayer->setLogo(engine::Sprite::create("ui/public/photos/logo.png"));
+    if (withLogo) _buttonLayer->setLogo(engine::Sprite::create("ui/public/photos/logo.png"));
     _buttonLayer->playUIAction("default", false);
-    _salonPage->addToUILayer(_buttonLayer, 100, tag);
+    _salonPage->addToUILayer(_buttonLayer, z, tag);
     _buttonLayer->setPreviewActionCallBack(onPreview);
 }
 
@@ -97,12 +103,12 @@ void SalonScene::renameBarButton(const std::string& from, const std::string& to,
         button->loadTextureNormal(kButtonRoot + image);
 }
 
-void SalonScene::renameMapButtonForGuide() {
+void SalonScene::renameMapButtonForGuide(bool clearOthers) {
     auto* guide = CommonGuideManager::getInstance();
     if (guide->getCommonGuideMatch())
-        renameBarButton("btn_map", "btn_back_guide_match", "btn_home.png");
+        renameBarButton("btn_map", "btn_back_guide_match", "btn_home.png", clearOthers);
     else if (guide->getCommonGuideMap())
-        renameBarButton("btn_map", "btn_back_guide_map", "btn_home.png");
+        renameBarButton("btn_map", "btn_back_guide_map", "btn_home.png", clearOthers);
 }
 
 bool SalonScene::guideBackClick(const std::string& name) {
@@ -121,6 +127,12 @@ bool SalonScene::guideBackClick(const std::string& name) {
 void SalonScene::backToMap() {
     NoviceGuideManager::getInstance()->finishGuidance();
     SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
+}
+
+void SalonScene::playBarEntrance() {
+    if (_barEntered) return;
+    _barEntered = true;
+    if (_buttonLayer) _buttonLayer->playEnterAction();
 }
 
 // Listeners
@@ -174,6 +186,8 @@ bool SalonScene::handleLockedCell(IRCAdapter* adapter, long index, engine::Node*
     const long last = adapter->getLastSelected();
     adapter->setLastSelected(index);
     const std::string type = adapter->getType();
+    const std::string lastType = _lastCellType;
+    _lastCellType = type;
     engine::Node* cell = adapter->getItem(index - 1);
     if (!cell) return true;
     XNSystemFunction system;
@@ -189,7 +203,7 @@ bool SalonScene::handleLockedCell(IRCAdapter* adapter, long index, engine::Node*
         }
         videoRequested(type, index);
         AppHelper::delayInvoked(
-            0.5f,
+            rewardVideoDelay(),
             [type, index] {
                 XNRewardManager::getInstance()->showRewardAd(type, static_cast<int>(index));
                 XNAudioUtil::getInstance()->pauseBackgroundMusic();
@@ -209,7 +223,7 @@ bool SalonScene::handleLockedCell(IRCAdapter* adapter, long index, engine::Node*
             unlockFeedback(point);
         };
         auto* coin = Coin::getInstance();
-        if (last != index) {
+        if (!isSecondCoinTap(last, lastType, index, type)) {
             confirm();
         } else if (coin->getCoin() + price >= 0) {
             // Debit first: the item is owned only when the coins were really taken; both in one commit.

@@ -1,8 +1,10 @@
 #pragma once
 
-// What the salon scenes (make-up, wardrobe, spa) share around their own page: the common button bar and
-// the coin counter, the way back to the map, the item-unlock and reward-video listeners, voice lines, and
+// What the salon scenes (make-up, wardrobe, spa, nails) share around their own page: the common button bar
+// and the coin counter, the way back to the map, the item-unlock and reward-video listeners, voice lines, and
 // the lock badges of an item grid's cells (reward video, coins bought with two taps, daily bonus, "new").
+// The knowledge runs one way: the scene hands its page down; the base calls the scene only through the
+// virtual hooks below.
 
 #include "ads/TZRewardAdsDelegate.h"
 #include "data/TZShopDelegate.h"
@@ -35,6 +37,10 @@ public:
     static constexpr const char* kDailySuccess = "daliy_bounds_success";
     static constexpr const char* kNoVideo = "视频暂时无法播放，请稍后再试！";
     static constexpr const char* kNoNetwork = "对不起，网络连接失败，请检查你的网络设置！";
+    // The tags of a tool's badges: no video to unlock it now, a reward video, a coin price.
+    static constexpr int kTagLock = 20;
+    static constexpr int kTagVideo = 30;
+    static constexpr int kTagCoin = 40;
 
     virtual ~SalonScene() = default;
 
@@ -56,6 +62,8 @@ public:
     // The stored "addGuidance_<type>_<n>" flag: an unlocked item's "new" mark.
     static std::string guidanceKey(const std::string& type, long index);
     static void clearNewFlag(const std::string& type, long index);
+    // A reward video can be asked for now: one is loaded and the network is up.
+    static bool rewardVideoReady();
 
 protected:
     SalonScene() = default;
@@ -70,20 +78,22 @@ protected:
     static engine::Scene* sceneWith(engine::Node* page);
 
     // The bar from "btn_ui.csb" with the photo preview, capturing the page's background and content, with
-    // the logo, running "default" once, in the UI sub-layer at z 100.
+    // the logo unless `withLogo` is false, running "default" once, in the UI sub-layer at z `z`.
     void initButtonLayer(int tag, const StudioLayer::ButtonCallback& onClick,
-                         const std::function<void(bool)>& onPreview);
+                         const std::function<void(bool)>& onPreview, int z = 100, bool withLogo = true);
     void initCurrencyLayer(int z, int tag);
     // Gives the bar button `from` the name `to` and the normal image "ui_public/public/button/<image>"; with
     // `clearOthers` its pressed and disabled images become empty.
     void renameBarButton(const std::string& from, const std::string& to, const std::string& image,
                          bool clearOthers = false);
     // During a guide route the map button becomes the guide's way back (to the theme or to the map).
-    void renameMapButtonForGuide();
+    void renameMapButtonForGuide(bool clearOthers = false);
     // The guide's way-back buttons; true when `name` was one of them.
     bool guideBackClick(const std::string& name);
     // The back key: the first-run tutorial is over and the map opens.
     void backToMap();
+    // The bar slides in the first time the page's entering transition ends.
+    void playBarEntrance();
 
     // The daily-bonus observer and both listeners.
     void startListening();
@@ -104,6 +114,16 @@ protected:
         (void)type;
         (void)index;
     }
+    // How long after the tap on a video cell the video is asked for.
+    virtual float rewardVideoDelay() const { return 0.5f; }
+    // A tap on a coin cell is the second tap on the same item, which buys it; by default the same cell
+    // number is enough (the grid shows one type at a time).
+    virtual bool isSecondCoinTap(long lastIndex, const std::string& lastType, long index,
+                                 const std::string& type) const {
+        (void)lastType;
+        (void)type;
+        return lastIndex == index;
+    }
 
     // The common part of a granted video: music, the "got" sound, the item owned and the grid refreshed.
     void grantItem(const std::string& type, long index);
@@ -114,4 +134,7 @@ protected:
 private:
     void refreshGrid();
     StudioLayer* _salonPage = nullptr;
+    bool _barEntered = false;
+    // The type of the grid cell tapped last, for isSecondCoinTap.
+    std::string _lastCellType;
 };

@@ -122,11 +122,7 @@ bool SpaScene::init(int mode, const std::function<void()>& exitCallback) {
 // The model
 
 void SpaScene::initModel() {
-    auto* data = engine::ArmatureDataManager::getInstance();
-    data->removeArmatureFileInfo(kModelFile);
-    data->addArmatureFileInfo(kModelFile);
-    _model = engine::Armature::create(kArmature);
-    if (!_model) {
+    if (!loadModel(kModelFile, kArmature)) {
         engine::logMessage(engine::LogLevel::Warn, kTag, "armature %s missing", kArmature);
         return;
     }

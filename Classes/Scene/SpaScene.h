@@ -37,7 +37,6 @@ public:
     static constexpr const char* kAnalyticsEvent = "SpaID";
     static constexpr const char* kMaskOffSound = "sounds/tool/facemask_pick.mp3";
     static constexpr const char* kCreamParticle = "particle/spa_cream.plist";
-    static constexpr int kTagVideo = 30;
     // The world rectangle over which the coin-reward tools measure coverage.
     static constexpr float kCoverageX = 93.9f, kCoverageY = 393.5f, kCoverageW = 450, kCoverageH = 500;
 
@@ -64,7 +63,6 @@ public:
     void onEnter() override;
     void onExit() override;
     void onEnterTransitionDidFinish() override;
-    void onExitTransitionDidStart() override {}
     bool onBackKeyDown() override;
 
     void setSpaExitFunc(const std::function<void()>& callback) { _exitCallback = callback; }

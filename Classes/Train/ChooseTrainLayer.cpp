@@ -37,6 +37,12 @@ void enter(int scene) {
     SingleTon<SceneEnter>::getInstance()->enterScene(scene, SceneEnter::ADS_3572);
 }
 
+// The practice game's home button and the end of its last chapter return here.
+[[maybe_unused]] const bool kPracticeReturnsHere = [] {
+    TrainGameLayer::setChooser([](engine::Node* parent) { ChooseTrainLayer::show(parent); });
+    return true;
+}();
+
 } // namespace
 
 void ChooseTrainLayer::show(engine::Node* parent) {

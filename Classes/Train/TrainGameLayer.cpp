@@ -2,7 +2,6 @@
 
 #include "AppFramework/Create.h"
 #include "AppFramework/ScreenFit.h"
-#include "Train/ChooseTrainLayer.h"
 #include "Train/Train.h"
 #include "Train/TrainManager.h"
 #include "analytics/XNAnalysis.h"
@@ -28,6 +27,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -53,6 +53,18 @@ std::string pairKey(int a, int b) {
 
 std::string twoDigits(int n) {
     return (n <= 9 ? "0" : "") + std::to_string(n);
+}
+
+TrainGameLayer::PageOpener& chooser() {
+    static TrainGameLayer::PageOpener show;
+    return show;
+}
+
+void showChooser() {
+    if (const TrainGameLayer::PageOpener& show = chooser())
+        show(engine::Director::getInstance()->getRunningScene());
+    else
+        engine::logMessage(engine::LogLevel::Error, kTag, "no chapter chooser to return to");
 }
 
 engine::Node* firstChild(engine::Node* node) {
@@ -85,6 +97,10 @@ TrainGameLayer* TrainGameLayer::create(int chapter) {
 }
 
 TrainGameLayer::~TrainGameLayer() = default;
+
+void TrainGameLayer::setChooser(PageOpener show) {
+    chooser() = std::move(show);
+}
 
 bool TrainGameLayer::init(int number) {
     if (!initWithCSBFile(kLayout)) return false;
@@ -404,9 +420,10 @@ void TrainGameLayer::onButtonClick(engine::Ref* sender, TouchType type) {
     const std::string name = node ? node->getName() : "";
     auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
     auto toChooser = [this] {
+        // The page stays alive to the end of the frame: the tap is still inside its button's handler.
         retain();
         autorelease();
-        ChooseTrainLayer::show(runningScene());
+        showChooser();
         removeFromParent();
     };
     if (has("btn_home")) {
@@ -556,10 +573,11 @@ void TrainGameLayer::passChapter(bool pass) {
 void TrainGameLayer::startNextChpater(bool next) {
     const int count = static_cast<int>(TrainManager::getInstance()->getConfigDatas().size());
     if (next) ++chapter;
+    // The page stays alive to the end of the frame: the tap is still inside its panel's button handler.
     retain();
     autorelease();
     if (chapter > count)
-        ChooseTrainLayer::show(runningScene());
+        showChooser();
     else
         TrainGameLayer::show(runningScene(), chapter);
     removeFromParent();

@@ -33,6 +33,11 @@ public:
     enum class PlayState { Entering, Tips, Running, Paused, Finished };
 
     static void show(engine::Node* parent, int chapter);
+    // What the home button and the end of the last chapter show on the running scene: the chapter chooser,
+    // which knows this page and hands itself over here when the game's library loads (the knowledge runs
+    // from the chooser to here).
+    using PageOpener = std::function<void(engine::Node* parent)>;
+    static void setChooser(PageOpener show);
     static TrainGameLayer* create(int chapter);
     ~TrainGameLayer() override;
 

@@ -7,6 +7,7 @@
 #include "engine/platform/UserDefault.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 constexpr const char* kTag = "TrainManager";
@@ -26,8 +27,6 @@ TrainManager::~TrainManager() {
 }
 
 void TrainManager::clearRows() {
-    for (Train* row : _rows)
-        row->release();
     _rows.clear();
 }
 
@@ -39,14 +38,14 @@ void TrainManager::loadConfig() {
         return;
     }
     for (unsigned row = 1; row < parser->getRows(); ++row) {
-        auto* train = new Train();
+        auto train = engine::RefPtr<Train>::adopt(new Train());
         train->initFromParser(parser, static_cast<int>(row));
-        _rows.push_back(train);
+        _rows.push_back(std::move(train));
     }
 }
 
 std::vector<Train*> TrainManager::getConfigDatas() const {
-    return _rows;
+    return std::vector<Train*>(_rows.begin(), _rows.end());
 }
 
 std::vector<engine::Vec2> TrainManager::getAllDotPos(int chapterId) const {

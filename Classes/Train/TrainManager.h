@@ -2,6 +2,7 @@
 
 #include "AppFramework/SingleTon.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 
 #include <map>
 #include <string>
@@ -41,6 +42,6 @@ private:
     TrainManager();
     void clearRows();
 
-    std::vector<Train*> _rows;
+    std::vector<engine::RefPtr<Train>> _rows;
     std::map<std::string, int> _playedChapters;
 };

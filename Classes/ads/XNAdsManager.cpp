@@ -26,16 +26,12 @@ XNAdsManager::XNAdsManager() {
 XNAdsManager::~XNAdsManager() {
     auto* director = engine::Director::getInstance();
     director->getScheduler()->unscheduleAllForTarget(this);
-    if (_closedListener) {
-        director->getEventDispatcher()->removeEventListener(_closedListener);
-        _closedListener->release();
-    }
+    if (_closedListener) director->getEventDispatcher()->removeEventListener(_closedListener);
 }
 
 void XNAdsManager::recieveAdsEvent() {
     _closedListener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
         "vkGetFreeClosedNotif", [this](engine::EventCustom* event) { handleCallBack(event); });
-    if (_closedListener) _closedListener->retain();
 }
 
 void XNAdsManager::autoCheckAdsStatus() {

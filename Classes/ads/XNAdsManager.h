@@ -3,12 +3,14 @@
 #include "ads/TZAdsDelegate.h"
 #include "utils/DelegateManager.h"
 
+#include "engine/base/RefPtr.h"
+#include "engine/events/EventListener.h"
+
 #include <functional>
 #include <string>
 
 namespace engine {
 class EventCustom;
-class EventListenerCustom;
 } // namespace engine
 
 // Screen layouts of the ad networks (accepted and ignored here).
@@ -69,6 +71,7 @@ private:
     void requestBanner();
 
     int _bannerCount = 0;
-    engine::EventListenerCustom* _closedListener = nullptr;
+    // Retained: the dispatcher may drop it first (a director reset).
+    engine::RefPtr<engine::EventListenerCustom> _closedListener;
     static XNAdsManager* s_instance;
 };

@@ -11,6 +11,7 @@
 XNRewardManager* XNRewardManager::s_instance = nullptr;
 
 XNRewardManager* XNRewardManager::getInstance() {
+    // The instance holds the reference it was made with until destroyInstance.
     if (!s_instance) s_instance = new XNRewardManager();
     return s_instance;
 }

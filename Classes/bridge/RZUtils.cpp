@@ -222,6 +222,7 @@ void RZUtils::delayExecute(float delay, std::function<void(float)> fn) {
 
 RZUtilsTimer* RZUtils::timer() {
     if (!s_timer) {
+        // Held by hand for the run: a static owner would drop it after the director at exit.
         s_timer = RZUtilsTimer::create();
         s_timer->retain();
     }

@@ -5,6 +5,7 @@
 #include "utils/CSVParse.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/UserDefault.h"
 
 #include <algorithm>
@@ -71,10 +72,9 @@ void IRCManager::initConfig(const std::string& path) {
         return;
     }
     for (unsigned r = 1; r < table->getRows(); ++r) {
-        auto* item = new (std::nothrow) CSVItem(table, static_cast<int>(r));
+        auto item = engine::RefPtr<CSVItem>::adopt(new (std::nothrow) CSVItem(table, static_cast<int>(r)));
         if (!item) break;
         _itemCollector.pushBack(item);
-        item->release();
     }
     checkRows(_itemCollector);
 }

@@ -46,7 +46,6 @@ HomeScene* HomeScene::create() {
 
 HomeScene::~HomeScene() {
     Director::getInstance()->getScheduler()->unschedule(kOpenAdsKey, this);
-    safeRelease(_homeSpine);
 }
 
 bool HomeScene::init() {
@@ -166,7 +165,6 @@ void HomeScene::initMapSpine() {
         _homeSpine =
             SkeletonAnimation::createWithFile("animation/home/home.json", "animation/home/home.atlas", 1.0f);
         if (!_homeSpine) return;
-        _homeSpine->retain();
     }
     _homeSpine->setAnchorPoint(Vec2(0.5f, 0.5f));
     _homeSpine->setPosition(Vec2(screen.width * 0.5f + 5, screen.height * 0.5f - 700));

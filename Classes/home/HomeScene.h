@@ -2,6 +2,8 @@
 
 #include "pages/StudioLayer.h"
 
+#include "engine/base/RefPtr.h"
+
 namespace engine {
 class Scene;
 class SkeletonAnimation;
@@ -37,5 +39,5 @@ protected:
     HomeScene() = default;
 
     bool _isFirstEnter = true;
-    engine::SkeletonAnimation* _homeSpine = nullptr;
+    engine::RefPtr<engine::SkeletonAnimation> _homeSpine;
 };

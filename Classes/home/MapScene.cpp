@@ -299,9 +299,7 @@ void MapScene::showHint(Node* target) {
 void MapScene::aboutBtnMissionGuidance() {
     Node* task = button("btn_task");
     MissionManager::getInstance()->refreshMission();
-    auto* view = new (std::nothrow) DailyMission();
-    _dailyMission = view;
-    if (view) view->release();
+    _dailyMission = engine::RefPtr<DailyMission>::adopt(new (std::nothrow) DailyMission());
     bool waiting = false;
     if (_dailyMission) {
         for (Mission* mission : _dailyMission->getDailyMission()) {

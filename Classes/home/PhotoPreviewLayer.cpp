@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 constexpr const char* kTag = "PhotoPreviewLayer";
@@ -37,12 +38,9 @@ std::weak_ptr<int> s_rewardOffer;
 
 engine::Sprite* photoSprite(engine::Image* image) {
     if (!image) return nullptr;
-    auto* texture = new (std::nothrow) engine::Texture2D();
+    auto texture = engine::RefPtr<engine::Texture2D>::adopt(new (std::nothrow) engine::Texture2D());
     if (!texture) return nullptr;
-    engine::Sprite* sprite =
-        texture->initWithImage(image) ? engine::Sprite::createWithTexture(texture) : nullptr;
-    texture->release();
-    return sprite;
+    return texture->initWithImage(image) ? engine::Sprite::createWithTexture(texture) : nullptr;
 }
 } // namespace
 
@@ -56,27 +54,19 @@ void PhotoPreviewLayer::showPhotoPreviewLayer(engine::Node* parent, engine::Imag
 }
 
 PhotoPreviewLayer* PhotoPreviewLayer::create(engine::Image* image) {
+    // The page takes over the caller's reference.
+    auto held = engine::RefPtr<engine::Image>::adopt(image);
     auto* page = new (std::nothrow) PhotoPreviewLayer();
-    if (!page) {
-        engine::safeRelease(image);
-        return nullptr;
-    }
-    page->_image = image;
+    if (!page) return nullptr;
+    page->_image = std::move(held);
     return appFramework::autoreleased(page, [image](PhotoPreviewLayer* p) { return p->init(image); });
 }
 
-PhotoPreviewLayer::~PhotoPreviewLayer() {
-    engine::safeRelease(_image);
-    engine::safeRelease(_composed);
-}
+PhotoPreviewLayer::~PhotoPreviewLayer() = default;
 
 bool PhotoPreviewLayer::init(engine::Image* image) {
     if (!initWithCSBFile(kLayout) || !_rootNode) return false;
-    if (image != _image) {
-        engine::safeRetain(image);
-        engine::safeRelease(_image);
-        _image = image;
-    }
+    _image = image;
     engine::Sprite* photo = photoSprite(_image);
     engine::Sprite* mask = engine::Sprite::create(kMaskImage);
     auto* photos = findViewByName<engine::Sprite>(_rootNode, "photos");
@@ -156,8 +146,6 @@ engine::RenderTexture* PhotoPreviewLayer::composePicture() {
     }
     picture->setAnchorPoint(engine::Vec2::ZERO);
     engine::RenderTexture* composed = AppHelper::captureNodeImage(picture, engine::Vec2::ZERO, 1.0f);
-    engine::safeRetain(composed);
-    engine::safeRelease(_composed);
     _composed = composed;
     return composed;
 }

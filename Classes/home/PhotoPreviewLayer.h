@@ -2,6 +2,8 @@
 
 #include "pages/PopLayerBase.h"
 
+#include "engine/base/RefPtr.h"
+
 #include <memory>
 
 namespace engine {
@@ -57,9 +59,9 @@ private:
     void handleShareResult(int result);
     engine::RenderTexture* composePicture();
 
-    engine::Image* _image = nullptr;
+    engine::RefPtr<engine::Image> _image;
     engine::ClippingNode* _clippingNode = nullptr;
-    engine::RenderTexture* _composed = nullptr;
+    engine::RefPtr<engine::RenderTexture> _composed;
     // Alive while the page is on the stage; answers from other threads check it on the engine thread.
     std::shared_ptr<int> _alive;
 };

@@ -3,10 +3,12 @@
 #include "AppFramework/Create.h"
 #include "AppFramework/Localization.h"
 #include "AppFramework/TomzelLibrary/systemfunction/android/XNSystemFunction.h"
+#include "Component/controller/SceneEnter.h"
 #include "audio/XNAudioUtil.h"
 #include "depends/component/data/GameData.h"
-#include "home/MapScene.h"
 #include "home/PanelServices.h"
+#include "mission/MissionManager.h"
+#include "rewards/AdsRewardDataManager.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -159,7 +161,7 @@ void SettingLayer::chooseLanguage(engine::ui::CheckBox* box) {
     changeLanguage();
     close();
 
-    engine::Scene* map = MapScene::createScene();
+    engine::Scene* map = SceneEnter::getInstance()->createScene(SceneEnter::SCENE_MAP);
     if (!map) {
         // Stay on the running scene rather than show an empty one.
         engine::logMessage(engine::LogLevel::Error, kTag,
@@ -176,6 +178,9 @@ void SettingLayer::changeLanguage() {
     // The same folders as at start-up, so every layout and picture is found again.
     localization->setSearchPaths({"/csb", "/content"});
     localization->loadResouce();
+    // Tables read once for the run hold texts of the language they were read in.
+    MissionManager::getInstance()->reload();
+    SingleTon<AdsRewardDataManager>::getInstance()->reload();
 }
 
 void SettingLayer::close() {

@@ -39,10 +39,7 @@ UIButtonLayer* UIButtonLayer::create(const std::string& layoutFile, bool preview
     });
 }
 
-UIButtonLayer::~UIButtonLayer() {
-    engine::safeRelease(_logo);
-    engine::safeRelease(_lastCapture);
-}
+UIButtonLayer::~UIButtonLayer() = default;
 
 bool UIButtonLayer::init(const std::string& layoutFile, bool previewEnabled) {
     bool ok = layoutFile.empty() ? CFLayer::init() : initWithCSBFile(layoutFile);
@@ -75,9 +72,6 @@ void UIButtonLayer::setCaptureLayers(const std::vector<engine::Node*>& layers) {
 }
 
 void UIButtonLayer::setLogo(engine::Sprite* logo) {
-    if (logo == _logo) return;
-    engine::safeRetain(logo);
-    engine::safeRelease(_logo);
     _logo = logo;
 }
 

@@ -2,6 +2,7 @@
 
 #include "pages/StudioLayer.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
 
 #include <functional>
@@ -123,6 +124,6 @@ private:
     engine::Vector<engine::Node*> _captureLayers;
     std::function<void(bool)> _previewActionCallback;
     bool _eventEnabled = true;
-    engine::Sprite* _logo = nullptr;
-    engine::RenderTexture* _lastCapture = nullptr;
+    engine::RefPtr<engine::Sprite> _logo;
+    engine::RefPtr<engine::RenderTexture> _lastCapture;
 };

@@ -115,8 +115,6 @@ void UIButtonLayer::showPhotoFrame() {
         _logo->runAction(engine::RemoveSelf::create());
     }
     engine::RenderTexture* capture = AppHelper::captureScreenWithSize(getCaptureLayers(), visible);
-    engine::safeRetain(capture);
-    engine::safeRelease(_lastCapture);
     _lastCapture = capture;
     if (!capture) {
         engine::logMessage(engine::LogLevel::Warn, kTag, "photo could not be rendered");

@@ -4,6 +4,7 @@
 #include "utils/CSVParse.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/UserDefault.h"
 
 #include <cstdio>
@@ -41,11 +42,10 @@ void MissionManager::loadMission() {
         return;
     }
     for (unsigned row = 1; row < parser->getRows(); ++row) {
-        auto* mission = new (std::nothrow) Mission();
+        auto mission = engine::RefPtr<Mission>::adopt(new (std::nothrow) Mission());
         if (!mission) continue;
         mission->initFromParser(parser, static_cast<int>(row));
         _missions.pushBack(mission);
-        mission->release();
     }
 }
 

@@ -31,14 +31,9 @@ float brushScale() {
 
 } // namespace
 
-NailLogic_1::~NailLogic_1() {
-    safeRelease(_powder);
-}
+NailLogic_1::~NailLogic_1() = default;
 
 void NailLogic_1::setPowder(Sprite* powder) {
-    if (powder == _powder) return;
-    safeRetain(powder);
-    safeRelease(_powder);
     _powder = powder;
 }
 

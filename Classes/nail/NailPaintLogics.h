@@ -6,6 +6,7 @@
 #include "Component/smearnode/SmearNode.h"
 
 #include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
 
 #include <vector>
 
@@ -17,7 +18,7 @@ class NailLogic_1 : public Logic_MakeUp {
 
     virtual SmearNode* getSmearNode() const { return _smearNode; }
     virtual void setSmearNode(SmearNode* node) { _smearNode = node; }
-    virtual engine::Sprite* getPowder() const { return _powder; }
+    virtual engine::Sprite* getPowder() const { return _powder.get(); }
     virtual void setPowder(engine::Sprite* powder);
     virtual std::string getPatternTarget() const { return _patternTarget; }
     virtual void setPatternTarget(const std::string& path) { _patternTarget = path; }
@@ -33,7 +34,7 @@ class NailLogic_1 : public Logic_MakeUp {
 
 protected:
     SmearNode* _smearNode = nullptr;
-    engine::Sprite* _powder = nullptr;
+    engine::RefPtr<engine::Sprite> _powder;
     std::string _patternTarget;
     bool _powderEnable = false;
     engine::Color4B _pureColor = engine::Color4B(0, 0, 0, 0);

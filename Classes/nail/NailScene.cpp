@@ -12,13 +12,12 @@
 #include "Component/runtimeLibs/tool_core/ToolManager.h"
 #include "Component/runtimeLibs/tool_core/ToolScrollControl.h"
 #include "ads/XNAdsManager.h"
-#include "ads/XNRewardManager.h"
 #include "analytics/XNAnalysis.h"
 #include "audio/XNAudioUtil.h"
 #include "data/CSVItem.h"
 #include "data/IRCManager.h"
+#include "depends/module/makeup/ToolTrayLayer.h"
 #include "guide/CommonGuideManager.h"
-#include "guide/NoviceGuideManager.h"
 #include "home/UIButtonLayer.h"
 #include "home/VirtualCurrencyLayer.h"
 #include "mission/MissionManager.h"
@@ -77,10 +76,7 @@ const std::vector<std::string>& NailScene::tabNames() {
 engine::Scene* NailScene::createScene(int mode, const std::function<void()>& exitFunc) {
     NailScene* page = appFramework::autoreleased(new (std::nothrow) NailScene(),
                                                  [&](NailScene* p) { return p->init(mode, exitFunc); });
-    if (!page) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(page);
-    return scene;
+    return sceneWith(page);
 }
 
 NailScene::~NailScene() {
@@ -89,6 +85,7 @@ NailScene::~NailScene() {
 }
 
 bool NailScene::init(int mode, const std::function<void()>& exitFunc) {
+    bindSalonPage(this);
     if (!NailLayer::initWithNoFile()) return false;
     setBackground(kBackground);
     _mode = mode;
@@ -125,24 +122,14 @@ void NailScene::logicDone(engine::EventCustom*) {}
 
 void NailScene::onEnter() {
     NailLayer::onEnter();
-    auto* manager = ToolManager::getInstance();
-    manager->setToolBeginCallback([this](Tool* t) { toolBegin(t); });
-    manager->setToolMoveCallback([this](Tool* t) { toolMove(t); });
-    manager->setToolEndCallback([this](Tool* t) { toolEnd(t); });
-    manager->setToolClickCallback([this](Tool* t) { toolClick(t); });
-    manager->setTouchToolCallback([this](Tool* t) { return touchTool(t); });
-    manager->setToolNotUseCallback([this](Tool* t) { toolCanNotUse(t); });
-    XNRewardManager::getInstance()->addDelegate(this);
-    IRCManager::getInstance()->addDelegate(this);
+    routeToolCallbacks(this);
+    startListening();
     XNAnalysis::getInstance()->beginEvent("NailID");
 }
 
 void NailScene::onEnterTransitionDidFinish() {
     engine::Node::onEnterTransitionDidFinish();
-    if (_firstEntry) {
-        _firstEntry = false;
-        if (_buttonLayer) _buttonLayer->playEnterAction();
-    }
+    playBarEntrance();
     if (auto* tab = findTab("btn_clippers")) tab->setSelected(true);
     XNAudioUtil::getInstance()->stopAllEffect();
     XNAudioUtil::getInstance()->playBackGroundMusic(kMusic);
@@ -151,31 +138,21 @@ void NailScene::onEnterTransitionDidFinish() {
 void NailScene::onExit() {
     saveData();
     engine::Director::getInstance()->getTextureCache()->removeUnusedTextures();
-    XNRewardManager::getInstance()->removeDelegate(this);
+    stopListening();
     if (_logicDoneListener) {
         engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_logicDoneListener);
         _logicDoneListener = nullptr;
     }
-    IRCManager::getInstance()->removeDelegate(this);
     XNAnalysis::getInstance()->endEvent("NailID");
     NailLayer::onExit();
 }
 
 bool NailScene::onBackKeyDown() {
-    NoviceGuideManager::getInstance()->finishGuidance();
-    SceneEnter::getInstance()->enterScene(SceneEnter::SCENE_MAP, kAds);
+    backToMap();
     return true;
 }
 
 // Reward videos and unlocks
-
-void NailScene::addUnlockParticle(const engine::Vec2& at) {
-    if (auto* particle = engine::ParticleSystemQuad::create(kUnlockParticle)) {
-        particle->setAutoRemoveOnFinish(true);
-        particle->setPosition(at);
-        addToUILayer(particle, 100);
-    }
-}
 
 void NailScene::grantTool(Tool* tool) {
     engine::Node* badge = tool->getChildByTag(kTagVideo);
@@ -250,13 +227,9 @@ void NailScene::onRewardAdsPlayed(const std::string&, int result, bool skipped, 
 
 void NailScene::onRewardAdsStateChanged() {
     if (!_gridView) return;
-    _gridView->refresh();
+    SalonScene::onRewardAdsStateChanged();
     for (engine::Node* badge : _toolVideoBadges)
         if (auto* sprite = dynamic_cast<engine::Sprite*>(badge)) updateToolRewardLock(sprite);
-}
-
-void NailScene::onLockItemLocalPurchased(const std::string&) {
-    if (_gridView) _gridView->refresh();
 }
 
 // The record
@@ -282,11 +255,6 @@ void NailScene::saveData() {
 
 // The bar
 
-engine::ui::Button* NailScene::barButton(const std::string& name) const {
-    if (!_buttonLayer) return nullptr;
-    return AppHelper::findViewByName<engine::ui::Button>(_buttonLayer->getRootNode(), name);
-}
-
 engine::ui::Button* NailScene::overlayButton(const std::string& name) const {
     if (engine::ui::Button* button = barButton(name)) return button;
     engine::ui::Button* photo = _buttonLayer ? _buttonLayer->getPhotoBtn() : nullptr;
@@ -300,13 +268,10 @@ void NailScene::renameButton(engine::ui::Button* button, const std::string& name
 }
 
 void NailScene::initUi() {
-    _buttonLayer = UIButtonLayer::create(UIButtonLayer::kLayout, true);
-    if (_buttonLayer) {
-        _buttonLayer->setCaptureLayers({getBgLayer(), getContentLayer()});
-        _buttonLayer->setDelegate([this](engine::Ref* sender, TouchType type) { uiClick(sender, type); });
-        _buttonLayer->playUIAction("default", false);
-        addToUILayer(_buttonLayer, 110);
-        _buttonLayer->setPreviewActionCallBack([this](bool shown) {
+    // Above the tab bar (z 100), without the logo on its photos.
+    initButtonLayer(
+        engine::Node::INVALID_TAG, [this](engine::Ref* sender, TouchType type) { uiClick(sender, type); },
+        [this](bool shown) {
             if (shown) {
                 showPhotoBtn();
                 hideGrid();
@@ -314,7 +279,9 @@ void NailScene::initUi() {
                 hidePhotoBtn();
                 showGrid();
             }
-        });
+        },
+        110, false);
+    if (_buttonLayer) {
         // The layout's back button is the map button already; the photo button is the bar's own.
         renameButton(overlayButton(UIButtonLayer::kMap), UIButtonLayer::kMap, kMapImage);
         if (engine::ui::Button* photo = overlayButton(UIButtonLayer::kPhotos)) {
@@ -327,13 +294,8 @@ void NailScene::initUi() {
             done->setVisible(false);
         }
     }
-    _currencyLayer = VirtualCurrencyLayer::create();
-    if (_currencyLayer) addToUILayer(_currencyLayer, 200);
-    auto* guide = CommonGuideManager::getInstance();
-    if (guide->getCommonGuideMatch())
-        renameButton(overlayButton(UIButtonLayer::kMap), UIButtonLayer::kBackGuideMatch, kHomeImage);
-    else if (guide->getCommonGuideMap())
-        renameButton(overlayButton(UIButtonLayer::kMap), UIButtonLayer::kBackGuideMap, kHomeImage);
+    initCurrencyLayer(200, engine::Node::INVALID_TAG);
+    renameMapButtonForGuide(true);
 }
 
 void NailScene::showPhotoBtn() {
@@ -376,12 +338,12 @@ void NailScene::uiClick(engine::Ref* sender, TouchType type) {
             SceneManager::getInstance()->popScene();
         }
     } else if (name == UIButtonLayer::kBack) {
-        playEffect(kClick);
+        playEffect(kClickSound);
         if (_buttonLayer) _buttonLayer->hidePreview();
     } else if (name == UIButtonLayer::kNext) {
         engine::ui::Button* photo = _buttonLayer ? _buttonLayer->getPhotoBtn() : nullptr;
         if (!photo || photo->getName() != UIButtonLayer::kPhotos) return;
-        playEffect(kClick);
+        playEffect(kClickSound);
         if (guide->getCommonGuideMap() || guide->getCommonGuideMatch())
             guide->commonGuideModuleTransform(SceneEnter::SCENE_TRAIN);
         else
@@ -392,15 +354,11 @@ void NailScene::uiClick(engine::Ref* sender, TouchType type) {
     } else if (name == "btn_back_Single") {
         _typeIndex = 1;
         exitSingleFingerDesign();
-        playEffect(kClick);
+        playEffect(kClickSound);
     } else if (name == kApplyAll) {
         applyToAll(node);
-    } else if (name == UIButtonLayer::kBackGuideMap) {
-        playEffect(kClick);
-        scenes->enterScene(SceneEnter::SCENE_MAP, kAds);
-    } else if (name == UIButtonLayer::kBackGuideMatch) {
-        playEffect(kClick);
-        scenes->enterScene(SceneEnter::SCENE_THEME, kAds);
+    } else {
+        guideBackClick(name);
     }
 }
 
@@ -481,7 +439,7 @@ void NailScene::onCheckBoxClick(engine::Ref* sender, CheckBoxType) {
     } else if (name == "btn_rings") {
         gridOf(1);
     }
-    playEffect(kClick);
+    playEffect(kClickSound);
 }
 
 void NailScene::ChangeNailTips() {

@@ -1,13 +1,12 @@
 #pragma once
 
-// The nail salon (scene 4): the hand with its five nails, the button bar and coin counter, the tab bar with
-// the item grid, and, while one nail is designed, the polish and glitter trays, the remover and the brush
-// size slider. The sources are split by area: NailScene.cpp (page, bar, tabs, rewards, save),
+// The nail salon (scene 4) on the salon base: the hand with its five nails, the button bar and coin counter,
+// the tab bar with the item grid, and, while one nail is designed, the polish and glitter trays, the remover
+// and the brush size slider. The sources are split by area: NailScene.cpp (page, bar, tabs, rewards, save),
 // NailSceneTools.cpp (paint tools, tool callbacks, remover, slider), NailSceneDesign.cpp (single-nail
 // design, tray wrap-around, item grid).
 
-#include "ads/TZRewardAdsDelegate.h"
-#include "data/TZShopDelegate.h"
+#include "Scene/SalonScene.h"
 #include "nail/NailHand.h"
 #include "nail/NailLayer.h"
 
@@ -35,11 +34,9 @@ class ScrollView;
 } // namespace engine
 
 class NailItem;
-class UIButtonLayer;
-class VirtualCurrencyLayer;
 class ToolScrollControl;
 
-class NailScene : public NailLayer, public TZShopDelegate, public TZRewardAdsDelegate {
+class NailScene : public NailLayer, public SalonScene {
 public:
     // Item types in tab order; the position is the type index.
     static const std::vector<std::string>& typeNames();
@@ -52,9 +49,6 @@ public:
     static constexpr const char* kSliderLayout = "nail_slider.csb";
     static constexpr const char* kApplyAll = "btn_apply_all";
     static constexpr const char* kTrayName = "nail_table";
-    static constexpr int kTagLock = 20;
-    static constexpr int kTagVideo = 30;
-    static constexpr int kTagCoin = 40;
     static constexpr int kSmearPromptTag = 5231555;
     // The tray's inner width: wide enough to scroll the wrapped row for hundreds of screens either way, small
     // enough that positions in the middle keep a sixteenth of a point (1e8 would step by 4 points).
@@ -71,7 +65,6 @@ public:
     virtual bool init(int mode, const std::function<void()>& exitFunc);
     virtual void changeGridDataSuitble(const std::string& type);
     virtual void logicDone(engine::EventCustom* event);
-    void onLockItemLocalPurchased(const std::string& id) override;
     void onRewardAdsStateChanged() override;
     void onRewardAdsPlayed(const std::string& key, int result, bool skipped, const std::string& rewardName,
                            int rewardIndex, int code) override;
@@ -142,8 +135,6 @@ public:
     // State, for the scene's callers and tests
     NailHand* getHand() const { return _hand; }
     NailItem* getCurrentNail() const { return _currentNail; }
-    UIButtonLayer* getButtonLayer() const { return _buttonLayer; }
-    VirtualCurrencyLayer* getCurrencyLayer() const { return _currencyLayer; }
     StudioLayer* getTabBar() const { return _tabBar; }
     ToolScrollControl* getPaintTray() const { return _paintTray; }
     engine::Node* getTrayFirstTool() const { return _trayFirstTool; }
@@ -164,9 +155,16 @@ public:
 
 protected:
     NailScene() = default;
+    GridView* salonGrid() const override { return _gridView; }
+    // The video is asked for a quarter of a second after the tap.
+    float rewardVideoDelay() const override { return 0.25f; }
+    // The same number in another type is another item.
+    bool isSecondCoinTap(long lastIndex, const std::string& lastType, long index,
+                         const std::string& type) const override {
+        return lastIndex == index && lastType == type;
+    }
 
 private:
-    engine::ui::Button* barButton(const std::string& name) const;
     // The bar's layout button or its photo button of that name.
     engine::ui::Button* overlayButton(const std::string& name) const;
     void renameButton(engine::ui::Button* button, const std::string& name, const char* image);
@@ -175,7 +173,6 @@ private:
     engine::Node* findInTabBar(const std::string& name) const;
     void playTabBar(const std::string& animation);
     void showTabGroup(bool design);
-    void addUnlockParticle(const engine::Vec2& at);
     void grantTool(Tool* tool);
     void paintRecorder(Tool* tool, float share);
     void removerRecorder(Tool* tool, float share);
@@ -186,9 +183,6 @@ private:
                   const engine::Vec2& position);
 
     engine::Vector<engine::Node*> _promptList;
-    bool _firstEntry = true;
-    UIButtonLayer* _buttonLayer = nullptr;
-    VirtualCurrencyLayer* _currencyLayer = nullptr;
     StudioLayer* _tabBar = nullptr;
     bool _gridSwitching = false;
     NailHand* _hand = nullptr;
@@ -217,6 +211,4 @@ private:
     int _mode = 0;
     std::vector<int> _savedIds;
     std::map<std::string, int> _chosenMap;
-    // The type of the cell tapped last, so a coin cell's second tap is the same item's.
-    std::string _lastTappedType;
 };

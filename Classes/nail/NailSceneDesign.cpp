@@ -10,16 +10,12 @@
 #include "Component/runtimeLibs/tool_core/Tool.h"
 #include "Component/runtimeLibs/tool_core/ToolManager.h"
 #include "Component/runtimeLibs/tool_core/ToolScrollControl.h"
-#include "ads/XNAdsManager.h"
-#include "ads/XNRewardManager.h"
 #include "audio/XNAudioUtil.h"
-#include "data/Coin.h"
 #include "data/IRCManager.h"
 #include "home/UIButtonLayer.h"
 #include "home/VirtualCurrencyLayer.h"
 #include "nail/NailItem.h"
 #include "nail/NailPaintLogics.h"
-#include "rewards/DailyBoundsLayer.h"
 #include "utils/FileUtility.h"
 #include "widgets/IRCAdapter.h"
 
@@ -27,14 +23,12 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 using engine::LogLevel;
@@ -60,12 +54,6 @@ engine::Vec2 visibleCentre() {
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
     const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
     return origin + engine::Vec2(size.width / 2, size.height / 2);
-}
-
-std::string guidanceKey(const std::string& type, long index) {
-    char key[128];
-    std::snprintf(key, sizeof key, "addGuidance_%s_%ld", type.c_str(), index);
-    return key;
 }
 
 } // namespace
@@ -338,8 +326,7 @@ void NailScene::changeNailShap(int shape) {
 
 void NailScene::updateToolRewardLock(engine::Sprite* badge) {
     if (!badge) return;
-    const bool ready =
-        XNAdsManager::getInstance()->isRewardAvailable("main") && XNSystemFunction().checkNetworkAvailable();
+    const bool ready = rewardVideoReady();
     badge->setTexture(ready ? kVideoBadge : kLockBadge);
     badge->setTag(ready ? kTagVideo : kTagLock);
     badge->setScale(0.5f);
@@ -360,74 +347,13 @@ void NailScene::itemClickAddVoice() {
 void NailScene::itemClick(GridView* grid, long index) {
     auto* adapter = dynamic_cast<IRCAdapter*>(_adapter.get());
     if (!adapter) return;
-    const long prev = adapter->getLastSelected();
-    const std::string prevType = _lastTappedType;
-    adapter->setLastSelected(index);
+    if (handleLockedCell(
+            adapter, index, engine::Director::getInstance()->getRunningScene(),
+            [this, grid, index] { itemClick(grid, index); }, nullptr))
+        return;
     const std::string type = adapter->getType();
-    _lastTappedType = type;
     engine::Node* cell = adapter->getItem(index - 1);
     if (!cell) return;
-    XNSystemFunction system;
-    if (cell->getChildByTag(IRCAdapter::kLockTag)) {
-        system.popAlertDialog(kNoVideo, "");
-        return;
-    }
-    if (cell->getChildByTag(IRCAdapter::kRewardTag)) {
-        playEffect(kUnlockSound);
-        addUnlockParticle(adapter->getItemWorldPos(index));
-        if (system.checkNetworkAvailable()) {
-            AppHelper::delayInvoked(
-                0.25f,
-                [type, index] {
-                    XNRewardManager::getInstance()->showRewardAd(type, index);
-                    XNAudioUtil::getInstance()->pauseBackgroundMusic();
-                },
-                engine::Director::getInstance()->getRunningScene());
-        } else {
-            system.popAlertDialog(kNoNetwork, "");
-        }
-        return;
-    }
-    auto* catalogue = IRCManager::getInstance();
-    if (cell->getChildByTag(IRCAdapter::kCoinTag)) {
-        const int price = catalogue->getVGC(type, static_cast<int>(index));
-        const engine::Vec2 pos = adapter->getItemWorldPos(index);
-        auto prompt = [this, price, pos] {
-            if (_currencyLayer)
-                _currencyLayer->showConfirmTextOrGoShop(price, pos, engine::Vec2(1, 0.5f),
-                                                        engine::TextHAlignment::RIGHT,
-                                                        engine::TextVAlignment::BOTTOM);
-            playEffect(kUnlockSound);
-            addUnlockParticle(pos);
-        };
-        // The second tap must be on the same item: the same number in another type is another item.
-        if (index != prev || type != prevType) {
-            prompt();
-        } else if (Coin::getInstance()->getCoin() + price >= 0) {
-            engine::UserDefault::Group group; // the debit and the item in one commit
-            if (!Coin::getInstance()->updateCoin(price)) return;
-            catalogue->purchase(type, static_cast<int>(index));
-            if (_currencyLayer)
-                _currencyLayer->showText(price, pos, engine::Vec2(1, 0), engine::TextHAlignment::RIGHT,
-                                         engine::TextVAlignment::BOTTOM);
-            if (_gridView) _gridView->refresh();
-            if (_currencyLayer) _currencyLayer->updateUI();
-            engine::UserDefault::getInstance()->setBoolForKey(guidanceKey(type, index).c_str(), false);
-            engine::UserDefault::getInstance()->flush();
-            itemClick(grid, index);
-        } else if (!_currencyLayer || !_currencyLayer->isShowingConfirmText()) {
-            prompt();
-        }
-        return;
-    }
-    if (engine::Node* mark = cell->getChildByTag(IRCAdapter::kNewItemTag)) {
-        mark->removeFromParent();
-        engine::UserDefault::getInstance()->setBoolForKey(guidanceKey(type, index).c_str(), false);
-        engine::UserDefault::getInstance()->flush();
-    } else if (cell->getChildByTag(IRCAdapter::kDailyTag)) {
-        DailyBoundsLayer::showInNode(engine::Director::getInstance()->getRunningScene(), 1, nullptr);
-        return;
-    }
     XNAudioUtil::getInstance()->playModelEffect(
         kVoices[static_cast<size_t>(lrand48()) % (sizeof kVoices / sizeof kVoices[0])], 4);
     engine::Vector<engine::Node*> stars;
@@ -493,5 +419,5 @@ void NailScene::itemClick(GridView* grid, long index) {
         const engine::Vec2 from(appFramework::SCREEN_SIZE.width / 2, appFramework::SCREEN_SIZE.height / 2);
         if (_currencyLayer) _currencyLayer->addVirtualCurrencyWithAction(AppHelper::randomI(2, 3), from);
     }
-    playEffect(kClick);
+    playEffect(kClickSound);
 }

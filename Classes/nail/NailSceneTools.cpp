@@ -357,8 +357,7 @@ void NailScene::toolCanNotUse(Tool* tool) {
             _currencyLayer->showConfirmTextOrGoShop(price, p, engine::Vec2(1, 0.5f),
                                                     engine::TextHAlignment::RIGHT,
                                                     engine::TextVAlignment::BOTTOM);
-        playEffect(kUnlockSound);
-        addUnlockParticle(p);
+        unlockFeedback(p);
         return;
     }
     // Debit first: the tool is unlocked only when the coins were really taken; both in one commit.

@@ -20,7 +20,6 @@ KeypadDispatchCenter* KeypadDispatchCenter::getInstance() {
 KeypadDispatchCenter::KeypadDispatchCenter() {
     engine::log("%s", "KeypadDispatchCenter");
     _listener = engine::EventListenerKeyboard::create();
-    _listener->retain();
     _listener->onKeyPressed = [](int keyCode, engine::Event*) {
         engine::log("%s %d onKeyPressed", "operator()", keyCode);
     };
@@ -32,10 +31,7 @@ KeypadDispatchCenter::KeypadDispatchCenter() {
 }
 
 KeypadDispatchCenter::~KeypadDispatchCenter() {
-    if (_listener) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_listener);
-        _listener->release();
-    }
+    if (_listener) engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_listener);
 }
 
 void KeypadDispatchCenter::listen() {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
+#include "engine/events/EventListener.h"
 
 namespace engine {
-class EventListenerKeyboard;
 class Node;
 } // namespace engine
 
@@ -35,5 +36,6 @@ private:
     void listen();
 
     engine::Vector<engine::Node*> _delegates;
-    engine::EventListenerKeyboard* _listener = nullptr;
+    // Retained: the dispatcher may drop it first (a director reset).
+    engine::RefPtr<engine::EventListenerKeyboard> _listener;
 };

@@ -34,7 +34,6 @@ StudioLayer* StudioLayer::create(const std::string& file) {
 
 StudioLayer::~StudioLayer() {
     if (auto* cache = engine::Director::getInstance()->getTextureCache()) cache->removeUnusedTextures();
-    engine::safeRelease(_timeline);
 }
 
 bool StudioLayer::initWithCSBFile(const std::string& file) {
@@ -49,7 +48,6 @@ bool StudioLayer::initWithCSBFile(const std::string& file) {
         setClickForCheckBoxs(_rootNode, nullptr);
         if (engine::studio::Timeline* timeline = reader->createTimeline(file)) {
             _timeline = timeline;
-            _timeline->retain();
             _rootNode->runAction(_timeline);
         }
     }

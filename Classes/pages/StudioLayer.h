@@ -3,6 +3,8 @@
 #include "Component/helper/AppHelper.h"
 #include "pages/CFLayer.h"
 
+#include "engine/base/RefPtr.h"
+#include "engine/studio/Timeline.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Widget.h"
 
@@ -11,9 +13,6 @@
 
 namespace engine {
 class Sprite;
-namespace studio {
-class Timeline;
-}
 } // namespace engine
 
 // A page loaded from a layout file: the tree is sized to the visible area, every button and check box of it
@@ -41,7 +40,7 @@ public:
     // A sprite at the centre of the visible area in the background layer; later calls change its image.
     void setBackground(const std::string& imageFile);
     engine::Node* getRootNode() const { return _rootNode; }
-    engine::studio::Timeline* getActionTimeLine() const { return _timeline; }
+    engine::studio::Timeline* getActionTimeLine() const { return _timeline.get(); }
 
     // Depth-first over the whole tree, the node included; an empty callback binds onClick / onCBClick.
     void setClickForBtns(engine::Node* node, const ButtonCallback& callback);
@@ -78,5 +77,5 @@ protected:
     CheckBoxCallback _checkBoxCallback;
     engine::Node* _rootNode = nullptr;
     engine::Sprite* _background = nullptr;
-    engine::studio::Timeline* _timeline = nullptr;
+    engine::RefPtr<engine::studio::Timeline> _timeline;
 };

@@ -8,6 +8,7 @@
 #include "utils/StringHelper.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/UserDefault.h"
 
 #include <algorithm>
@@ -33,10 +34,9 @@ void AdsRewardDataManager::reload() {
         return;
     }
     for (unsigned row = 1; row < parser->getRows(); ++row) {
-        auto* item = new (std::nothrow) AdsRewardItemData(parser, static_cast<int>(row));
-        if (!item) continue;
-        _rows.pushBack(item);
-        item->release();
+        auto item = engine::RefPtr<AdsRewardItemData>::adopt(
+            new (std::nothrow) AdsRewardItemData(parser, static_cast<int>(row)));
+        if (item) _rows.pushBack(item);
     }
 }
 

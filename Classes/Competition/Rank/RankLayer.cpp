@@ -166,6 +166,7 @@ void RankLayer::close() {
     XNAudioUtil::getInstance()->playEffect(kCloseSound, false);
     auto finish = [this] {
         AppHelper::unlockScreen(this);
+        // The page stays alive to the end of the frame: this runs inside its own button or timeline call.
         retain();
         autorelease();
         removeFromParent();

@@ -7,6 +7,7 @@
 #include "engine/platform/UserDefault.h"
 
 #include <algorithm>
+#include <utility>
 
 RankManager* RankManager::getInstance() {
     static RankManager* instance = new RankManager();
@@ -22,8 +23,6 @@ RankManager::~RankManager() {
 }
 
 void RankManager::clearRows() {
-    for (Rank* row : _rows)
-        row->release();
     _rows.clear();
 }
 
@@ -36,19 +35,19 @@ void RankManager::loadConfig() {
         return;
     }
     for (unsigned row = 1; row < parser->getRows(); ++row) {
-        auto* rank = new Rank();
+        auto rank = engine::RefPtr<Rank>::adopt(new Rank());
         rank->initFromParser(parser, static_cast<int>(row));
-        _rows.push_back(rank);
+        _rows.push_back(std::move(rank));
     }
 }
 
 void RankManager::getRankVector(std::vector<Rank*>& out) const {
-    out = _rows;
+    out.assign(_rows.begin(), _rows.end());
 }
 
 void RankManager::getRankVectorByOrder(std::vector<Rank*>& out) {
     loadConfig();
-    out = _rows;
+    out.assign(_rows.begin(), _rows.end());
     std::stable_sort(out.begin(), out.end(), sortByFans);
 }
 

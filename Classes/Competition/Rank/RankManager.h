@@ -2,6 +2,8 @@
 
 #include "AppFramework/SingleTon.h"
 
+#include "engine/base/RefPtr.h"
+
 #include <vector>
 
 class Rank;
@@ -35,5 +37,5 @@ private:
     RankManager();
     void clearRows();
 
-    std::vector<Rank*> _rows;
+    std::vector<engine::RefPtr<Rank>> _rows;
 };

@@ -22,4 +22,6 @@ public:
 
 protected:
     CompetitionScenePage() = default;
+    // A new scene holding the page; none without a page.
+    static engine::Scene* sceneOf(CompetitionScenePage* page);
 };

@@ -6,7 +6,6 @@
 #include "Competition/Catalogue/MatchAct.h"
 #include "Competition/Catalogue/MatchActManager.h"
 #include "Competition/Data/MatchRequireDataManager.h"
-#include "Competition/Scene/MatchScene.h"
 #include "Competition/View/role/Role.h"
 #include "Component/controller/SceneEnter.h"
 #include "Component/helper/AppHelper.h"
@@ -512,7 +511,7 @@ void MatchActLayer::noviceGuideNoti(engine::Ref*) {
     } else if (step == 9) {
         engine::NotificationCenter::getInstance()->removeObserver(this, NoviceGuideLayer::kNotification);
         _listening = false;
-        if (engine::Scene* match = MatchScene::createScene())
+        if (engine::Scene* match = SceneEnter::getInstance()->createScene(SceneEnter::SCENE_MATCH))
             engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, match));
     }
 }

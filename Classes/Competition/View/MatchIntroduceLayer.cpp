@@ -6,7 +6,6 @@
 #include "Competition/Data/MatchRequireDataManager.h"
 #include "Competition/View/CompetitionPage.h"
 #include "Competition/View/MatchActLayer.h"
-#include "Competition/View/MatchThemeSelectLayer.h"
 #include "Competition/View/role/Role.h"
 #include "Component/controller/SceneEnter.h"
 #include "Component/helper/AppHelper.h"
@@ -27,6 +26,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 constexpr const char* kTag = "MatchIntroduceLayer";
@@ -36,7 +36,16 @@ constexpr int kModuleScenes[] = {SceneEnter::SCENE_SPA,  SceneEnter::SCENE_MAKEU
 engine::Node* runningScene() {
     return engine::Director::getInstance()->getRunningScene();
 }
+
+MatchIntroduceLayer::PageOpener& themeSelection() {
+    static MatchIntroduceLayer::PageOpener show;
+    return show;
+}
 } // namespace
+
+void MatchIntroduceLayer::setThemeSelection(PageOpener show) {
+    themeSelection() = std::move(show);
+}
 
 MatchIntroduceLayer* MatchIntroduceLayer::show(engine::Node* parent, int theme, int caseIndex) {
     MatchIntroduceLayer* page = create(theme, caseIndex);
@@ -202,7 +211,10 @@ void MatchIntroduceLayer::onButtonClick(engine::Ref* sender, TouchType type) {
         pushSceneByIndex(_rows[static_cast<size_t>(n - 1)]->getCaseRequireIndex());
     } else if (name == "btn_close") {
         XNAudioUtil::getInstance()->playEffect("sounds/ui/close.mp3", false);
-        MatchThemeSelectLayer::show(runningScene());
+        if (const PageOpener& show = themeSelection())
+            show(runningScene());
+        else
+            engine::logMessage(engine::LogLevel::Error, kTag, "no theme selection to return to");
         removeFromParent();
     } else if (name == "btn_ready") {
         XNAudioUtil::getInstance()->playEffect("sounds/ui/bt_common.mp3", false);

@@ -2,6 +2,7 @@
 
 #include "pages/StudioLayer.h"
 
+#include <functional>
 #include <vector>
 
 class MatchTheme;
@@ -17,6 +18,10 @@ public:
     static constexpr int kRows = 3;
 
     static MatchIntroduceLayer* show(engine::Node* parent, int theme, int caseIndex);
+    // What the close button shows on the running scene: the theme selection, which knows this page and hands
+    // itself over here when the game's library loads (the knowledge runs from the theme selection to here).
+    using PageOpener = std::function<void(engine::Node* parent)>;
+    static void setThemeSelection(PageOpener show);
     static MatchIntroduceLayer* create(int theme, int caseIndex);
     virtual bool init(int theme, int caseIndex);
     using StudioLayer::init;

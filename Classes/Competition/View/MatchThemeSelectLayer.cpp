@@ -33,6 +33,12 @@ constexpr const char* kTag = "MatchThemeSelectLayer";
 engine::Node* runningScene() {
     return engine::Director::getInstance()->getRunningScene();
 }
+
+// The introduction's close button returns here.
+[[maybe_unused]] const bool kIntroductionReturnsHere = [] {
+    MatchIntroduceLayer::setThemeSelection([](engine::Node* parent) { MatchThemeSelectLayer::show(parent); });
+    return true;
+}();
 } // namespace
 
 MatchThemeSelectLayer* MatchThemeSelectLayer::show(engine::Node* parent) {

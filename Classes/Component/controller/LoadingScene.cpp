@@ -21,7 +21,13 @@
 
 namespace {
 constexpr const char* kNoNetwork = "Sorry, the network connection failed.Please check your network settings.";
-}
+
+// The manager's layer-taking phases build this scene.
+[[maybe_unused]] const bool kMakerHandedOver = [] {
+    SceneManager::setLoadingSceneMaker([]() -> LoadingPhaseScene* { return LoadingScene::create(); });
+    return true;
+}();
+} // namespace
 
 // --- LoadingScene
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Component/controller/SceneManager.h"
 #include "ads/TZAdsDelegate.h"
 #include "ads/TZRewardAdsDelegate.h"
 
@@ -13,14 +14,14 @@ class Texture2D;
 class StudioLayer;
 
 // The engine scene of the loading phase; its own counted loads hold the phase until they complete.
-class LoadingScene : public engine::Scene {
+class LoadingScene : public LoadingPhaseScene {
 public:
     static LoadingScene* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
 
     // Adds the node unless it already has a parent.
-    virtual void addLoadingLayer(engine::Node* node);
+    void addLoadingLayer(engine::Node* node) override;
     virtual void loadRes(const std::string& path);
     virtual void loadCallback(engine::Texture2D* texture);
 
@@ -91,7 +92,8 @@ protected:
     ADS_TYPE _adType = 0;
     bool _adArmed = true;
     bool _adRequested = false;
-    // Held by a reference; the previous one is released.
+    // Held by a reference; the previous one is released. Kept by hand: a static RefPtr would release the
+    // layer at exit, after the director.
     static LoadingLayerBase* s_adInstance;
 };
 

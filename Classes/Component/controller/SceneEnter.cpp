@@ -45,7 +45,18 @@ SceneEnter::SceneEnter() {
 SceneEnter::~SceneEnter() = default;
 
 void SceneEnter::registerScene(SceneType type, std::function<engine::Scene*()> make) {
-    _creators[type] = faded(std::move(make));
+    _creators[type] = faded(make);
+    _makers[type] = std::move(make);
+}
+
+engine::Scene* SceneEnter::createScene(SceneType type) const {
+    auto it = _makers.find(type);
+    if (it == _makers.end() || !it->second) {
+        engine::logMessage(engine::LogLevel::Warn, kTag, "scene %d is not in the table",
+                           static_cast<int>(type));
+        return nullptr;
+    }
+    return it->second();
 }
 
 void SceneEnter::enterScene(SceneType type, AdsType) {

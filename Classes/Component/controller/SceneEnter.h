@@ -48,6 +48,9 @@ public:
 
     // Makes `make` the scene of that number (inside the switch's fade); replaces an earlier one.
     void registerScene(SceneType type, std::function<engine::Scene*()> make);
+    // A new scene of that number, without the fade or the loading scene (the few direct replacements);
+    // none, logged, for a number nobody registered.
+    engine::Scene* createScene(SceneType type) const;
     // A number outside the table logs a line and stays on the running scene.
     void enterScene(SceneType type, AdsType ads);
     void enterScene(int type, AdsType ads) { enterScene(static_cast<SceneType>(type), ads); }
@@ -74,6 +77,7 @@ public:
 
 private:
     SceneCollector _creators;
+    std::map<SceneType, std::function<engine::Scene*()>> _makers;
     std::vector<std::string> _asyncImgFiles;
     std::map<SceneType, std::vector<std::string>> _preloads;
     std::map<std::string, SceneType> _names;

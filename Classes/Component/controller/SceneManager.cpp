@@ -1,7 +1,5 @@
 #include "Component/controller/SceneManager.h"
 
-#include "Component/controller/LoadingScene.h"
-
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
@@ -9,9 +7,19 @@
 #include "engine/scene/Transition.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr const char* kTag = "SceneManager";
+
+SceneManager::LoadingSceneMaker& loadingSceneMaker() {
+    static SceneManager::LoadingSceneMaker maker;
+    return maker;
+}
+} // namespace
+
+void SceneManager::setLoadingSceneMaker(LoadingSceneMaker maker) {
+    loadingSceneMaker() = std::move(maker);
 }
 
 SceneManager* SceneManager::getInstance() {
@@ -62,25 +70,27 @@ void SceneManager::replaceLoaing(engine::Scene* scene, const std::vector<std::st
 void SceneManager::pushLoaing(engine::Scene* scene) {
     auto* director = engine::Director::getInstance();
     engine::Scene* running = director->getRunningScene();
-    if (director->isRunningSceneTransition() || dynamic_cast<LoadingScene*>(running)) return;
+    if (director->isRunningSceneTransition() || dynamic_cast<LoadingPhaseScene*>(running)) return;
     _minTimeReached = _adsShowing = _adClosed = false;
     if (scene) director->pushScene(scene);
     startTick();
 }
 
-LoadingScene* SceneManager::getLoadingScene(engine::Layer* layer) {
-    LoadingScene* scene = LoadingScene::create();
+LoadingPhaseScene* SceneManager::getLoadingScene(engine::Layer* layer) {
+    const LoadingSceneMaker& make = loadingSceneMaker();
+    LoadingPhaseScene* scene = make ? make() : nullptr;
+    if (!make) engine::logMessage(engine::LogLevel::Error, kTag, "no loading scene maker");
     if (scene) scene->addLoadingLayer(layer);
     return scene;
 }
 
 void SceneManager::replaceLoaing(engine::Layer* layer) {
-    LoadingScene* scene = getLoadingScene(layer);
+    LoadingPhaseScene* scene = getLoadingScene(layer);
     replaceLoaing(engine::TransitionFade::create(0.5f, scene, engine::Color3B::WHITE), {});
 }
 
 void SceneManager::pushLoaing(engine::Layer* layer) {
-    LoadingScene* scene = getLoadingScene(layer);
+    LoadingPhaseScene* scene = getLoadingScene(layer);
     pushLoaing(engine::TransitionFade::create(0.5f, scene, engine::Color3B::WHITE));
 }
 
@@ -158,7 +168,7 @@ bool SceneManager::gotoNextScene() {
     if (director->isRunningSceneTransition()) return false;
     exitLoading();
     engine::Scene* running = director->getRunningScene();
-    if (!dynamic_cast<LoadingScene*>(running)) {
+    if (!dynamic_cast<LoadingPhaseScene*>(running)) {
         engine::log("当前场景不是LoadingScene类,直接调用popScene弹出");
         popScene();
         return true;

@@ -6,6 +6,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/Scene.h"
 
 #include <functional>
 #include <string>
@@ -13,12 +14,17 @@
 
 namespace engine {
 class Layer;
-class Scene;
 class Texture2D;
 class TransitionScene;
 } // namespace engine
 
-class LoadingScene;
+// The scene of a loading phase as the manager knows it. LoadingScene implements it and hands the manager
+// its maker when the game's library loads: the loading scene knows the manager, the manager only this base.
+class LoadingPhaseScene : public engine::Scene {
+public:
+    // Adds the node unless it already has a parent.
+    virtual void addLoadingLayer(engine::Node* node) = 0;
+};
 
 // Runs the loading phase between two scenes: swaps the loading scene in, preloads the target's images in
 // the background, and every 0.25 s checks that the monotonic clock's whole seconds have advanced by the
@@ -34,11 +40,14 @@ public:
     using ImageLoader = std::function<void(const std::string& file, const std::function<void()>& done)>;
 
     static SceneManager* getInstance();
+    using LoadingSceneMaker = std::function<LoadingPhaseScene*()>;
+    static void setLoadingSceneMaker(LoadingSceneMaker maker);
     ~SceneManager() override;
 
     virtual void pushLoaing(engine::Layer* layer);
     virtual void replaceLoaing(engine::Layer* layer);
-    virtual LoadingScene* getLoadingScene(engine::Layer* layer);
+    // A new loading scene holding the layer; none before a maker was set.
+    virtual LoadingPhaseScene* getLoadingScene(engine::Layer* layer);
     virtual void pushLoaing(engine::Scene* scene);
     virtual void replaceLoaing(engine::Scene* scene, const std::vector<std::string>& imageFiles);
     virtual void asynLoadRes(const std::function<void()>& callback);

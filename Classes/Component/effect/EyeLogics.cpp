@@ -28,10 +28,8 @@ EventDispatcher* dispatcher() {
 } // namespace
 
 LogicEyeMask_1::~LogicEyeMask_1() {
-    if (_maskListener) {
-        dispatcher()->removeEventListener(_maskListener);
-        _maskListener->release();
-    }
+    if (_maskListener) dispatcher()->removeEventListener(_maskListener);
+    _maskListener = nullptr;
     // The next mask logic's refresh builds new eye areas; the areas, the rectangles and the covering tools
     // stay (the areas' listeners read only the class-wide names). A covering tool that is this logic's own
     // goes with it, so no eye area posts a destroyed tool.
@@ -62,13 +60,9 @@ void LogicEyeMask_1::dataRefresh() {
         }
     }
     // One listener per logic: a second refresh replaces the first.
-    if (_maskListener) {
-        dispatcher()->removeEventListener(_maskListener);
-        _maskListener->release();
-    }
+    if (_maskListener) dispatcher()->removeEventListener(_maskListener);
     _maskListener =
         EventListenerCustom::create("MaskClickListener", [this](EventCustom* e) { maskClicked(e); });
-    _maskListener->retain();
     dispatcher()->addEventListenerWithFixedPriority(_maskListener, 1);
 }
 

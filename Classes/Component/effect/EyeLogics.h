@@ -6,14 +6,13 @@
 #include "Component/runtimeLibs/tool_effect/PaintLogics.h"
 
 #include "engine/base/RefPtr.h"
+#include "engine/events/EventListener.h"
 
 #include <string>
 #include <vector>
 
 namespace engine {
 class EventCustom;
-class EventListenerCustom;
-class EventListenerTouchOneByOne;
 } // namespace engine
 
 class LogicEyeMask_1 : public OperateLogic {
@@ -38,7 +37,8 @@ class LogicEyeMask_1 : public OperateLogic {
 
 protected:
     engine::Armature* _armature = nullptr;
-    engine::EventListenerCustom* _maskListener = nullptr;
+    // Retained: the dispatcher may drop it first (a director reset).
+    engine::RefPtr<engine::EventListenerCustom> _maskListener;
     // The eye areas this logic made; they stay in the tool manager's node when the logic goes.
     std::vector<engine::RefPtr<engine::Node>> _eyeAreas;
 };

@@ -43,14 +43,13 @@ std::vector<Vec2> interpolate(const Vec2& from, const Vec2& to, float step) {
 
 SmearNode::SmearNode() {
     _target = Sprite::create();
-    _target->retain();
     _brush = Sprite::create();
-    _brush->retain();
 }
 
 SmearNode::~SmearNode() {
-    safeRelease(_brush);
-    safeRelease(_target);
+    // Before the unused textures go below, so theirs go too.
+    _brush = nullptr;
+    _target = nullptr;
     removeAllChildren();
     // The program is this canvas's own; leaving it in the cache would pile one up per canvas.
     if (!_programKey.empty()) GLProgramCache::getInstance()->removeGLProgram(_programKey);
@@ -271,8 +270,7 @@ void SmearNode::bindPaintPosition(const Vec2& p) {
 }
 
 void SmearNode::drawSelf() {
-    Texture2D* kept = _brush->getTexture();
-    safeRetain(kept);
+    RefPtr<Texture2D> kept(_brush->getTexture());
     float keptHardness = _hardness;
     int keptType = _paintType;
     setPaint(_target->getTexture(), PAINT);
@@ -286,7 +284,7 @@ void SmearNode::drawSelf() {
         _brush->setTexture(static_cast<Texture2D*>(nullptr));
         setPaintType(keptType);
     }
-    safeRelease(kept);
+    kept = nullptr;
     setPaintHardness(keptHardness);
 }
 

@@ -2,7 +2,9 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
 
 #include <functional>
 #include <string>
@@ -44,11 +46,11 @@ public:
     virtual void clearSelf();
     virtual void setPaint(const std::string& path, int type);
     virtual void setPaint(engine::Texture2D* texture, int type);
-    virtual engine::Sprite* getPaint() const { return _brush; }
+    virtual engine::Sprite* getPaint() const { return _brush.get(); }
     virtual void setTarget(const std::string& path);
     virtual void setTarget(const engine::Color4B& color);
     virtual void setTarget(engine::Texture2D* texture);
-    virtual engine::Sprite* getTarget() const { return _target; }
+    virtual engine::Sprite* getTarget() const { return _target.get(); }
     virtual void setPaintType(int type);
     virtual int getPaintType() const { return _paintType; }
     virtual void setPaintHardness(float hardness);
@@ -105,8 +107,8 @@ protected:
     // One stamp at a point of the display sprite's space (uniforms, position, one render pass).
     void stamp(const engine::Vec2& local);
 
-    engine::Sprite* _target = nullptr;
-    engine::Sprite* _brush = nullptr;
+    engine::RefPtr<engine::Sprite> _target;
+    engine::RefPtr<engine::Sprite> _brush;
     int _paintType = PAINT;
     bool _antiAliasingPaint = false;
     float _hardness = 1.0f;

@@ -23,10 +23,7 @@ SmearSegment* SmearSegment::createWithSegment(const std::string& segmentPath, co
     return nullptr;
 }
 
-SmearSegment::~SmearSegment() {
-    safeRelease(_segmentImage);
-    safeRelease(_segmentSprite);
-}
+SmearSegment::~SmearSegment() = default;
 
 bool SmearSegment::initWithSegment(const std::string& segmentPath, const std::string& targetPath) {
     Sprite* target = Sprite::create(targetPath);
@@ -44,28 +41,23 @@ void SmearSegment::initShader() {
 }
 
 void SmearSegment::setSegment(const std::string& path) {
-    safeRelease(_segmentSprite);
+    _segmentSprite = nullptr;
     if (Sprite* sprite = Sprite::create(path)) {
         const Size& target = _target->getContentSize();
         sprite->setPosition(target.width / 2, target.height / 2);
         _segmentSprite = sprite;
-        _segmentSprite->retain();
         bindSegmentTexture();
     }
-    safeRelease(_segmentImage);
-    auto* image = new Image();
-    if (image->initWithImageFile(path)) {
+    _segmentImage = nullptr;
+    auto image = RefPtr<Image>::adopt(new Image());
+    if (image->initWithImageFile(path))
         _segmentImage = image;
-    } else {
+    else
         logMessage(LogLevel::Warn, "SmearSegment", "segment picture missing: %s", path.c_str());
-        image->release();
-    }
 }
 
 void SmearSegment::setSegment(Sprite* sprite) {
     if (sprite == _segmentSprite) return;
-    safeRetain(sprite);
-    safeRelease(_segmentSprite);
     _segmentSprite = sprite;
     bindSegmentTexture();
 }

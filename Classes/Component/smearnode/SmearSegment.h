@@ -2,9 +2,7 @@
 
 #include "Component/smearnode/SmearNode.h"
 
-namespace engine {
-class Image;
-} // namespace engine
+#include "engine/renderer/Image.h"
 
 // A canvas whose stamps land only inside the region of a segment picture that has the key colour. It keeps
 // the decoded segment picture for colour look-ups. Its brush is empty until setPaint.
@@ -18,7 +16,7 @@ public:
     virtual void setSegmentColor(const engine::Color4F& color);
     virtual void setTargetColor(const engine::Color4F& color);
     virtual void setTargetColor(const engine::Color4B& color);
-    virtual engine::Sprite* getSegment() const { return _segmentSprite; }
+    virtual engine::Sprite* getSegment() const { return _segmentSprite.get(); }
     virtual void setSegment(engine::Sprite* sprite);
 
     using SmearNode::setTarget;
@@ -35,6 +33,6 @@ public:
 protected:
     SmearSegment() = default;
 
-    engine::Image* _segmentImage = nullptr;
-    engine::Sprite* _segmentSprite = nullptr;
+    engine::RefPtr<engine::Image> _segmentImage;
+    engine::RefPtr<engine::Sprite> _segmentSprite;
 };

@@ -4,6 +4,7 @@
 #include "game/nail/NailTest.h"
 
 #include "Component/controller/SceneEnter.h"
+#include "data/CSVItem.h"
 #include "nail/NailPaintLogics.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -499,6 +500,37 @@ TEST_F(NailSceneTest, ADailyCellOpensTheDailyBonusAndChoosesNothing) {
     chooseShape(4);
     EXPECT_EQ(page()->getChosenMap().count("nail"), 0u);
     EXPECT_EQ(Coin::getInstance()->getCoin(), 0);
+}
+
+TEST_F(NailSceneTest, AGrantedDailyBonusTakesTheDailyBadgeOffItsCell) {
+    ASSERT_NE(open(), nullptr);
+    ASSERT_NE(adapter()->getItem(3)->getChildByTag(IRCAdapter::kDailyTag), nullptr);
+    // Owned without telling the catalogue's listeners, as the bonus's own grant leaves it.
+    CSVItem* item = IRCManager::getInstance()->findCSVItem("nail", 4);
+    ASSERT_NE(item, nullptr);
+    item->purchase();
+    steps(1);
+    ASSERT_NE(adapter()->getItem(3)->getChildByTag(IRCAdapter::kDailyTag), nullptr);
+    engine::NotificationCenter::getInstance()->postNotification("daliy_bounds_success");
+    steps(1);
+    EXPECT_EQ(adapter()->getItem(3)->getChildByTag(IRCAdapter::kDailyTag), nullptr);
+    // Once the page is gone the notification reaches nothing of it.
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    steps(2);
+    engine::NotificationCenter::getInstance()->postNotification("daliy_bounds_success");
+    steps(1);
+}
+
+TEST_F(NailSceneTest, TheBarStandsAboveTheTabBarAndItsPhotosCarryNoLogo) {
+    ASSERT_NE(open(), nullptr);
+    UIButtonLayer* bar = page()->getButtonLayer();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(page()->getTabBar(), nullptr);
+    EXPECT_EQ(bar->getLocalZOrder(), 110);
+    EXPECT_EQ(page()->getTabBar()->getLocalZOrder(), 100);
+    EXPECT_EQ(page()->getCurrencyLayer()->getLocalZOrder(), 200);
+    EXPECT_EQ(bar->getParent(), page()->getUILayer());
+    EXPECT_EQ(bar->getLogo(), nullptr);
 }
 
 // Paint tools with badges

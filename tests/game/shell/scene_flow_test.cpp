@@ -149,7 +149,45 @@ TEST_F(SceneFlowTest, TheApplicationsTableMakesEveryNumbersSceneInsideTheFade) {
         // Not this number's neighbour.
         const SceneClassCase& other = cases[(&c - cases + 1) % std::size(cases)];
         EXPECT_FALSE(other.isIt(fade->getInScene()));
+        // The same scene without the fade, for the direct replacements.
+        engine::Scene* direct = table()->createScene(c.number);
+        ASSERT_NE(direct, nullptr);
+        EXPECT_FALSE(direct->isTransition());
+        EXPECT_TRUE(c.isIt(direct));
+        EXPECT_FALSE(other.isIt(direct));
     }
+    EXPECT_FALSE(logs().contains("is not in the table"));
+    EXPECT_EQ(table()->createScene(static_cast<SceneEnter::SceneType>(10)), nullptr);
+    EXPECT_TRUE(logs().contains("scene 10 is not in the table"));
+}
+
+// The manager's layer-taking phases show the loading scene with the layer; a phase is not pushed over a
+// loading scene, and the phase's end replaces only a loading scene.
+TEST_F(SceneFlowTest, TheLayerTakingPhasesShowALoadingSceneHoldingTheLayer) {
+    engine::Layer* layer = engine::Layer::create();
+    LoadingPhaseScene* made = manager()->getLoadingScene(layer);
+    ASSERT_NE(dynamic_cast<LoadingScene*>(made), nullptr);
+    EXPECT_EQ(layer->getParent(), made);
+
+    engine::Layer* shown = engine::Layer::create();
+    manager()->replaceLoaing(shown);
+    EXPECT_TRUE(manager()->getResList().empty());
+    seconds(0.6);
+    ASSERT_TRUE(onLoadingScene());
+    EXPECT_EQ(shown->getParent(), running());
+    EXPECT_TRUE(manager()->isTicking());
+
+    engine::Scene* loading = running();
+    manager()->pushLoaing(engine::Layer::create());
+    steps(2);
+    EXPECT_EQ(running(), loading) << "no phase over a loading scene";
+    EXPECT_FALSE(engine::Director::getInstance()->isRunningSceneTransition());
+
+    engine::Scene* next = engine::Scene::create();
+    manager()->setNextScene([next] { return next; });
+    EXPECT_TRUE(manager()->gotoNextScene());
+    steps(1);
+    EXPECT_EQ(running(), next);
 }
 
 struct TargetCase {

@@ -14,7 +14,7 @@
 using engine::Texture2D;
 using namespace engine::skeleton;
 
-std::map<std::string, Texture2D*>* SpineUtils::s_slotTextures = nullptr;
+std::map<std::string, engine::RefPtr<Texture2D>>* SpineUtils::s_slotTextures = nullptr;
 
 void SpineUtils::changeDisplay(engine::SkeletonAnimation* skeleton, const std::string& slotName,
                                const std::string& imageFile) {
@@ -40,11 +40,8 @@ void SpineUtils::changeDisplay(engine::SkeletonAnimation* skeleton, const std::s
         return;
     }
 
-    if (!s_slotTextures) s_slotTextures = new std::map<std::string, Texture2D*>();
-    Texture2D*& kept = (*s_slotTextures)[slotName];
-    texture->retain(); // before the old one goes, so the same texture again is safe
-    if (kept) kept->release();
-    kept = texture;
+    if (!s_slotTextures) s_slotTextures = new std::map<std::string, engine::RefPtr<Texture2D>>();
+    (*s_slotTextures)[slotName] = texture; // retains before the old one goes: the same texture again is safe
 
     AtlasPage* page = skeleton->getAtlas() ? skeleton->getAtlas()->getFirstPage() : nullptr;
     const int pageWidth = page ? page->width : 0;
@@ -106,16 +103,13 @@ void SpineUtils::weightedMeshAttachment_updateUVs(WeightedMeshAttachment* mesh) 
 }
 
 void SpineUtils::clearDisplayTexs() {
-    if (!s_slotTextures) return;
-    for (auto& kv : *s_slotTextures)
-        if (kv.second) kv.second->release();
-    s_slotTextures->clear();
+    if (s_slotTextures) s_slotTextures->clear();
 }
 
 Texture2D* SpineUtils::getDisplayTexture(const std::string& slotName) {
     if (!s_slotTextures) return nullptr;
     auto it = s_slotTextures->find(slotName);
-    return it == s_slotTextures->end() ? nullptr : it->second;
+    return it == s_slotTextures->end() ? nullptr : it->second.get();
 }
 
 void SpineUtils::changeSkin(engine::SkeletonAnimation* skeleton, const std::string& skinName,

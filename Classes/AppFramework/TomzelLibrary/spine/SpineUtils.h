@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 
 #include <map>
 #include <string>
@@ -65,7 +66,8 @@ public:
     static void weightedMeshAttachment_updateUVs(engine::skeleton::WeightedMeshAttachment* mesh);
 
 private:
-    static std::map<std::string, engine::Texture2D*>* s_slotTextures;
+    // Made on first use and never destroyed: its textures must not outlive the engine at exit.
+    static std::map<std::string, engine::RefPtr<engine::Texture2D>>* s_slotTextures;
     static void updateUVs(engine::skeleton::MeshBase* mesh);
     static void rebase(engine::skeleton::MeshBase* mesh, int pageWidth, int pageHeight,
                        engine::Texture2D* texture);

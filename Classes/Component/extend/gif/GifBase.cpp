@@ -5,16 +5,6 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
 
-GifSprieFrame::~GifSprieFrame() {
-    engine::safeRelease(m_spriteFrame);
-}
-
-void GifSprieFrame::setSpriteFrame(engine::SpriteFrame* frame) {
-    engine::safeRetain(frame);
-    engine::safeRelease(m_spriteFrame);
-    m_spriteFrame = frame;
-}
-
 std::string GifBase::getGifFrameName(int) {
     return m_gif_fullpath;
 }
@@ -35,7 +25,7 @@ engine::Texture2D* GifBase::createTexture(Bitmap* bitmap, int index, bool useCac
         if (engine::Texture2D* cached = cache->getTextureForKey(key)) return cached;
     }
     if (!bitmap || !bitmap->isValid() || index == -1) return nullptr;
-    auto* image = new engine::Image();
+    auto image = engine::RefPtr<engine::Image>::adopt(new engine::Image());
     engine::Texture2D* texture = nullptr;
     if (image->initWithRawData(reinterpret_cast<const unsigned char*>(bitmap->getRGBA()),
                                size_t(bitmap->getPixelLenth()) * sizeof(Rgba), int(bitmap->m_width),
@@ -43,7 +33,6 @@ engine::Texture2D* GifBase::createTexture(Bitmap* bitmap, int index, bool useCac
         cache->removeTextureForKey(key);
         texture = cache->addImage(image, key);
     }
-    image->release();
     return texture;
 }
 

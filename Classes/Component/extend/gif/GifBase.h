@@ -1,14 +1,15 @@
 #pragma once
 
 #include "Component/extend/gif/GIFMovie.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace engine {
-class SpriteFrame;
 class Texture2D;
 } // namespace engine
 
@@ -18,17 +19,17 @@ public:
     GifSprieFrame() = default;
     GifSprieFrame(const GifSprieFrame&) = delete;
     GifSprieFrame& operator=(const GifSprieFrame&) = delete;
-    virtual ~GifSprieFrame();
+    virtual ~GifSprieFrame() = default;
 
     void setFrameData(const gif::FrameData& data) { m_frameData = data; }
-    void setSpriteFrame(engine::SpriteFrame* frame);
-    engine::SpriteFrame* getSpriteFrame() const { return m_spriteFrame; }
+    void setSpriteFrame(engine::SpriteFrame* frame) { m_spriteFrame = frame; }
+    engine::SpriteFrame* getSpriteFrame() const { return m_spriteFrame.get(); }
     uint32_t index() const { return m_frameData.m_index; }
     uint32_t duration() const { return m_frameData.m_duration; }
 
 private:
     gif::FrameData m_frameData{0, UINT32_MAX};
-    engine::SpriteFrame* m_spriteFrame = nullptr;
+    engine::RefPtr<engine::SpriteFrame> m_spriteFrame;
 };
 
 // Base of the GIF sprites: repeat count, last-frame callback and the per-frame update.

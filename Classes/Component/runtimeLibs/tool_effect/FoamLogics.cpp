@@ -64,9 +64,7 @@ void takeOver(Vector<Node*>& into, const Vector<Node*>& nodes) {
 
 // ---- Logic_3 ----
 
-Logic_3::~Logic_3() {
-    safeRelease(_pixels);
-}
+Logic_3::~Logic_3() = default;
 
 bool Logic_3::init() {
     _canCreate = true;
@@ -95,7 +93,7 @@ void Logic_3::dataRefresh() {
 }
 
 void Logic_3::readPixels(Node* drawable, int w, int h) {
-    safeRelease(_pixels);
+    _pixels = nullptr;
     _pixelsWide = _pixelsHigh = 0;
     if (w <= 0 || h <= 0) return;
     RenderTexture* target = RenderTexture::create(w, h, Texture2D::PixelFormat::RGBA8888);
@@ -106,7 +104,7 @@ void Logic_3::readPixels(Node* drawable, int w, int h) {
     drawable->visit();
     target->end();
     Director::getInstance()->getRenderer()->render();
-    _pixels = target->newImage(true);
+    _pixels = RefPtr<Image>::adopt(target->newImage(true));
     if (!_pixels) return;
     _pixelsWide = w;
     _pixelsHigh = h;

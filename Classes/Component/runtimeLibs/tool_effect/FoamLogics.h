@@ -7,13 +7,14 @@
 #include "Component/runtimeLibs/tool_effect/PaintLogics.h"
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
+#include "engine/renderer/Image.h"
 
 #include <functional>
 
 namespace engine {
-class Image;
 class Node;
 class Sprite;
 } // namespace engine
@@ -49,7 +50,7 @@ protected:
     bool _canCreate = true;
     engine::Rect _hitRect;
     std::string _bubbleImage;
-    engine::Image* _pixels = nullptr;
+    engine::RefPtr<engine::Image> _pixels;
     int _pixelsWide = 0;
     int _pixelsHigh = 0;
 };

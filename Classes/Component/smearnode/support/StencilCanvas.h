@@ -2,6 +2,7 @@
 
 #include "Component/smearnode/support/GLProgramUtility.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Sprite.h"
 
 // What both clipping canvases add to their base canvas (SmearNode or SmearBone): a stencil picture at the
@@ -49,12 +50,11 @@ public:
         if (_stencil->getTexture())
             GLProgramUtility::bindUniformTexture(this->_brush, "s_texture_stencil", _stencil->getTexture());
     }
-    engine::Sprite* getStencil() const { return _stencil; }
+    engine::Sprite* getStencil() const { return _stencil.get(); }
     float getAlphaThreshold() const { return _alphaThreshold; }
 
 protected:
-    StencilCanvas() : _stencil(engine::Sprite::create()) { _stencil->retain(); }
-    ~StencilCanvas() override { engine::safeRelease(_stencil); }
+    StencilCanvas() : _stencil(engine::Sprite::create()) {}
     // The steps after the base canvas's init: stencil, not inverted, threshold 0, premultiplied display.
     void initStencil(engine::Sprite* stencil) {
         setStencil(stencil);
@@ -64,6 +64,6 @@ protected:
     }
 
     bool _inverted = false;
-    engine::Sprite* _stencil = nullptr;
+    engine::RefPtr<engine::Sprite> _stencil;
     float _alphaThreshold = 0;
 };

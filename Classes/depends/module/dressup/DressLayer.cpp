@@ -18,9 +18,7 @@ constexpr const char* kNoAdapter = "数据适配器Apdapter未初始化";
 constexpr float kBaseIconScale = 0.7f;
 } // namespace
 
-DressLayer::~DressLayer() {
-    if (_adapter) _adapter->release();
-}
+DressLayer::~DressLayer() = default;
 
 bool DressLayer::runHooks(bool baseReady) {
     if (!baseReady) return false;
@@ -43,9 +41,6 @@ bool DressLayer::initWithNoFile() {
 }
 
 void DressLayer::setAdapter(IRCAdapter* adapter) {
-    if (adapter == _adapter) return;
-    if (adapter) adapter->retain();
-    if (_adapter) _adapter->release();
     _adapter = adapter;
 }
 

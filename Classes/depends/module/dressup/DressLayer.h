@@ -3,6 +3,7 @@
 #include "pages/StudioLayer.h"
 #include "widgets/IconCache.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
 
 #include <string>
@@ -54,7 +55,7 @@ public:
 
     engine::SkeletonAnimation* getDressModel() const { return _dressModel; }
     GridView* getGridView() const { return _gridView; }
-    IRCAdapter* getAdapter() const { return _adapter; }
+    IRCAdapter* getAdapter() const { return _adapter.get(); }
     const std::string& getCurType() const { return _curType; }
 
 protected:
@@ -66,7 +67,7 @@ protected:
 
     engine::SkeletonAnimation* _dressModel = nullptr;
     GridView* _gridView = nullptr;
-    IRCAdapter* _adapter = nullptr;
+    engine::RefPtr<IRCAdapter> _adapter;
     std::string _curType;
     IconCache _iconCache;
 

@@ -6,7 +6,6 @@
 #include "Component/runtimeLibs/tool_effect/PaintLogics.h"
 #include "Component/smearnode/SmearBone.h"
 #include "data/IRCManager.h"
-#include "depends/module/makeup/ToolTable.h"
 #include "utils/FileUtility.h"
 #include "utils/StringHelper.h"
 #include "widgets/IAPAdapter.h"
@@ -58,68 +57,25 @@ MakeUpLayer::~MakeUpLayer() {
     _saveBoneNamesBrow.clear();
 }
 
-bool MakeUpLayer::afterInit(bool ok) {
-    if (!ok) return false;
-    initModel();
-    replaceModel();
+void MakeUpLayer::modelReady() {
     initSaveBoneNames(_saveBoneNames);
     initSaveBoneNameBrow(_saveBoneNamesBrow);
     initGridAndAdapter();
-    return true;
 }
 
 bool MakeUpLayer::initWithNoFile() {
     return afterInit(StudioLayer::initWithCSBFile(""));
 }
 
-bool MakeUpLayer::initWithFile(const std::string& file) {
-    return afterInit(StudioLayer::initWithFile(file));
-}
-
-bool MakeUpLayer::initWithCSBFile(const std::string& file) {
-    return afterInit(StudioLayer::initWithCSBFile(file));
-}
-
-void MakeUpLayer::onEnter() {
-    StudioLayer::onEnter();
-    auto* manager = ToolManager::getInstance();
-    manager->setToolBeginCallback([this](Tool* t) { toolBegin(t); });
-    manager->setToolMoveCallback([this](Tool* t) { toolMove(t); });
-    manager->setToolEndCallback([this](Tool* t) { toolEnd(t); });
-    manager->setToolClickCallback([this](Tool* t) { toolClick(t); });
-    manager->setTouchToolCallback([this](Tool* t) { return touchTool(t); });
-    manager->setToolNotUseCallback([this](Tool* t) { toolCanNotUse(t); });
-}
-
-void MakeUpLayer::onExit() {
-    StudioLayer::onExit();
-}
-
 // The tool table
 
 ToolPageControl* MakeUpLayer::loadTools(const std::string& path, float trayHeight, float marginBottom) {
-    ToolTableOptions options;
-    options.trayHeight = trayHeight;
-    options.marginBottom = marginBottom;
-    options.model = _model;
-    options.pageChange = [this](int page) { pageChange(page); };
-    options.toolAdded = [this](Tool* tool) { toolAdded(tool); };
-    options.logTag = kTag;
-    ToolPageControl* tray = readToolTable(path, options);
-    _curPageIndex = tray->getCurPageIndex();
-    return tray;
+    return readTray(path, trayHeight, marginBottom, true, kTag);
 }
 
-// Base tool hooks
+// Tool hooks
 
 void MakeUpLayer::clickCallback(engine::Ref*, TouchType) {}
-void MakeUpLayer::toolAdded(Tool*) {}
-bool MakeUpLayer::touchTool(Tool*) {
-    return true;
-}
-void MakeUpLayer::toolCanNotUse(Tool*) {}
-void MakeUpLayer::toolMove(Tool*) {}
-void MakeUpLayer::toolEnd(Tool*) {}
 
 void MakeUpLayer::toolBegin(Tool* tool) {
     if (!touchTool(tool)) {
@@ -326,14 +282,12 @@ engine::Sprite* MakeUpLayer::getMakeUpSprite(const std::string& boneName) {
     return sprite;
 }
 
-void MakeUpLayer::saveMakeUpInMap(std::map<std::string, engine::Sprite*>& sprites, bool mipmap) {
-    for (auto& entry : sprites)
-        if (entry.second) entry.second->release();
+void MakeUpLayer::saveMakeUpInMap(std::map<std::string, engine::RefPtr<engine::Sprite>>& sprites,
+                                  bool mipmap) {
     sprites.clear();
     for (const std::string& name : _saveBoneNames) {
         engine::Sprite* sprite = getMakeUpSprite(name);
         if (mipmap && sprite) mipmapped(sprite->getTexture());
-        sprite->retain();
         sprites[name] = sprite;
     }
 }

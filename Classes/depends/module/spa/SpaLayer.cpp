@@ -6,7 +6,6 @@
 #include "Component/runtimeLibs/tool_core/ToolPageControl.h"
 #include "Component/runtimeLibs/tool_effect/OperateLogic.h"
 #include "Component/smearnode/SmearBone.h"
-#include "depends/module/makeup/ToolTable.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/armature/Armature.h"
@@ -29,10 +28,7 @@ SpaLayer::~SpaLayer() {
         if (listener) dispatcher->removeEventListener(listener);
 }
 
-bool SpaLayer::afterInit(bool ok) {
-    if (!ok) return false;
-    initModel();
-    replaceModel();
+void SpaLayer::modelReady() {
     preHideModel();
     auto* dispatcher = getEventDispatcher();
     _logicDoneListener =
@@ -41,65 +37,22 @@ bool SpaLayer::afterInit(bool ok) {
         dispatcher->addCustomEventListener("logic_begin", [this](engine::EventCustom* e) { logicBegin(e); });
     _logicMoveListener =
         dispatcher->addCustomEventListener("logic_move", [this](engine::EventCustom* e) { logicMove(e); });
-    return true;
 }
 
 bool SpaLayer::initWithNoFile() {
     return afterInit(CFLayer::init());
 }
 
-bool SpaLayer::initWithFile(const std::string& file) {
-    return afterInit(StudioLayer::initWithFile(file));
-}
-
-bool SpaLayer::initWithCSBFile(const std::string& file) {
-    return afterInit(StudioLayer::initWithCSBFile(file));
-}
-
-void SpaLayer::onEnter() {
-    StudioLayer::onEnter();
-    auto* manager = ToolManager::getInstance();
-    manager->setToolBeginCallback([this](Tool* t) { toolBegin(t); });
-    manager->setToolMoveCallback([this](Tool* t) { toolMove(t); });
-    manager->setToolEndCallback([this](Tool* t) { toolEnd(t); });
-    manager->setTouchToolCallback([this](Tool* t) { return touchTool(t); });
-    manager->setToolNotUseCallback([this](Tool* t) { toolCanNotUse(t); });
-}
-
-void SpaLayer::onExit() {
-    StudioLayer::onExit();
-}
-
 ToolPageControl* SpaLayer::loadTools(const std::string& path, float trayHeight, float marginBottom) {
-    ToolTableOptions options;
-    options.trayHeight = trayHeight;
-    options.marginBottom = marginBottom;
-    options.model = _model;
-    options.readIconAndTargetSort = false;
-    options.pageChange = [this](int page) { pageChange(page); };
-    options.toolAdded = [this](Tool* tool) { toolAdded(tool); };
-    options.logTag = kTag;
-    ToolPageControl* tray = readToolTable(path, options);
-    _curPageIndex = tray->getCurPageIndex();
-    return tray;
+    // The spa's table has neither icons nor target sorts.
+    return readTray(path, trayHeight, marginBottom, false, kTag);
 }
 
 // Hooks
 
-void SpaLayer::toolAdded(Tool*) {}
-bool SpaLayer::touchTool(Tool*) {
-    return true;
-}
-void SpaLayer::toolCanNotUse(Tool*) {}
-void SpaLayer::toolMove(Tool*) {}
-void SpaLayer::toolEnd(Tool*) {}
 void SpaLayer::logicDone(engine::EventCustom*) {}
 void SpaLayer::logicBegin(engine::EventCustom*) {}
 void SpaLayer::logicMove(engine::EventCustom*) {}
-
-void SpaLayer::toolBegin(Tool* tool) {
-    if (!touchTool(tool)) ToolManager::getInstance()->toolExitUse();
-}
 
 void SpaLayer::pageChange(long page) {
     if (page == _curPageIndex) return;

@@ -4,50 +4,31 @@
 // table, the page on screen, the logic events routed to hooks, and the bone operations the spa changes the
 // model with (show, hide, fade and re-skin a bone).
 
+#include "depends/module/makeup/ToolTrayLayer.h"
+
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventListener.h"
-#include "pages/StudioLayer.h"
 
 #include <string>
 
 namespace engine {
-class Armature;
 class EventCustom;
 class EventListenerCustom;
 class Node;
 } // namespace engine
 
-class Tool;
-class ToolPageControl;
-
-class SpaLayer : public StudioLayer {
+class SpaLayer : public ToolTrayLayer {
 public:
     ~SpaLayer() override;
 
     bool initWithNoFile();
-    bool initWithFile(const std::string& file) override;
-    bool initWithCSBFile(const std::string& file) override;
 
-    virtual void initModel() = 0;
-    virtual void replaceModel() = 0;
     virtual void preHideModel() = 0;
-    virtual void toolAdded(Tool* tool);
-    virtual bool touchTool(Tool* tool);
-    virtual void toolCanNotUse(Tool* tool);
-    virtual void toolBegin(Tool* tool);
-    virtual void toolMove(Tool* tool);
-    virtual void toolEnd(Tool* tool);
     virtual void logicDone(engine::EventCustom* event);
     virtual void logicBegin(engine::EventCustom* event);
     virtual void logicMove(engine::EventCustom* event);
-    // The tray's page-change callback; pages count from 1.
-    virtual void pageChange(long page);
-
-    void onEnter() override;
-    void onExit() override;
-    void onEnterTransitionDidFinish() override {}
-    void onExitTransitionDidStart() override {}
-    bool onBackKeyDown() override { return true; }
+    // The tools of the page left forget their results.
+    void pageChange(long page) override;
 
     ToolPageControl* loadTools(const std::string& path, float trayHeight, float marginBottom);
 
@@ -59,13 +40,10 @@ public:
     void fadeBoneSkinOut(const std::string& bone, float seconds);
     void fadeBoneSkinIn(const std::string& bone, float seconds);
 
-    engine::Armature* getModel() const { return _model; }
-    ToolPageControl* getToolPageControl() const { return _toolPageControl; }
-    int getCurPageIndex() const { return _curPageIndex; }
-
 protected:
     SpaLayer() = default;
-    bool afterInit(bool ok);
+    // The model's hidden bones, then the logic events' listeners.
+    void modelReady() override;
     // The display of the model's bone, or null.
     engine::Node* displayOf(const std::string& bone) const;
     // A bone display is drawn by the armature, not by the running tree: its actions advance only after it
@@ -77,7 +55,4 @@ protected:
     engine::RefPtr<engine::EventListenerCustom> _logicDoneListener;
     engine::RefPtr<engine::EventListenerCustom> _logicBeginListener;
     engine::RefPtr<engine::EventListenerCustom> _logicMoveListener;
-    engine::Armature* _model = nullptr;
-    ToolPageControl* _toolPageControl = nullptr;
-    int _curPageIndex = 0;
 };

@@ -75,6 +75,7 @@ bool isRegularFile(const std::string& path) {
     X(SDL_QuitSubSystem)                                                                                     \
     X(SDL_GetError)                                                                                          \
     X(SDL_GetCurrentAudioDriver)                                                                             \
+    X(SDL_TLSCleanup)                                                                                        \
     X(Mix_OpenAudio)                                                                                         \
     X(Mix_CloseAudio)                                                                                        \
     X(Mix_Init)                                                                                              \
@@ -229,6 +230,11 @@ struct AudioEngine::Starter {
     }
     void run() {
         driver = startBackend(log);
+        decodePending();
+        // SDL keeps a thread's error text in storage it frees only for its own threads.
+        if (g_mixerLoaded) g_mixer.SDL_TLSCleanup();
+    }
+    void decodePending() {
         for (;;) {
             std::string path;
             {

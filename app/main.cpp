@@ -3,9 +3,16 @@
 #include "HostOptions.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 
 int main(int argc, char** argv) {
+    // Before any thread starts. Blocks from 128 KiB up (pictures, the GL driver's textures) are mapped
+    // on their own and go back to the system when freed: glibc would otherwise raise that threshold at
+    // the first such free and keep up to twice the block free at the top of the heap. One arena for all
+    // threads (the GL driver's, the Java VM's, the decoder's): each arena more kept a few MiB of its own.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_ARENA_MAX, 1);
     host::HostOptions options;
     std::string error;
     if (!host::parseHostOptions(argc, argv, options, error)) {

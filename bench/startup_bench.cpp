@@ -7,8 +7,9 @@
 // the host measures itself (from its construction in main), `process_ms` the whole run, exit included.
 // Case 2 starts the VM without the class archive the build writes beside the jar (--no-java-archive);
 // BM_FirstStart compares a first start (an empty writable folder) with a second one.
-// BM_LongRunPeakMemory runs the host headless for 600 and for 6,000 frames of the title page and reports
-// the peak resident memory of each run: a run ten times as long should peak at about the same.
+// BM_StartupPairedWithBare runs the game and the baseline in alternation and gives the ratio of each pair.
+
+#include "ChildRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,17 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -47,45 +42,21 @@ struct Run {
 // Starts the program with stdout and stderr on a pipe and reads it to the end.
 Run runOnce(const std::vector<std::string>& args, const char* readyText) {
     Run run;
-    int fds[2];
-    if (pipe(fds) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     using clock = std::chrono::steady_clock;
     const auto begin = clock::now();
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return run;
-    }
-    FILE* out = fdopen(fds[0], "r");
-    char line[2048];
     double ready = -1;
-    while (out && std::fgets(line, sizeof line, out)) {
+    const bench::ChildRun child = bench::runChild(args, [&](const char* line) {
         const char* at = std::strstr(line, readyText);
-        if (!at || ready >= 0) continue;
+        if (!at || ready >= 0) return;
         ready = std::chrono::duration<double>(clock::now() - begin).count();
         const char* figure = at + std::strlen(readyText);
         if (*figure == ' ' || std::isdigit(static_cast<unsigned char>(*figure)))
             run.hostMs = std::atof(figure);
-    }
-    if (out) std::fclose(out);
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    });
+    if (!child.started) return run;
+    run.peakMiB = child.peakMiB;
     run.processSeconds = std::chrono::duration<double>(clock::now() - begin).count();
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.toReadySeconds = ready;
+    if (child.exitedZero) run.toReadySeconds = ready;
     return run;
 }
 
@@ -159,24 +130,44 @@ void BM_BareBaseline(benchmark::State& state) {
     state.SetLabel(java ? "EGL context and the Java VM" : "EGL context only");
 }
 
-// Memory of a long headless run (no Java VM, the title page idling): the peak for the frame count given.
-void BM_LongRunPeakMemory(benchmark::State& state) {
+// The game with the Java VM and the bare EGL frame with the Java VM in alternation (the order swapped each
+// pair), so both see the same load: the iteration time is the game's, `bare_ms` the bare run's median and
+// `ratio` the median of the pairs' ratios (game over bare).
+void BM_StartupPairedWithBare(benchmark::State& state) {
     const std::string dir = freshDir();
-    const std::string frames = std::to_string(state.range(0));
-    const std::vector<std::string> args = {
-        besideMe("rink-salon"), "--headless", "--no-java", "--frames", frames, "--writable-dir", dir};
-    const std::string done = "ran " + frames + " frames";
-    double peak = 0;
+    const std::vector<std::string> game = {besideMe("rink-salon"), "--headless", "--frames", "1",
+                                           "--writable-dir",       dir};
+    const std::vector<std::string> bare = {besideMe("startup_baseline"), besideMe("../lib/rink-salon.jar")};
+    runOnce(game, "first frame drawn after"); // the first start, not timed
+    std::vector<double> bareMs, ratios;
+    bool gameFirst = false;
     for (auto _ : state) {
-        const Run r = runOnce(args, done.c_str());
-        if (r.toReadySeconds < 0) {
-            state.SkipWithError("the run did not finish");
+        Run g, b;
+        if (gameFirst) {
+            g = runOnce(game, "first frame drawn after");
+            b = runOnce(bare, "baseline ready");
+        } else {
+            b = runOnce(bare, "baseline ready");
+            g = runOnce(game, "first frame drawn after");
+        }
+        gameFirst = !gameFirst;
+        if (g.toReadySeconds <= 0 || b.toReadySeconds <= 0) {
+            state.SkipWithError("a program did not report its first frame");
             break;
         }
-        state.SetIterationTime(r.processSeconds);
-        peak = std::max(peak, r.peakMiB);
+        state.SetIterationTime(g.toReadySeconds);
+        bareMs.push_back(b.toReadySeconds * 1000.0);
+        ratios.push_back(g.toReadySeconds / b.toReadySeconds);
     }
-    state.counters["peak_MiB"] = peak;
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    state.counters["bare_ms"] = median(bareMs);
+    state.counters["ratio"] = median(ratios);
+    state.SetLabel("with the Java VM, against the bare EGL frame and Java VM");
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
@@ -192,9 +183,4 @@ BENCHMARK(BM_StartupToFirstFrame)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstStart)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBaseline)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongRunPeakMemory)
-    ->Arg(600)
-    ->Arg(6000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupPairedWithBare)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,8 @@
 #include "audio/XNAudioUtil.h"
 #include "depends/component/data/GameData.h"
 #include "home/PanelServices.h"
+#include "mission/MissionManager.h"
+#include "rewards/AdsRewardDataManager.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -176,6 +178,9 @@ void SettingLayer::changeLanguage() {
     // The same folders as at start-up, so every layout and picture is found again.
     localization->setSearchPaths({"/csb", "/content"});
     localization->loadResouce();
+    // Tables read once for the run hold texts of the language they were read in.
+    MissionManager::getInstance()->reload();
+    SingleTon<AdsRewardDataManager>::getInstance()->reload();
 }
 
 void SettingLayer::close() {

@@ -26,6 +26,9 @@ public:
     MissionManager();
     ~MissionManager() override;
 
+    // Reads the table again (a language switch); progress lives in the stored settings and stays.
+    void reload() { loadMission(); }
+
     engine::Vector<Mission*> getAllMissions() const { return _missions; }
 
     // Completes every daily mission of this condition whose first parameter is at most the value. A new

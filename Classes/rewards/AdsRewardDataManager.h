@@ -18,7 +18,7 @@ public:
     AdsRewardDataManager();
     ~AdsRewardDataManager() override = default;
 
-    // Reads the table again (tests).
+    // Reads the table again (tests, a language switch); the counts and next items are stored and stay.
     void reload();
 
     // The last row of that name, or null.

@@ -20,6 +20,10 @@ struct EglState {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     bool tried = false;
+    // Fences (EGL_KHR_fence_sync), none when the display has none.
+    PFNEGLCREATESYNCKHRPROC createSync = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC clientWaitSync = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroySync = nullptr;
 };
 
 EglState& egl() {
@@ -86,6 +90,13 @@ bool createContext() {
         s.context = EGL_NO_CONTEXT;
         return false;
     }
+    if (hasExtension(extensions, "EGL_KHR_fence_sync")) {
+        s.createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+        s.clientWaitSync =
+            reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+        s.destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+        if (!s.createSync || !s.clientWaitSync || !s.destroySync) s.createSync = nullptr;
+    }
     logMessage(LogLevel::Info, "gl", "headless GL: %s, %s",
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                reinterpret_cast<const char*>(glGetString(GL_VERSION)));
@@ -126,6 +137,7 @@ bool HeadlessGLView::initWithFrameSize(const Size& frameSize) {
 }
 
 HeadlessGLView::~HeadlessGLView() {
+    forgetQueuedFrame();
     destroyFramebuffer();
 }
 
@@ -212,13 +224,28 @@ void HeadlessGLView::makeCurrent() {
 
 void HeadlessGLView::swapBuffers() {
     // Nothing is shown; the frame stays in the framebuffer for read-back. The flush hands the frame to the
-    // rasteriser: without it Mesa keeps queueing frames, and memory grows with every one.
+    // rasteriser: without it Mesa keeps queueing frames, and memory grows with every one. Mesa also keeps
+    // the binned commands of every frame it has not rasterised yet, so, as a swap chain would, the frame
+    // before this one is waited for: at most this frame waits for the rasteriser while the next is built.
     makeContextCurrent();
+    EglState& s = egl();
+    EGLSyncKHR fence = s.createSync ? s.createSync(s.display, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
     glFlush();
+    forgetQueuedFrame(true);
+    _queuedFrame = fence;
     _lastFrameDiscarded = _discarding;
 }
 
+void HeadlessGLView::forgetQueuedFrame(bool waitForIt) {
+    if (!_queuedFrame) return;
+    EglState& s = egl();
+    if (waitForIt) s.clientWaitSync(s.display, _queuedFrame, 0, EGL_FOREVER_KHR);
+    s.destroySync(s.display, _queuedFrame);
+    _queuedFrame = nullptr;
+}
+
 void HeadlessGLView::end() {
+    forgetQueuedFrame();
     destroyFramebuffer();
 }
 

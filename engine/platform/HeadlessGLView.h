@@ -59,11 +59,14 @@ protected:
     static void destroyTarget(Target& target);
     bool createFramebuffer(int width, int height);
     void destroyFramebuffer();
+    // Waits for the frame swapped before (when asked) and lets its fence go.
+    void forgetQueuedFrame(bool waitForIt = false);
 
     Target _frame;
     Target _sink; // made on first use
     bool _discarding = false;
     bool _lastFrameDiscarded = false;
+    void* _queuedFrame = nullptr; // the fence after the last swapped frame (an EGLSyncKHR)
 };
 
 } // namespace engine

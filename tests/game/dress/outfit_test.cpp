@@ -5,8 +5,10 @@
 #include "AppFramework/NodeExpanded/GridView.h"
 
 #include "engine/base/RefPtr.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/ui/Text.h"
@@ -63,14 +65,14 @@ TEST_F(OutfitTest, TheWornHairsFringeLiesOverTheFace) {
     engine::skeleton::Slot* hair = model()->findSlot("hair_1");
     ASSERT_NE(hair, nullptr);
     const engine::skeleton::Bone* head = hair->getBone();
-    // The hair region is 280 x 320 centred at (0, 20) in the head bone's space: its top edge at y 180.
+    // The hair region is 280 x 320 centred at (0, 34) in the head bone's space: its top edge at y 194.
     auto onScreen = [&](float x, float y) {
         return model()->convertToWorldSpace(
             engine::Vec2(head->a * x + head->b * y + head->worldX, head->c * x + head->d * y + head->worldY));
     };
     auto pink = [](const engine::Color4B& c) { return c.r > c.g + 40 && c.b > c.g + 10; };
     for (float x : {-40.0f, -20.0f, 0.0f, 20.0f, 40.0f}) {
-        const engine::Color4B c = pixelAt(onScreen(x, 180 - 0.41f * 320));
+        const engine::Color4B c = pixelAt(onScreen(x, 194 - 0.41f * 320));
         EXPECT_TRUE(pink(c)) << "at " << x << ": " << int(c.r) << "," << int(c.g) << "," << int(c.b);
     }
 }
@@ -282,6 +284,29 @@ TEST_F(OutfitTest, MakeUpFromTheSalonShowsOnTheModel) {
     EXPECT_FLOAT_EQ(alpha("earrings_1"), 1.0f);
     EXPECT_EQ(shown("earrings_1"), picture("res-normal/content/makeup/earrings/5.png"));
     EXPECT_FLOAT_EQ(alpha("brow_1"), 1.0f) << "no brow capture";
+}
+
+// The salon's capture is a 102-pixel square in which the make-up face's mouth (its lips at (0, 120) of the
+// face armature) lies at (36, 44): 36 + 0.2 x, 71 + 0.2 (y - 256). A lipstick there lands on the standing
+// model's mouth, at (229, 663) below the middle of the face, not on a cheek.
+TEST_F(OutfitTest, TheSalonsLipstickLandsOnTheMouth) {
+    drawToScreen();
+    auto* capture = engine::RenderTexture::create(102, 102, engine::Texture2D::PixelFormat::RGBA8888, 0);
+    ASSERT_NE(capture, nullptr);
+    auto* lips = engine::Sprite::createWithTexture(solidTexture(engine::Color4B(255, 0, 0, 255), 10, 6));
+    lips->setPosition(engine::Vec2(36, 44));
+    capture->beginWithClear(0, 0, 0, 0);
+    lips->visit(engine::Director::getInstance()->getRenderer(), engine::Mat4::IDENTITY,
+                engine::FLAGS_TRANSFORM_DIRTY);
+    capture->end();
+    engine::Director::getInstance()->getRenderer()->render();
+    GameData::getInstance()->setMakeUpSprite(engine::Sprite::createWithTexture(capture->getTexture()));
+    ASSERT_NE(open(), nullptr);
+    seconds(0.2);
+    auto red = [](const engine::Color4B& c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+    EXPECT_GT(countPixels(engine::Rect(221, 657, 16, 12), red), 40) << "the mouth";
+    EXPECT_EQ(countPixels(engine::Rect(150, 640, 60, 70), red), 0) << "the left cheek";
+    EXPECT_EQ(countPixels(engine::Rect(250, 640, 60, 70), red), 0) << "the right cheek";
 }
 
 TEST_F(OutfitTest, EarringsAndEyesAtZeroAreHidden) {

@@ -5,6 +5,8 @@
 #include "home/RatingGuideLayer.h"
 #include "home/SettingLayer.h"
 #include "home/VirtualCurrencyLayer.h"
+#include "mission/MissionManager.h"
+#include "rewards/AdsRewardDataManager.h"
 
 #include "engine/base/RefPtr.h"
 #include "engine/ui/Button.h"
@@ -115,6 +117,42 @@ TEST_F(SettingsTest, ALanguageChoiceStoresItRebuildsTheSearchPathsAndReplacesThe
         VirtualCurrencyLayer* counter = VirtualCurrencyLayer::create();
         ASSERT_NE(counter, nullptr);
         EXPECT_NE(counter->getRootNode(), nullptr);
+    }
+}
+
+TEST_F(SettingsTest, ALanguageChoiceRereadsTheMissionAndFreeStoreTablesAndKeepsTheirProgress) {
+    struct Case {
+        const char* choice;
+        const char* mission; // mission 1's description
+        const char* store;   // the free store's first title
+    };
+    const Case cases[] = {
+        {"english", "Win a skating competition", "Free coins"},
+        {"Chinese", "赢得一场滑冰比赛", "免费金币"},
+        {"english", "Win a skating competition", "Free coins"},
+    };
+    auto* missions = MissionManager::getInstance();
+    auto* rewards = SingleTon<AdsRewardDataManager>::getInstance();
+    missions->isCompleteMission(1); // turns the day before progress is made
+    missions->finishMission(CONDITION_MATCH_WIN, 1);
+    ASSERT_TRUE(missions->isCompleteMission(1));
+    store()->setIntegerForKey(AdsRewardDataManager::countKey("Freegold").c_str(), 1);
+    store()->flush();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        SettingLayer* page = open();
+        ASSERT_NE(page, nullptr);
+        tapNode(widget<engine::ui::CheckBox>(page, c.choice));
+        steps(2);
+        engine::Vector<Mission*> all = MissionManager::getInstance()->getAllMissions();
+        auto first = std::find_if(all.begin(), all.end(), [](Mission* m) { return m->getId() == 1; });
+        ASSERT_NE(first, all.end());
+        EXPECT_EQ((*first)->getDescription(), c.mission);
+        std::vector<std::string> titles = rewards->getRewardItemNameByLanguage();
+        ASSERT_FALSE(titles.empty());
+        EXPECT_EQ(titles.front(), c.store);
+        EXPECT_TRUE(MissionManager::getInstance()->isCompleteMission(1));
+        EXPECT_EQ(rewards->getItemCurrentCount("Freegold"), 1);
     }
 }
 

@@ -7,6 +7,7 @@
 // the host measures itself (from its construction in main), `process_ms` the whole run, exit included.
 // Case 2 starts the VM without the class archive the build writes beside the jar (--no-java-archive);
 // BM_FirstStart compares a first start (an empty writable folder) with a second one.
+// BM_StartupPairedWithBare runs the game and the baseline in alternation and gives the ratio of each pair.
 
 #include "ChildRun.h"
 
@@ -129,6 +130,48 @@ void BM_BareBaseline(benchmark::State& state) {
     state.SetLabel(java ? "EGL context and the Java VM" : "EGL context only");
 }
 
+// The game with the Java VM and the bare EGL frame with the Java VM in alternation (the order swapped each
+// pair), so both see the same load: the iteration time is the game's, `bare_ms` the bare run's median and
+// `ratio` the median of the pairs' ratios (game over bare).
+void BM_StartupPairedWithBare(benchmark::State& state) {
+    const std::string dir = freshDir();
+    const std::vector<std::string> game = {besideMe("rink-salon"), "--headless", "--frames", "1",
+                                           "--writable-dir",       dir};
+    const std::vector<std::string> bare = {besideMe("startup_baseline"), besideMe("../lib/rink-salon.jar")};
+    runOnce(game, "first frame drawn after"); // the first start, not timed
+    std::vector<double> bareMs, ratios;
+    bool gameFirst = false;
+    for (auto _ : state) {
+        Run g, b;
+        if (gameFirst) {
+            g = runOnce(game, "first frame drawn after");
+            b = runOnce(bare, "baseline ready");
+        } else {
+            b = runOnce(bare, "baseline ready");
+            g = runOnce(game, "first frame drawn after");
+        }
+        gameFirst = !gameFirst;
+        if (g.toReadySeconds <= 0 || b.toReadySeconds <= 0) {
+            state.SkipWithError("a program did not report its first frame");
+            break;
+        }
+        state.SetIterationTime(g.toReadySeconds);
+        bareMs.push_back(b.toReadySeconds * 1000.0);
+        ratios.push_back(g.toReadySeconds / b.toReadySeconds);
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    state.counters["bare_ms"] = median(bareMs);
+    state.counters["ratio"] = median(ratios);
+    state.SetLabel("with the Java VM, against the bare EGL frame and Java VM");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 } // namespace
 
 BENCHMARK(BM_StartupToFirstFrame)
@@ -140,3 +183,4 @@ BENCHMARK(BM_StartupToFirstFrame)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstStart)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBaseline)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupPairedWithBare)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 
 #include <SDL.h>
@@ -223,7 +225,7 @@ struct AudioEngine::Starter {
     std::vector<std::pair<std::string, Mix_Chunk*>> chunks;
     std::thread thread;
 
-    explicit Starter(std::string firstPath) : pending{std::move(firstPath)} {
+    explicit Starter(std::vector<std::string> paths) : pending(std::move(paths)) {
         thread = std::thread([this] { run(); });
     }
     void run() {
@@ -284,8 +286,27 @@ bool AudioEngine::ensureOpen() {
         StartLog log(false);
         std::optional<std::string> driver = startBackend(log);
         if (driver) deviceOpened(*driver);
+        std::vector<std::string> held = std::move(_held);
+        for (const std::string& fullPath : held)
+            if (_open && !_chunks.count(fullPath))
+                if (Mix_Chunk* chunk = decode(fullPath, log)) _chunks[fullPath] = chunk;
     }
     return _open;
+}
+
+void AudioEngine::startAfterFirstFrame() {
+    if (_openTried || _held.empty()) return; // a play opened the device meanwhile
+    Director* director = Director::getInstance();
+    if (director->getTotalFrames() == 0) {
+        // Queued functions run at the start of the next frame; one queued from there waits for the one after.
+        director->getScheduler()->performFunctionInEngineThread([] {
+            if (hasInstance()) getInstance()->startAfterFirstFrame();
+        });
+        return;
+    }
+    _openTried = true;
+    _starter = std::make_unique<Starter>(std::move(_held));
+    _held.clear();
 }
 
 void AudioEngine::finishStart() {
@@ -430,10 +451,14 @@ void AudioEngine::preloadEffect(const std::string& path) {
     record(AudioOp::PreloadEffect, path);
     std::string full = resolve(path, "preloadEffect");
     if (full.empty() || _chunks.count(full)) return;
-    // Before any sound the back-end starts beside the engine thread (its first frames need not wait).
+    // Before any sound, preloads wait for the back-end, which starts beside the engine thread once the
+    // first frame is drawn (a play before then starts it at once).
     if (!_openTried) {
-        _openTried = true;
-        _starter = std::make_unique<Starter>(full);
+        if (std::find(_held.begin(), _held.end(), full) == _held.end()) _held.push_back(full);
+        if (!_startQueued) {
+            _startQueued = true;
+            startAfterFirstFrame();
+        }
         return;
     }
     if (_starter && _starter->add(full)) return;
@@ -513,6 +538,7 @@ void AudioEngine::unloadEffect(const std::string& path) {
     record(AudioOp::UnloadEffect, path);
     if (_starter) finishStart(); // it may be decoding this file
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    _held.erase(std::remove(_held.begin(), _held.end(), full), _held.end());
     auto it = _chunks.find(full);
     if (it == _chunks.end()) return;
     for (auto v = _voices.begin(); v != _voices.end();) {

@@ -44,8 +44,9 @@ struct AudioRecord {
 
 // The audio player: one music channel and many effect channels addressed by sound id, over SDL2_mixer
 // (WAV, MP3, OGG). The mixer library with its decoders loads and the device opens at the first sound asked
-// for, not when the player is made: a first preload starts them on a thread of its own (decoding the
-// preloads asked for meanwhile), the first play or query waits for them. Paths resolve through FileUtils.
+// for, not when the player is made: preloads before them wait until the director has drawn its first
+// frame, then they start on a thread of their own (decoding the preloads asked for meanwhile); the first
+// play or query starts them at once or waits for them. Paths resolve through FileUtils.
 // When no audio device opens, SDL's dummy driver is used, which plays (and times) everything without sound. A
 // missing, undecodable or folder path logs and plays nothing: effects then give kInvalidSoundId. Pitch is
 // recorded but sounds play at their own pitch. Engine thread only.
@@ -117,6 +118,8 @@ private:
     // Loads the mixer and opens the device once (or waits for the start a preload began); whether it is open.
     bool ensureOpen();
     void finishStart();
+    // Starts the back-end for the preloads held, once the director has drawn a frame.
+    void startAfterFirstFrame();
     void deviceOpened(const std::string& driver);
     void closeDevice();
     // Full path of a playable file, or "" (logged).
@@ -140,6 +143,8 @@ private:
 
     bool _openTried = false;
     std::unique_ptr<Starter> _starter; // while the back-end starts beside the engine thread
+    std::vector<std::string> _held;    // full paths preloaded before the back-end started
+    bool _startQueued = false;
     bool _open = false;
     std::string _driver;
     unsigned _nextId = 1;

@@ -2,6 +2,7 @@
 #include "support/EngineTest.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 
 #include <chrono>
@@ -139,16 +140,22 @@ TEST_F(AudioLoadTest, TheMixerLoadsAtTheFirstSoundAndNotBefore) {
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
 }
 
-// A preload before any sound starts the mixer beside the engine thread, without a play; the sounds
-// preloaded meanwhile play, and a broken one logs when the start is over.
-TEST_F(AudioLoadTest, AFirstPreloadStartsTheMixerBesideTheEngineThread) {
+// Preloads before the first frame wait for it: the mixer then starts beside the engine thread, without a
+// play; the sounds preloaded meanwhile play, and a broken one logs when the start is over.
+TEST_F(AudioLoadTest, PreloadsBeforeTheFirstFrameStartTheMixerAfterIt) {
     if (mixerLoaded()) GTEST_SKIP() << "an earlier test in this process loaded the mixer (run it alone)";
+    auto* director = engine::Director::getInstance();
+    ASSERT_EQ(director->getTotalFrames(), 0u);
     AudioEngine* audio = AudioEngine::getInstance();
     audio->setBackgroundMusicVolume(0.0f);
     audio->preloadEffect("sounds/short.wav");
     audio->preloadEffect("sounds/broken.mp3");
     audio->preloadEffect("sounds/long.wav");
     audio->unloadEffect("sounds/long.wav");
+    director->step(1); // the first frame: drawn before anything starts
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(mixerLoaded());
+    director->step(1);
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!mixerLoaded() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -171,11 +178,27 @@ TEST_F(AudioLoadTest, AFirstPreloadStartsTheMixerBesideTheEngineThread) {
 TEST_F(AudioLoadTest, DestroyedWhileTheMixerStarts) {
     AudioEngine::getInstance()->preloadEffect("sounds/short.wav");
     AudioEngine::getInstance()->preloadEffect("sounds/long.wav");
+    engine::Director::getInstance()->step(2);
     AudioEngine::destroyInstance();
     EXPECT_FALSE(AudioEngine::hasInstance());
     AudioEngine* audio = AudioEngine::getInstance();
     unsigned id = audio->playEffect("sounds/short.wav");
     ASSERT_NE(id, AudioEngine::kInvalidSoundId);
+    EXPECT_TRUE(audio->isEffectPlaying(id));
+}
+
+// A play before the first frame starts the mixer at once; what was preloaded before it is decoded then.
+TEST_F(AudioLoadTest, APlayBeforeTheFirstFrameStartsTheMixerAtOnce) {
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->preloadEffect("sounds/broken.mp3");
+    audio->preloadEffect("sounds/long.wav");
+    EXPECT_FALSE(logs().contains("cannot decode"));
+    unsigned id = audio->playEffect("sounds/short.wav");
+    ASSERT_NE(id, AudioEngine::kInvalidSoundId);
+    EXPECT_TRUE(audio->isEffectPlaying(id));
+    EXPECT_TRUE(logs().contains("cannot decode"));
+    EXPECT_NE(audio->playEffect("sounds/long.wav"), AudioEngine::kInvalidSoundId);
+    engine::Director::getInstance()->step(2); // the start after the first frame finds the device open
     EXPECT_TRUE(audio->isEffectPlaying(id));
 }
 

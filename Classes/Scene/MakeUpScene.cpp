@@ -60,8 +60,7 @@ bool MakeUpScene::init(int mode, const std::function<void()>& exitFunc) {
     initRemover();
     initToolPages();
     schedule([this](float dt) { updateEyeImage(dt); }, 5.0f, kBlinkKey);
-    _logicDoneListener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        "logic_done", [this](engine::EventCustom* event) { logicDone(event); });
+    listenLogicDone();
     return true;
 }
 
@@ -201,10 +200,7 @@ void MakeUpScene::onEnterTransitionDidFinish() {
 void MakeUpScene::onExit() {
     saveData();
     saveMakeup();
-    if (_logicDoneListener) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_logicDoneListener);
-        _logicDoneListener = nullptr;
-    }
+    stopLogicDone();
     stopListening();
     XNAudioUtil::getInstance()->stopAllEffect();
     engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(kModelFile);

@@ -15,9 +15,6 @@
 #include <vector>
 
 namespace engine {
-class EventCustom;
-class EventListenerCustom;
-class Scene;
 class Sprite;
 } // namespace engine
 
@@ -41,7 +38,7 @@ public:
     using MakeUpLayer::init;
     virtual bool init(int mode, const std::function<void()>& exitFunc);
     virtual void changeGridDataSuitble(const std::string& type);
-    virtual void logicDone(engine::EventCustom* event);
+    void logicDone(engine::EventCustom* event) override;
     void onRewardAdsPlayed(const std::string& key, int result, bool skipped, const std::string& rewardName,
                            int rewardIndex, int code) override;
     void onRewardAdsStateChanged() override;
@@ -134,7 +131,6 @@ private:
     bool changeIndexBySlot(Tool* tool, int pageNumber);
     bool onPage(Tool* tool, std::initializer_list<int> pages) const;
 
-    engine::EventListenerCustom* _logicDoneListener = nullptr;
     engine::Sprite* _rightTable = nullptr;
     engine::Sprite* _leftTable = nullptr;
     engine::Sprite* _trayBackground = nullptr;

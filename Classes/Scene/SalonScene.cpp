@@ -16,6 +16,7 @@
 #include "rewards/DailyBoundsLayer.h"
 #include "widgets/IRCAdapter.h"
 
+#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/UserDefault.h"
@@ -29,6 +30,10 @@
 namespace {
 constexpr const char* kButtonRoot = "ui_public/public/button/";
 } // namespace
+
+SalonScene::~SalonScene() {
+    stopLogicDone();
+}
 
 engine::Scene* SalonScene::sceneWith(engine::Node* page) {
     if (!page) return nullptr;
@@ -149,6 +154,18 @@ void SalonScene::stopListening() {
     XNRewardManager::getInstance()->removeDelegate(this);
     IRCManager::getInstance()->removeDelegate(this);
     if (_salonPage) engine::NotificationCenter::getInstance()->removeObserver(_salonPage, kDailySuccess);
+}
+
+void SalonScene::listenLogicDone() {
+    stopLogicDone();
+    _logicDoneListener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        "logic_done", [this](engine::EventCustom* event) { logicDone(event); });
+}
+
+void SalonScene::stopLogicDone() {
+    if (!_logicDoneListener) return;
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_logicDoneListener.get());
+    _logicDoneListener.reset();
 }
 
 void SalonScene::refreshGrid() {

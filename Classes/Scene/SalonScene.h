@@ -11,6 +11,8 @@
 #include "pages/StudioLayer.h"
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/events/EventListener.h"
 
 #include <functional>
 #include <initializer_list>
@@ -23,6 +25,7 @@ class UIButtonLayer;
 class VirtualCurrencyLayer;
 
 namespace engine {
+class EventCustom;
 class Scene;
 namespace ui {
 class Button;
@@ -42,7 +45,7 @@ public:
     static constexpr int kTagVideo = 30;
     static constexpr int kTagCoin = 40;
 
-    virtual ~SalonScene() = default;
+    virtual ~SalonScene();
 
     // The common bar's button of that name (searched from the bar's root), or none.
     engine::ui::Button* barButton(const std::string& name) const;
@@ -53,6 +56,8 @@ public:
     void dailyBonusSuccessNoti(engine::Ref* sender);
     void onRewardAdsStateChanged() override;
     void onLockItemLocalPurchased(const std::string& itemId) override;
+    // A tool's logic has finished ("logic_done") while the scene listens; nothing by default.
+    virtual void logicDone(engine::EventCustom* event) { (void)event; }
 
     // "sounds/voice/" and an entry drawn at random (empty entries stay silent but hold the voice channel).
     static void playVoice(const std::vector<std::string>& lines);
@@ -98,6 +103,9 @@ protected:
     // The daily-bonus observer and both listeners.
     void startListening();
     void stopListening();
+    // "logic_done" reaches logicDone from listenLogicDone until stopLogicDone or the scene's end.
+    void listenLogicDone();
+    void stopLogicDone();
 
     // The unlock sound and particle at a world point, in the UI sub-layer.
     void unlockFeedback(const engine::Vec2& at);
@@ -134,6 +142,8 @@ protected:
 private:
     void refreshGrid();
     StudioLayer* _salonPage = nullptr;
+    // Held, so that a dispatcher cleared before the page goes cannot leave it dangling.
+    engine::RefPtr<engine::EventListenerCustom> _logicDoneListener;
     bool _barEntered = false;
     // The type of the grid cell tapped last, for isSecondCoinTap.
     std::string _lastCellType;

@@ -94,8 +94,7 @@ bool NailScene::init(int mode, const std::function<void()>& exitFunc) {
     manager->clear(true);
     manager->clearToolfnCall();
     manager->registerManager(getContentLayer(), 49);
-    _logicDoneListener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        "logic_done", [this](engine::EventCustom* event) { logicDone(event); });
+    listenLogicDone();
     initUi();
     initBottomTable();
     initGridAndAdapter();
@@ -115,8 +114,6 @@ void NailScene::initModel() {
     _hand->setScale(kHandScale);
     addToContentLayer(_hand, 0, 0);
 }
-
-void NailScene::logicDone(engine::EventCustom*) {}
 
 // Entering and leaving
 
@@ -139,10 +136,7 @@ void NailScene::onExit() {
     saveData();
     engine::Director::getInstance()->getTextureCache()->removeUnusedTextures();
     stopListening();
-    if (_logicDoneListener) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_logicDoneListener);
-        _logicDoneListener = nullptr;
-    }
+    stopLogicDone();
     XNAnalysis::getInstance()->endEvent("NailID");
     NailLayer::onExit();
 }

@@ -19,9 +19,6 @@
 #include <vector>
 
 namespace engine {
-class EventCustom;
-class EventListenerCustom;
-class Scene;
 class Sprite;
 namespace studio {
 class Timeline;
@@ -64,7 +61,6 @@ public:
     using NailLayer::init;
     virtual bool init(int mode, const std::function<void()>& exitFunc);
     virtual void changeGridDataSuitble(const std::string& type);
-    virtual void logicDone(engine::EventCustom* event);
     void onRewardAdsStateChanged() override;
     void onRewardAdsPlayed(const std::string& key, int result, bool skipped, const std::string& rewardName,
                            int rewardIndex, int code) override;
@@ -190,7 +186,6 @@ private:
     engine::Vector<engine::Node*> _toolVideoBadges;
     engine::Vector<engine::Node*> _toolCoinBadges;
     Tool* _pendingRewardTool = nullptr;
-    engine::EventListenerCustom* _logicDoneListener = nullptr;
     std::string _currentType = "nail";
     ToolScrollControl* _paintTray = nullptr;
     NailItem* _currentNail = nullptr;

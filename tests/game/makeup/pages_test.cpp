@@ -3,6 +3,12 @@
 #include "game/makeup/MakeUpTest.h"
 
 #include "Component/effect/MakeUpLogics.h"
+#include "Component/runtimeLibs/tool_core/LogicData.h"
+
+#include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +97,38 @@ TEST_F(PagesTest, PageOneKeepsNoToolInHandAfterASceneThatKeptOne) {
     EXPECT_EQ(ToolManager::getInstance()->getCurrentTool(), nullptr);
     glView()->touchEndedAt(2, engine::Vec2(262, 540));
     steps(1);
+}
+
+TEST_F(PagesTest, AFinishedLashLogicStylesPageSixOnlyWhileTheSceneIsUp) {
+    ASSERT_NE(open(), nullptr);
+    Tool* lashes = tool(5, 3);
+    ASSERT_NE(lashes, nullptr);
+    std::vector<Logic_10_Type*> styled;
+    for (int slot = 2; slot <= 7; ++slot) {
+        Tool* t = tool(6, slot);
+        ASSERT_NE(t, nullptr) << slot;
+        auto* logic = dynamic_cast<Logic_10_Type*>(t->getLogic());
+        ASSERT_NE(logic, nullptr) << slot;
+        EXPECT_EQ(logic->getType(), 1) << slot;
+        styled.push_back(logic);
+    }
+    LogicData data;
+    data.tool = lashes;
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchCustomEvent("logic_done", &data);
+    for (Logic_10_Type* logic : styled)
+        EXPECT_EQ(logic->getType(), 3) << "the third lashes' style";
+
+    // Once the scene has left (the page itself kept alive), the event reaches none of it.
+    for (Logic_10_Type* logic : styled)
+        logic->setType(1);
+    engine::RefPtr<MakeUpScene> kept(page());
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    steps(3);
+    ASSERT_FALSE(kept->isRunning());
+    dispatcher->dispatchCustomEvent("logic_done", &data);
+    for (Logic_10_Type* logic : styled)
+        EXPECT_EQ(logic->getType(), 1);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "RewardsTest.h"
 
+#include "AppDelegate.h"
 #include "Component/helper/AppHelper.h"
 #include "guide/CommonGuideLayer.h"
+#include "guide/NoviceGuideLayer.h"
 
 #include "engine/ui/Text.h"
 
@@ -72,5 +74,64 @@ TEST_F(GuideDialogueTest, TheHandFormStandsAtThePointWithItsRingHidden) {
     steps(100);
     EXPECT_EQ(layer->getParent(), scene()); // no close of its own
 }
+
+// The dialogue's shade and box at the design size and on a wider frame: 1000 x 750 fits the design's height,
+// so the screen is 1280 x 960 design points.
+struct FrameCase {
+    int width, height;
+    float screenWidth;
+};
+
+class GuideShadeTest : public RewardsTest, public ::testing::WithParamInterface<FrameCase> {
+protected:
+    engine::Size frameSize() const override {
+        return {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+    }
+    void SetUp() override {
+        RewardsTest::SetUp();
+        MainDelegate delegate;
+        delegate._initialResolution();
+    }
+    // The shade spans the whole screen and the box sits in its middle.
+    void expectCovers(engine::Node* dialogue) {
+        ASSERT_NE(dialogue, nullptr);
+        engine::Node* shade = dialogue->findNodeByName("Panel_shade");
+        engine::Node* box = dialogue->findNodeByName("tips_bg");
+        ASSERT_NE(shade, nullptr);
+        ASSERT_NE(box, nullptr);
+        const engine::Size& size = shade->getContentSize();
+        const engine::Vec2 low = shade->convertToWorldSpace(engine::Vec2(0, 0));
+        const engine::Vec2 high = shade->convertToWorldSpace(engine::Vec2(size.width, size.height));
+        EXPECT_NEAR(low.x, 0, 0.5f);
+        EXPECT_NEAR(low.y, 0, 0.5f);
+        EXPECT_NEAR(high.x, GetParam().screenWidth, 0.5f);
+        EXPECT_NEAR(high.y, 960, 0.5f);
+        const engine::Size& boxSize = box->getContentSize();
+        const engine::Vec2 centre =
+            box->convertToWorldSpace(engine::Vec2(boxSize.width * 0.5f, boxSize.height * 0.5f));
+        EXPECT_NEAR(centre.x, GetParam().screenWidth / 2, 0.5f);
+        EXPECT_NEAR(centre.y, 480, 0.5f);
+    }
+};
+
+TEST_P(GuideShadeTest, TheGuideDialogueCoversTheScreen) {
+    engine::RefPtr<CommonGuideLayer> layer(CommonGuideLayer::show(scene(), true, "Skating starts soon!"));
+    steps(30);
+    expectCovers(layer->getDialogueNode());
+}
+
+TEST_P(GuideShadeTest, TheTutorialsDialogueCoversTheScreen) {
+    engine::RefPtr<NoviceGuideLayer> layer(NoviceGuideLayer::showGuide(scene(), 1));
+    ASSERT_NE(layer.get(), nullptr);
+    steps(30);
+    expectCovers(layer->getConversationNode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, GuideShadeTest,
+                         ::testing::Values(FrameCase{640, 960, 640}, FrameCase{1000, 750, 1280}),
+                         [](const ::testing::TestParamInfo<FrameCase>& param) {
+                             return std::to_string(param.param.width) + "x" +
+                                    std::to_string(param.param.height);
+                         });
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
@@ -11,15 +13,33 @@
 namespace host {
 
 namespace {
-constexpr const char* kFont = "fonts/assets_ld/POETSENONE-REGULAR.ttf";
 const engine::Color4B kCardColor(38, 42, 51, 255);
+
+struct CardTexts {
+    const char* font;
+    const char* title;
+    const char* note;
+};
+constexpr CardTexts kEnglish{"fonts/assets_ld/POETSENONE-REGULAR.ttf", "Advertisement",
+                             "The game goes on when it closes."};
+constexpr CardTexts kChinese{"fonts/ui_public/cuyuanjianti.ttf", "广告", "广告关闭后游戏继续。"};
+
+// The game's language: the one it stored, else the device's.
+std::string gameLanguage() {
+    std::string code = engine::UserDefault::getInstance()->getStringForKey("languageCode", "");
+    if (code.empty())
+        if (auto* app = engine::Application::getInstance()) code = app->getCurrentLanguageCode();
+    return code;
+}
 } // namespace
 
 AdCard::AdCard() = default;
 AdCard::~AdCard() = default;
 
-void AdCard::build(engine::GLView* view) {
+void AdCard::build(engine::GLView* view, const std::string& language) {
     _built = true;
+    _language = language;
+    const CardTexts& texts = language == "zh" ? kChinese : kEnglish;
     engine::Vec2 origin = view->getVisibleOrigin();
     engine::Size size = view->getVisibleSize();
     engine::Size design = view->getDesignResolutionSize();
@@ -28,13 +48,12 @@ void AdCard::build(engine::GLView* view) {
     root->setPosition(-design.width, -design.height);
     _root = root;
     engine::Vec2 centre(design.width + origin.x + size.width / 2, design.height + origin.y + size.height / 2);
-    std::string font = engine::FileUtils::getInstance()->fullPathForFilename(kFont);
-    auto* title = font.empty() ? nullptr : engine::Label::createWithTTF("Advertisement", font, 44);
-    auto* note =
-        font.empty() ? nullptr : engine::Label::createWithTTF("The game goes on when it closes.", font, 24);
+    std::string font = engine::FileUtils::getInstance()->fullPathForFilename(texts.font);
+    auto* title = font.empty() ? nullptr : engine::Label::createWithTTF(texts.title, font, 44);
+    auto* note = font.empty() ? nullptr : engine::Label::createWithTTF(texts.note, font, 24);
     if (!title || !note) {
         engine::logMessage(engine::LogLevel::Warn, "host", "no font %s: the advertisement card has no text",
-                           kFont);
+                           texts.font);
         return;
     }
     title->setPosition(centre.x, centre.y + 24);
@@ -46,7 +65,8 @@ void AdCard::build(engine::GLView* view) {
 
 void AdCard::draw(engine::GLView* view) {
     if (!view || !view->isOpenGLReady()) return;
-    if (!_built) build(view);
+    const std::string language = gameLanguage();
+    if (!_built || language != _language) build(view, language);
     auto* director = engine::Director::getInstance();
     view->makeCurrent();
     director->resetMatrixStack();

@@ -2,6 +2,8 @@
 
 #include "engine/base/RefPtr.h"
 
+#include <string>
+
 namespace engine {
 class GLView;
 class Node;
@@ -10,7 +12,7 @@ class Node;
 namespace host {
 
 // What the host shows while a full-screen advertisement or a reward video covers the game (the game's
-// frames are stopped then): a plain dark card that says so, over the whole frame.
+// frames are stopped then): a plain dark card that says so, over the whole frame, in the game's language.
 class AdCard {
 public:
     AdCard();
@@ -19,10 +21,11 @@ public:
     void draw(engine::GLView* view);
 
 private:
-    void build(engine::GLView* view);
+    void build(engine::GLView* view, const std::string& language);
 
     engine::RefPtr<engine::Node> _root;
     bool _built = false;
+    std::string _language; // the one the card was built in
 };
 
 } // namespace host

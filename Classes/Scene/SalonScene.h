@@ -124,13 +124,11 @@ protected:
     }
     // How long after the tap on a video cell the video is asked for.
     virtual float rewardVideoDelay() const { return 0.5f; }
-    // A tap on a coin cell is the second tap on the same item, which buys it; by default the same cell
-    // number is enough (the grid shows one type at a time).
+    // A tap on a coin cell is the second tap on the same item, which buys it: the same cell number of the
+    // same type (one grid shows each tool's type in turn, and cell n of another type is another item).
     virtual bool isSecondCoinTap(long lastIndex, const std::string& lastType, long index,
                                  const std::string& type) const {
-        (void)lastType;
-        (void)type;
-        return lastIndex == index;
+        return lastIndex == index && lastType == type;
     }
 
     // The common part of a granted video: music, the "got" sound, the item owned and the grid refreshed.

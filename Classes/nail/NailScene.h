@@ -154,11 +154,6 @@ protected:
     GridView* salonGrid() const override { return _gridView; }
     // The video is asked for a quarter of a second after the tap.
     float rewardVideoDelay() const override { return 0.25f; }
-    // The same number in another type is another item.
-    bool isSecondCoinTap(long lastIndex, const std::string& lastType, long index,
-                         const std::string& type) const override {
-        return lastIndex == index && lastType == type;
-    }
 
 private:
     // The bar's layout button or its photo button of that name.

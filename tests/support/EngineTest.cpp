@@ -1,5 +1,6 @@
 #include "support/EngineTest.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -91,6 +92,8 @@ void EngineTest::TearDown() {
     auto* director = engine::Director::getInstance();
     director->reset();
     director->setOpenGLView(nullptr);
+    // As the host does at exit: a mixer started beside the engine thread is joined and closed.
+    if (engine::AudioEngine::hasInstance()) engine::AudioEngine::destroyInstance();
     engine::AutoreleasePool::getInstance()->clear();
     std::error_code ec;
     if (!_tempDir.empty()) std::filesystem::remove_all(_tempDir, ec);

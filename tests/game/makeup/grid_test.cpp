@@ -152,6 +152,35 @@ TEST_F(GridTest, ACoinItemIsBoughtByTwoTapsInARowWhenTheBalanceCoversIt) {
     }
 }
 
+TEST_F(GridTest, TheSameCellOfAnotherItemTypeIsAFirstTap) {
+    // Page 3's first two brushes show the eye shadows and the glitter ones; cell 3 costs 20 in both. A tap on
+    // each in turn shows each price once and buys nothing; the second tap on the glitter one buys it alone.
+    ASSERT_NE(open(), nullptr);
+    Coin::getInstance()->updateCoin(50 - Coin::getInstance()->getCoin());
+    goToPage(3);
+    ASSERT_EQ(page()->getCurPage(), 3);
+    const struct {
+        int slot;
+        const char* type;
+    } brushes[] = {{1, "eye_shadow"}, {2, "bling_eye_shadow"}};
+    for (const auto& brush : brushes) {
+        SCOPED_TRACE(brush.type);
+        Tool* each = tool(3, brush.slot);
+        ASSERT_NE(each, nullptr);
+        tapNode(each->getNormalSprite());
+        seconds(1.0);
+        ASSERT_EQ(page()->getAdapter()->getType(), brush.type);
+        tapItem(3);
+        EXPECT_EQ(Coin::getInstance()->getCoin(), 50) << "bought on its first tap";
+        EXPECT_EQ(IRCManager::getInstance()->isFree(brush.type, 3), 2);
+        EXPECT_TRUE(page()->getCurrencyLayer()->isShowingConfirmText());
+    }
+    tapItem(3);
+    EXPECT_EQ(Coin::getInstance()->getCoin(), 30);
+    EXPECT_EQ(IRCManager::getInstance()->isFree("bling_eye_shadow", 3), 0);
+    EXPECT_EQ(IRCManager::getInstance()->isFree("eye_shadow", 3), 2);
+}
+
 TEST_F(GridTest, RewardGrantsGoToWhatTheyWereAskedFor) {
     ASSERT_NE(open(), nullptr);
     goToPage(3);

@@ -1,3 +1,4 @@
+#include "AppDelegate.h"
 #include "PracticeTest.h"
 
 #include "Component/helper/AppHelper.h"
@@ -321,5 +322,57 @@ TEST_F(ClockTest, ButtonsActByTheTextTheirNameContains) {
     EXPECT_EQ(onScene<Page>(), nullptr);
     EXPECT_NE(onScene<ChooseTrainLayer>(), nullptr);
 }
+
+} // namespace
+
+namespace {
+
+// The tips page's shade and box at the design size and on a wider frame: 1000 x 750 fits the design's
+// height, so the screen is 1280 x 960 design points.
+struct TipFrame {
+    int width, height;
+    float screenWidth;
+};
+
+class TipShadeTest : public practicetest::PracticeTest, public ::testing::WithParamInterface<TipFrame> {
+protected:
+    engine::Size frameSize() const override {
+        return {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+    }
+    void SetUp() override {
+        PracticeTest::SetUp();
+        MainDelegate delegate;
+        delegate._initialResolution();
+    }
+};
+
+TEST_P(TipShadeTest, TheTipsPageCoversTheScreenWithItsBoxInTheMiddle) {
+    TrainGameLayer* page = openBoard(1, false);
+    ASSERT_NE(page, nullptr);
+    engine::Node* tip = uiChild(page, "little_game_tip");
+    ASSERT_NE(tip, nullptr);
+    engine::Node* box = tip->findNodeByName("tip_bg");
+    ASSERT_NE(box, nullptr);
+    const engine::Size& size = tip->getContentSize();
+    const engine::Vec2 low = tip->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Vec2 high = tip->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    EXPECT_NEAR(low.x, 0, 0.5f);
+    EXPECT_NEAR(low.y, 0, 0.5f);
+    EXPECT_NEAR(high.x, GetParam().screenWidth, 0.5f);
+    EXPECT_NEAR(high.y, 960, 0.5f);
+    const engine::Size& boxSize = box->getContentSize();
+    const engine::Vec2 centre =
+        box->convertToWorldSpace(engine::Vec2(boxSize.width * 0.5f, boxSize.height * 0.5f));
+    EXPECT_NEAR(centre.x, GetParam().screenWidth / 2, 0.5f);
+    EXPECT_NEAR(centre.y, 480, 0.5f);
+    page->removeFromParent();
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, TipShadeTest,
+                         ::testing::Values(TipFrame{640, 960, 640}, TipFrame{1000, 750, 1280}),
+                         [](const ::testing::TestParamInfo<TipFrame>& param) {
+                             return std::to_string(param.param.width) + "x" +
+                                    std::to_string(param.param.height);
+                         });
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "Component/helper/AppHelper.h"
 #include "Train/ChooseTrainLayer.h"
+#include "support/ScreenCover.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -353,18 +354,7 @@ TEST_P(TipShadeTest, TheTipsPageCoversTheScreenWithItsBoxInTheMiddle) {
     ASSERT_NE(tip, nullptr);
     engine::Node* box = tip->findNodeByName("tip_bg");
     ASSERT_NE(box, nullptr);
-    const engine::Size& size = tip->getContentSize();
-    const engine::Vec2 low = tip->convertToWorldSpace(engine::Vec2(0, 0));
-    const engine::Vec2 high = tip->convertToWorldSpace(engine::Vec2(size.width, size.height));
-    EXPECT_NEAR(low.x, 0, 0.5f);
-    EXPECT_NEAR(low.y, 0, 0.5f);
-    EXPECT_NEAR(high.x, GetParam().screenWidth, 0.5f);
-    EXPECT_NEAR(high.y, 960, 0.5f);
-    const engine::Size& boxSize = box->getContentSize();
-    const engine::Vec2 centre =
-        box->convertToWorldSpace(engine::Vec2(boxSize.width * 0.5f, boxSize.height * 0.5f));
-    EXPECT_NEAR(centre.x, GetParam().screenWidth / 2, 0.5f);
-    EXPECT_NEAR(centre.y, 480, 0.5f);
+    testsupport::expectCoversScreen(tip, box, GetParam().screenWidth);
     page->removeFromParent();
 }
 

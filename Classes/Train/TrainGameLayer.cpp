@@ -22,6 +22,7 @@
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/Helper.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Text.h"
 
@@ -356,6 +357,9 @@ void TrainGameLayer::showGameTipCSB() {
         return;
     }
     tip->setName("little_game_tip");
+    // The shade covers the whole visible area and the box sits in its middle.
+    tip->setContentSize(engine::Director::getInstance()->getVisibleSize());
+    engine::ui::Helper::doLayout(tip);
     engine::studio::Timeline* timeline =
         engine::studio::LayoutReader::getInstance()->createTimeline(kTipLayout);
     if (timeline) tip->runAction(timeline);

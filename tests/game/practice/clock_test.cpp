@@ -1,7 +1,9 @@
+#include "AppDelegate.h"
 #include "PracticeTest.h"
 
 #include "Component/helper/AppHelper.h"
 #include "Train/ChooseTrainLayer.h"
+#include "support/ScreenCover.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -321,5 +323,46 @@ TEST_F(ClockTest, ButtonsActByTheTextTheirNameContains) {
     EXPECT_EQ(onScene<Page>(), nullptr);
     EXPECT_NE(onScene<ChooseTrainLayer>(), nullptr);
 }
+
+} // namespace
+
+namespace {
+
+// The tips page's shade and box at the design size and on a wider frame: 1000 x 750 fits the design's
+// height, so the screen is 1280 x 960 design points.
+struct TipFrame {
+    int width, height;
+    float screenWidth;
+};
+
+class TipShadeTest : public practicetest::PracticeTest, public ::testing::WithParamInterface<TipFrame> {
+protected:
+    engine::Size frameSize() const override {
+        return {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+    }
+    void SetUp() override {
+        PracticeTest::SetUp();
+        MainDelegate delegate;
+        delegate._initialResolution();
+    }
+};
+
+TEST_P(TipShadeTest, TheTipsPageCoversTheScreenWithItsBoxInTheMiddle) {
+    TrainGameLayer* page = openBoard(1, false);
+    ASSERT_NE(page, nullptr);
+    engine::Node* tip = uiChild(page, "little_game_tip");
+    ASSERT_NE(tip, nullptr);
+    engine::Node* box = tip->findNodeByName("tip_bg");
+    ASSERT_NE(box, nullptr);
+    testsupport::expectCoversScreen(tip, box, GetParam().screenWidth);
+    page->removeFromParent();
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, TipShadeTest,
+                         ::testing::Values(TipFrame{640, 960, 640}, TipFrame{1000, 750, 1280}),
+                         [](const ::testing::TestParamInfo<TipFrame>& param) {
+                             return std::to_string(param.param.width) + "x" +
+                                    std::to_string(param.param.height);
+                         });
 
 } // namespace

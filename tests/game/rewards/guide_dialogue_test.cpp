@@ -4,6 +4,7 @@
 #include "Component/helper/AppHelper.h"
 #include "guide/CommonGuideLayer.h"
 #include "guide/NoviceGuideLayer.h"
+#include "support/ScreenCover.h"
 
 #include "engine/ui/Text.h"
 
@@ -99,18 +100,7 @@ protected:
         engine::Node* box = dialogue->findNodeByName("tips_bg");
         ASSERT_NE(shade, nullptr);
         ASSERT_NE(box, nullptr);
-        const engine::Size& size = shade->getContentSize();
-        const engine::Vec2 low = shade->convertToWorldSpace(engine::Vec2(0, 0));
-        const engine::Vec2 high = shade->convertToWorldSpace(engine::Vec2(size.width, size.height));
-        EXPECT_NEAR(low.x, 0, 0.5f);
-        EXPECT_NEAR(low.y, 0, 0.5f);
-        EXPECT_NEAR(high.x, GetParam().screenWidth, 0.5f);
-        EXPECT_NEAR(high.y, 960, 0.5f);
-        const engine::Size& boxSize = box->getContentSize();
-        const engine::Vec2 centre =
-            box->convertToWorldSpace(engine::Vec2(boxSize.width * 0.5f, boxSize.height * 0.5f));
-        EXPECT_NEAR(centre.x, GetParam().screenWidth / 2, 0.5f);
-        EXPECT_NEAR(centre.y, 480, 0.5f);
+        testsupport::expectCoversScreen(shade, box, GetParam().screenWidth);
     }
 };
 

@@ -248,4 +248,35 @@ TEST(HostWithJava, SigintAndSigtermEndAHeadlessRunCleanly) {
     }
 }
 
+// The card the host draws while an advertisement covers the game speaks the game's language. The second
+// scene change (the tutorial's wardrobe, after play and the greeting's yes) brings the first advertisement.
+TEST(HostWithJava, TheAdvertisementCardFollowsTheGamesLanguage) {
+    if (!std::filesystem::exists(RINK_BINARY_DIR "/lib/rink-salon.jar")) GTEST_SKIP() << "no Java part built";
+    struct Case {
+        const char* language;
+        const char* title;
+        const char* other;
+    };
+    for (const Case& c : {Case{"en", "Advertisement", "广告"}, Case{"zh", "广告", "Advertisement"}}) {
+        SCOPED_TRACE(c.language);
+        std::string pattern = (std::filesystem::temp_directory_path() / "rink-host-program-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        std::string dir = pattern;
+        std::ofstream(dir + "/ad.txt") << "200 down 0 320 260\n204 up 0 320 260\n850 down 0 220 350\n"
+                                          "854 up 0 220 350\n1400 down 0 417 805\n1404 up 0 417 805\n";
+        std::string cmd = std::string("RINK_UI_TRACE=1 " RINK_BINARY_DIR "/bin/rink-salon --headless ") +
+                          "--language " + c.language + " --frames 1520 --draw-shots-only --script " + dir +
+                          "/ad.txt --writable-dir " + dir + "/w --screenshot-at 1500 " + dir + "/shots 2>" +
+                          dir + "/run.log";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::ifstream logFile(dir + "/run.log");
+        std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+        ASSERT_NE(log.find("an advertisement covers the game"), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string("text \"") + c.title + "\""), std::string::npos) << log;
+        EXPECT_EQ(log.find(std::string("text \"") + c.other + "\""), std::string::npos) << log;
+        EXPECT_EQ(log.find("Assert failed"), std::string::npos) << log;
+        std::filesystem::remove_all(dir);
+    }
+}
+
 } // namespace

@@ -345,7 +345,9 @@ TEST_P(ScreensTest, EveryScreenReadsInTheGamesLanguageAndEveryTapLandsOnItsTarge
     // Practice: the chapters and a figure.
     show(TrainScene::createScene(0, none), 2.0);
     snap("practice");
+    // A chapter opens as a tap on it does: the figure on the scene, the chooser gone.
     TrainGameLayer::show(running(), 1);
+    if (auto* chooser = findIn<ChooseTrainLayer>(running())) chooser->removeFromParent();
     settle(1.5);
     snap("practice-figure");
 

@@ -3,6 +3,7 @@
 
 #include "support/GLTest.h"
 
+#include "game/tools/RuntimeCatalogue.h"
 #include "game/tools/ToolsTestUtil.h"
 
 #include "Component/effect/EyeLogics.h"
@@ -40,28 +41,7 @@ using toolstest::Readback;
 namespace {
 
 // Every logic of the catalogue.
-const std::vector<std::string> kLogicNames = {"Logic_1",           "Logic_9",
-                                              "Logic_2",           "Logic_3",
-                                              "Logic_4",           "OperateLogic_rect",
-                                              "Logic_5",           "Logic_6",
-                                              "Logic_7",           "Logic_8",
-                                              "Logic_MakeUp",      "Logic_10",
-                                              "Logic_12",          "Logic_11",
-                                              "Logic_1_ext",       "Logic_2_ext",
-                                              "Logic_5_ext",       "Logic_CalcDistance",
-                                              "Logic_Eraser",      "Logic_VerticallyErase",
-                                              "Logic_SmearBones",  "Logic_SmearClippingBone",
-                                              "Logic_ClipNail",    "Logic_BuffingNail",
-                                              "MyLogic_1",         "MyLogic_5",
-                                              "MyLogic_2",         "MyLogic_3",
-                                              "MyLogic_4",         "Logic_10_Type",
-                                              "MyLogic_6",         "MyLogic_4_s",
-                                              "MyLogic_4_s_alpha", "MyLogic_e1",
-                                              "MyLogic_e4",        "MyLogic_e6",
-                                              "MyLogic_e8",        "MyLogic_11",
-                                              "Logic_5_Ext",       "Logic_6_Ext",
-                                              "Logic_11_Remover",  "LogicEyeMask_1",
-                                              "Logic_Blink_Eye"};
+const std::vector<std::string> kLogicNames = toolstest::runtimeNamesOf({"logics", "make-up logics"});
 
 const Color4B kRed(255, 0, 0, 255);
 const Color4B kGreen(0, 255, 0, 255);
@@ -202,6 +182,7 @@ protected:
 };
 
 TEST_F(LogicsTest, EveryLogicIsRegisteredAndSurvivesAStrokeOnTheModel) {
+    ASSERT_EQ(kLogicNames.size(), 43u) << "24 logics and 19 make-up logics";
     int registered = 0;
     for (const char* base : {"Effect", "OperateLogic"})
         registered += RuntimeFactory::getInstance()->getRuntimeByName(base) != nullptr;

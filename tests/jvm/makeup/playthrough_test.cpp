@@ -32,13 +32,6 @@ protected:
         MatchThemeManager::getInstance()->replaceThemeCaseId();
         CommonGuideManager::getInstance()->clearDatas();
     }
-    template <class T> static T* findIn(engine::Node* root) {
-        if (!root) return nullptr;
-        if (auto* found = dynamic_cast<T*>(root)) return found;
-        for (engine::Node* child : root->getChildren())
-            if (T* found = findIn<T>(child)) return found;
-        return nullptr;
-    }
     template <class T> static T* running() {
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
         if (!scene) return nullptr;

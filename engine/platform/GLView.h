@@ -33,6 +33,10 @@ public:
     virtual bool isOpenGLReady() { return false; }
     virtual void makeCurrent() {}
     virtual void swapBuffers() {}
+    // Called by the renderer every Renderer::kBatchesPerHandOn draws within a frame: a view whose driver
+    // holds the state of every queued draw until it rasterises them hands the draws on and waits for those
+    // it handed on before (the headless view: as at a swap).
+    virtual void handOnQueuedDraws() {}
     virtual void pollEvents() {}
     virtual void end() {}
     virtual bool windowShouldClose() { return false; }

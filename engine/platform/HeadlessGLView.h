@@ -20,6 +20,7 @@ public:
     bool isOpenGLReady() override { return _frame.framebuffer != 0; }
     void makeCurrent() override;
     void swapBuffers() override;
+    void handOnQueuedDraws() override;
     void end() override;
     void setFrameSize(float width, float height) override;
     // The screen framebuffer, or the sink while frames are discarded.

@@ -148,7 +148,7 @@ public:
     unsigned getSkippedDraws() const { return _skippedDraws; }
     // Draw calls after which render() has the view hand its queued draws on (GLView::handOnQueuedDraws),
     // and how often the last render() did.
-    static constexpr unsigned kBatchesPerHandOn = 32;
+    static constexpr unsigned kBatchesPerHandOn = 64;
     unsigned getHandOns() const { return _handOns; }
     // Pixels covered by the triangles of the last render() (while counting).
     double getDrawnPixels() const { return _drawnPixels; }

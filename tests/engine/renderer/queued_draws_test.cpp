@@ -20,19 +20,19 @@ protected:
     static Vec2 centreOf(int k) { return Vec2(20.0f + float(k % 25) * 24, 100.0f + float(k / 25) * 24); }
 };
 
-TEST_F(QueuedDrawsTest, EveryThirtyTwoDrawsAreHandedOnAndTheFrameKeepsItsOrder) {
+TEST_F(QueuedDrawsTest, EverySixtyFourDrawsAreHandedOnAndTheFrameKeepsItsOrder) {
     const struct {
         int sprites;
         unsigned handOns;
-    } cases[] = {{1, 0}, {31, 0}, {32, 1}, {33, 1}, {64, 2}, {100, 3}};
-    static_assert(Renderer::kBatchesPerHandOn == 32, "the table counts in 32s");
+    } cases[] = {{1, 0}, {63, 0}, {64, 1}, {65, 1}, {128, 2}, {200, 3}};
+    static_assert(Renderer::kBatchesPerHandOn == 64, "the table counts in 64s");
     for (const auto& c : cases) {
         scene()->removeAllChildren();
         for (int k = 0; k < c.sprites; ++k) {
             Sprite* s = Sprite::createWithTexture(solidTexture(colourOf(k), 20, 20));
             ASSERT_NE(s, nullptr);
-            // Draw 33, drawn after the first hand-on, half covers draw 32 from before it.
-            s->setPosition(k == 32 ? centreOf(31) + Vec2(10, 0) : centreOf(k));
+            // Draw 65, drawn after the first hand-on, half covers draw 64 from before it.
+            s->setPosition(k == 64 ? centreOf(63) + Vec2(10, 0) : centreOf(k));
             show(s);
         }
         drawFrame();
@@ -40,11 +40,11 @@ TEST_F(QueuedDrawsTest, EveryThirtyTwoDrawsAreHandedOnAndTheFrameKeepsItsOrder) 
         EXPECT_EQ(renderer->getDrawnBatches(), unsigned(c.sprites)) << c.sprites;
         EXPECT_EQ(renderer->getHandOns(), c.handOns) << c.sprites;
         for (int k = 0; k < c.sprites; ++k) {
-            const Vec2 at = k == 32 ? centreOf(31) + Vec2(15, 0) : centreOf(k) - Vec2(5, 0);
+            const Vec2 at = k == 64 ? centreOf(63) + Vec2(15, 0) : centreOf(k) - Vec2(5, 0);
             EXPECT_EQ(pixelAt(at), colourOf(k)) << c.sprites << " sprites, sprite " << k;
         }
-        if (c.sprites > 32) {
-            EXPECT_EQ(pixelAt(centreOf(31) + Vec2(5, 0)), colourOf(32)) << c.sprites;
+        if (c.sprites > 64) {
+            EXPECT_EQ(pixelAt(centreOf(63) + Vec2(5, 0)), colourOf(64)) << c.sprites;
         }
     }
 }

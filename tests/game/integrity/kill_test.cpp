@@ -44,8 +44,8 @@ State readState(const std::string& database, const std::vector<std::string>& mar
 enginetest::HostRun run(const std::string& writable, const std::string& script, int frames,
                         const std::string& probeEnv, const std::string& log) {
     std::string cmd = "LD_PRELOAD=" RINK_COMMIT_PROBE " " + probeEnv + " " + kProgram +
-                      " --headless --size 320x480 --frames " + std::to_string(frames) + " --writable-dir " +
-                      writable + " --script " + script + " 2>" + log;
+                      " --headless --draw-shots-only --size 320x480 --frames " + std::to_string(frames) +
+                      " --writable-dir " + writable + " --script " + script + " 2>" + log;
     return enginetest::runLogged(cmd, log);
 }
 
@@ -131,10 +131,10 @@ void killAndRestart(const std::string& root, void (*seed)(const std::string&), c
     EXPECT_FALSE(killed.logHas("ran " + std::to_string(frames) + " frames"));
     ASSERT_GT(expected.owed, 0) << "the kill comes while coins fly";
 
-    enginetest::HostRun again =
-        enginetest::runLogged(kProgram + " --headless --size 320x480 --frames 720 --writable-dir " +
-                                  writable + " --script " + kScripts + "restart.txt 2>" + root + "/again.log",
-                              root + "/again.log");
+    enginetest::HostRun again = enginetest::runLogged(
+        kProgram + " --headless --draw-shots-only --size 320x480 --frames 720 --writable-dir " + writable +
+            " --script " + kScripts + "restart.txt 2>" + root + "/again.log",
+        root + "/again.log");
     EXPECT_EQ(again.status, 0) << again.log;
     EXPECT_TRUE(again.logHas(std::to_string(expected.owed) + " coins owed by an earlier run are paid"));
     State after = readState(writable + "/UserDefault.sqlite", {});

@@ -195,10 +195,15 @@ void runTour(const Tour& tour, const std::vector<Place>& places) {
     fs::create_directories(shots);
     const std::string log = shots + "/run.log";
     const std::string script = kScripts + tour.script;
-    const std::string cmd = "RINK_UI_TRACE=1 " + kProgram + " --headless --frames " +
+    // Only the places' frames are filled; the others still run every draw call (and trace every text) into
+    // the headless view's sink.
+    std::string at;
+    for (const Place& place : places)
+        at += (at.empty() ? "" : ",") + std::to_string(place.frame);
+    const std::string cmd = "RINK_UI_TRACE=1 " + kProgram + " --headless --draw-shots-only --frames " +
                             std::to_string(tour.frames) + " --size " + size + " --language " + tour.language +
-                            " --writable-dir " + writable + " --script " + script +
-                            " --screenshot-every 30 " + shots + " 2>" + log;
+                            " --writable-dir " + writable + " --script " + script + " --screenshot-at " + at +
+                            " " + shots + " 2>" + log;
     PlayRun run;
     static_cast<enginetest::HostRun&>(run) = enginetest::runLogged(cmd, log);
     run.shots = shots;

@@ -7,7 +7,8 @@
 // the host measures itself (from its construction in main), `process_ms` the whole run, exit included.
 // Case 2 starts the VM without the class archive the build writes beside the jar (--no-java-archive);
 // BM_FirstStart compares a first start (an empty writable folder) with a second one.
-// BM_StartupPairedWithBare runs the game and the baseline in alternation and gives the ratio of each pair.
+// BM_StartupPairedWithBare runs the game and the baseline in alternation and gives the ratio of each pair;
+// BM_FirstStartPairedWithSecond does the same with a first start and a second one.
 
 #include "ChildRun.h"
 
@@ -121,6 +122,13 @@ void BM_FirstStart(benchmark::State& state) {
     std::filesystem::remove_all(dir, ec);
 }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 // The same work bare: an EGL context and one finished frame, with and without starting the Java VM.
 void BM_BareBaseline(benchmark::State& state) {
     const bool java = state.range(0) != 0;
@@ -159,17 +167,50 @@ void BM_StartupPairedWithBare(benchmark::State& state) {
         bareMs.push_back(b.toReadySeconds * 1000.0);
         ratios.push_back(g.toReadySeconds / b.toReadySeconds);
     }
-    auto median = [](std::vector<double> v) {
-        if (v.empty()) return 0.0;
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    };
     state.counters["bare_ms"] = median(bareMs);
     state.counters["ratio"] = median(ratios);
     state.SetLabel("with the Java VM, against the bare EGL frame and Java VM");
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+// A first start (a fresh writable folder) and a second start (the folder of the run before) in alternation,
+// the order swapped each pair: the iteration time is the first start's, `second_ms` the second starts'
+// median and `ratio` the median of the pairs' ratios (first over second).
+void BM_FirstStartPairedWithSecond(benchmark::State& state) {
+    const std::string firstDir = freshDir() + "-first", secondDir = freshDir() + "-second";
+    auto args = [](const std::string& dir) {
+        return std::vector<std::string>{besideMe("rink-salon"), "--headless", "--frames", "1",
+                                        "--writable-dir",       dir};
+    };
+    std::error_code ec;
+    runOnce(args(secondDir), "first frame drawn after"); // its first start, not timed
+    std::vector<double> secondMs, ratios;
+    bool firstFirst = true;
+    for (auto _ : state) {
+        std::filesystem::remove_all(firstDir, ec);
+        Run f, s;
+        if (firstFirst) {
+            f = runOnce(args(firstDir), "first frame drawn after");
+            s = runOnce(args(secondDir), "first frame drawn after");
+        } else {
+            s = runOnce(args(secondDir), "first frame drawn after");
+            f = runOnce(args(firstDir), "first frame drawn after");
+        }
+        firstFirst = !firstFirst;
+        if (f.toReadySeconds <= 0 || s.toReadySeconds <= 0) {
+            state.SkipWithError("a start did not report its first frame");
+            break;
+        }
+        state.SetIterationTime(f.toReadySeconds);
+        secondMs.push_back(s.toReadySeconds * 1000.0);
+        ratios.push_back(f.toReadySeconds / s.toReadySeconds);
+    }
+    state.counters["second_ms"] = median(secondMs);
+    state.counters["ratio"] = median(ratios);
+    state.SetLabel("first start against a second start, with the Java VM");
+    std::filesystem::remove_all(firstDir, ec);
+    std::filesystem::remove_all(secondDir, ec);
 }
 
 } // namespace
@@ -184,3 +225,4 @@ BENCHMARK(BM_StartupToFirstFrame)
 BENCHMARK(BM_FirstStart)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBaseline)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupPairedWithBare)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStartPairedWithSecond)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);

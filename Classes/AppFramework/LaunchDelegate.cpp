@@ -41,7 +41,9 @@ void LaunchDelegate::initGLContextAttrs() {
     engine::GLView::setGLContextAttrs(attrs);
 }
 
-bool LaunchDelegate::applicationDidFinishLaunching() {
+void LaunchDelegate::applicationWillFinishLaunching() {
+    if (_prepared) return;
+    _prepared = true;
     auto* director = engine::Director::getInstance();
     if (!director->getOpenGLView()) {
         engine::Size frame(kDefaultFrameWidth, kDefaultFrameHeight);
@@ -61,6 +63,14 @@ bool LaunchDelegate::applicationDidFinishLaunching() {
     IRCManager::getInstance()->unPurchaseAll(IRCManager::REWARD);
     MatchActManager::getInstance()->unPurchaseAllAct();
     IRCManager::getInstance()->unPurchaseAll(IRCManager::GAME);
+
+    DefaultScene::prepareFirstFrame();
+}
+
+bool LaunchDelegate::applicationDidFinishLaunching() {
+    applicationWillFinishLaunching(); // done already when the host called it while the Java part started
+    _prepared = false;
+    auto* director = engine::Director::getInstance();
 
     // The splash hands over to the title page of the scene table (filled before the start-up).
     engine::Scene* splash = DefaultScene::sceneWithDelegate([] {

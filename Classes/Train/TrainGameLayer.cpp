@@ -85,6 +85,13 @@ engine::Scene* runningScene() {
     return engine::Director::getInstance()->getRunningScene();
 }
 
+// A panel layout made at the design size: its shade takes the whole visible area and the box it holds sits
+// in its middle.
+void fitToScreen(engine::Node* panel) {
+    panel->setContentSize(engine::Director::getInstance()->getVisibleSize());
+    engine::ui::Helper::doLayout(panel);
+}
+
 } // namespace
 
 void TrainGameLayer::show(engine::Node* parent, int chapter) {
@@ -357,9 +364,7 @@ void TrainGameLayer::showGameTipCSB() {
         return;
     }
     tip->setName("little_game_tip");
-    // The shade covers the whole visible area and the box sits in its middle.
-    tip->setContentSize(engine::Director::getInstance()->getVisibleSize());
-    engine::ui::Helper::doLayout(tip);
+    fitToScreen(tip);
     engine::studio::Timeline* timeline =
         engine::studio::LayoutReader::getInstance()->createTimeline(kTipLayout);
     if (timeline) tip->runAction(timeline);
@@ -472,6 +477,7 @@ void TrainGameLayer::showPauseCSB() {
                                kPauseLayout);
             return;
         }
+        fitToScreen(panel);
         pauseNode = panel;
         pauseTimeline = AppHelper::getActionTimeLine(kPauseLayout, pauseNode);
         addToUILayer(pauseNode, kPauseZ, 0);
@@ -530,6 +536,7 @@ void TrainGameLayer::passChapter(bool pass) {
     engine::Node* panel = AppHelper::loadCSB(kFinishLayout, "");
     engine::studio::Timeline* timeline = nullptr;
     if (panel) {
+        fitToScreen(panel);
         timeline = AppHelper::getActionTimeLine(kFinishLayout, panel);
         panel->setName("excise_finish");
         for (const char* part : {"lose", "pass", "next", "replay"})

@@ -112,6 +112,7 @@ void NailScene::initModel() {
     _hand->setNailTouchCallback(
         [this](NailHand::FingerType finger, NailItem* nail) { onNailItemClicked(finger, nail); });
     _hand->setScale(kHandScale);
+    _hand->setPosition(nailscene::handRestPosition(kHandScale));
     addToContentLayer(_hand, 0, 0);
 }
 

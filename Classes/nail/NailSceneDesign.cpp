@@ -136,7 +136,7 @@ void NailScene::exitSingleFingerDesign() {
     setSmearPromptVisiable(false);
     _designing = false;
     if (_hand) _hand->setDecoTouchEnable(false);
-    zoomHand(_currentNail, 4.0f, kHandScale, 0, engine::Vec2::ZERO);
+    zoomHand(_currentNail, 4.0f, kHandScale, 0, handRestPosition(kHandScale));
     if (_hand) _hand->setEventEnable(true);
     ToolManager::getInstance()->clearSavedTool();
     if (engine::ui::Button* back = overlayButton("btn_back_Single"))

@@ -2,6 +2,7 @@
 
 // Names and small helpers the nail scene's source files share.
 
+#include "AppFramework/ScreenFit.h"
 #include "audio/XNAudioUtil.h"
 
 #include "engine/scene/Node.h"
@@ -21,6 +22,13 @@ constexpr const char* kDoneImage = "ui_public/public/button/btn_done.png";
 inline engine::Vec2 worldCentre(engine::Node* node) {
     return node->convertToWorldSpace(
         engine::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
+}
+
+// Where the hand layer rests in whole-hand mode: at the origin on the design screen; on a wider screen moved
+// right so that the hand stands in the middle like the page. The layer is as wide as the screen and scaled
+// about its middle, which already moves it by (1 - scale) of the design offset.
+inline engine::Vec2 handRestPosition(float scale) {
+    return engine::Vec2(appFramework::DESIGN_OFFSET.width * scale, 0);
 }
 
 } // namespace nailscene

@@ -9,7 +9,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +42,49 @@ FT_Library library() {
     return lib;
 }
 
+// A font file read through its descriptor: FreeType copies the tables it keeps and reads each glyph's
+// outline when it loads it. A mapped file would keep every touched page (with the pages the kernel maps
+// around each fault) resident, most of a CJK font's outlines after a few screens of text.
+unsigned long readFontAt(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0) return offset > stream->size ? 1 : 0; // a seek: non-zero is an error
+    const int fd = static_cast<int>(stream->descriptor.value);
+    unsigned long done = 0;
+    while (done < count) {
+        ssize_t n = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<unsigned long>(n);
+    }
+    return done;
+}
+
+void closeFont(FT_Stream stream) {
+    close(static_cast<int>(stream->descriptor.value));
+    delete stream;
+}
+
+FT_Face openFace(FT_Library lib, const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    const off_t size = lseek(fd, 0, SEEK_END);
+    if (size <= 0) {
+        close(fd);
+        return nullptr;
+    }
+    auto* stream = new FT_StreamRec();
+    stream->size = static_cast<unsigned long>(size);
+    stream->descriptor.value = fd;
+    stream->read = readFontAt;
+    stream->close = closeFont;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    FT_Face face = nullptr;
+    // FreeType closes the stream when the face fails to open or is done.
+    if (FT_Open_Face(lib, &args, 0, &face) != 0) return nullptr;
+    return face;
+}
+
 // Faces by full path; kept for the run.
 FT_Face loadFace(const std::string& fontFile) {
     static auto* faces = new std::unordered_map<std::string, FT_Face>();
@@ -50,8 +97,8 @@ FT_Face loadFace(const std::string& fontFile) {
     if (it != faces->end()) return it->second;
     FT_Library lib = library();
     if (!lib) return nullptr;
-    FT_Face face = nullptr;
-    if (FT_New_Face(lib, full.c_str(), 0, &face) != 0 || !face) {
+    FT_Face face = openFace(lib, full);
+    if (!face) {
         logMessage(LogLevel::Warn, kTag, "font file \"%s\" cannot be read", fontFile.c_str());
         return nullptr;
     }

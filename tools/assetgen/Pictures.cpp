@@ -700,20 +700,21 @@ void clippers(Ctx& c) {
     k.cv.fill(L(b, 0.3f, 0.05f, 0.7f, 0.05f, 0.03f), darker(steel, 0.4f));
 }
 
+// Tweezers standing on their joint (the coloured cap at the bottom), the prongs' tips at the top.
 void tweezers(Ctx& c) {
-    const Box b = c.b.fit(0.4f);
+    const Box b = c.b.fit(0.3f);
     Ctx k = c.with(b);
     const Color steel = c.col(0xc0c8d8);
     const float gap = c.v >= 2 ? 0.02f : 0.14f;
     body(k,
          P(b,
-           {{0.42f, 0.02f}, {0.58f, 0.02f}, {0.5f + gap, 0.98f}, {0.5f + gap - 0.08f, 0.98f}, {0.46f, 0.3f}}),
+           {{0.42f, 0.98f}, {0.58f, 0.98f}, {0.5f + gap, 0.02f}, {0.5f + gap - 0.08f, 0.02f}, {0.46f, 0.7f}}),
          steel);
     body(k,
          P(b,
-           {{0.42f, 0.02f}, {0.58f, 0.02f}, {0.54f, 0.3f}, {0.5f - gap + 0.08f, 0.98f}, {0.5f - gap, 0.98f}}),
+           {{0.42f, 0.98f}, {0.58f, 0.98f}, {0.54f, 0.7f}, {0.5f - gap + 0.08f, 0.02f}, {0.5f - gap, 0.02f}}),
          lighter(steel, 0.15f));
-    k.cv.fill(R(b, 0.4f, 0.0f, 0.6f, 0.08f, 0.03f), c.pal());
+    k.cv.fill(R(b, 0.4f, 0.92f, 0.6f, 1.0f, 0.03f), c.pal());
 }
 
 // ----- panels, buttons, badges -----
@@ -1896,10 +1897,15 @@ constexpr const char* kIconPrefix = "icon-";
 // the drawing's centre.
 constexpr const char* kCornerPrefix = "corner-";
 constexpr float kCornerMarginX = 170, kCornerMarginY = 60;
+// "top-<kind>": the kind drawn across the picture's top, in a band of the picture's width and kTopBand of it
+// high.
+constexpr const char* kTopPrefix = "top-";
+constexpr float kTopBand = 0.38f;
 
 // The kind a (possibly prefixed) kind name draws.
 std::string innerKind(const std::string& kind) {
     if (kind.rfind(kCornerPrefix, 0) == 0) return kind.substr(std::char_traits<char>::length(kCornerPrefix));
+    if (kind.rfind(kTopPrefix, 0) == 0) return kind.substr(std::char_traits<char>::length(kTopPrefix));
     return kind;
 }
 
@@ -1924,7 +1930,7 @@ int variantFromName(const std::string& stem) {
 } // namespace
 
 bool isPictureKind(const std::string& kind) {
-    if (kind.rfind(kCornerPrefix, 0) == 0) {
+    if (kind.rfind(kCornerPrefix, 0) == 0 || kind.rfind(kTopPrefix, 0) == 0) {
         const KindInfo* inner = find(innerKind(kind));
         return inner && !inner->opaque && inner->draw != blank;
     }
@@ -2022,6 +2028,7 @@ void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel
     }
     const bool icon = e.kind.rfind(kIconPrefix, 0) == 0;
     const bool corner = e.kind.rfind(kCornerPrefix, 0) == 0;
+    const bool top = e.kind.rfind(kTopPrefix, 0) == 0;
     const KindInfo* info = find(icon ? e.kind.substr(5) : innerKind(e.kind));
     if (!info) return;
     std::string file = e.path.substr(e.path.rfind('/') + 1);
@@ -2049,6 +2056,9 @@ void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel
     } else if (corner) {
         const float w = std::max(1.0f, c.b.w - kCornerMarginX), h = std::max(1.0f, c.b.h - kCornerMarginY);
         Ctx inner = c.with(Box{c.b.w - w, 0, w, h});
+        info->draw(inner);
+    } else if (top) {
+        Ctx inner = c.with(Box{0, 0, c.b.w, std::max(1.0f, c.b.w * kTopBand)});
         info->draw(inner);
     } else {
         info->draw(c);

@@ -4,6 +4,8 @@
 #include "engine/scene/Label.h"
 
 #include <climits>
+#include <fstream>
+#include <iterator>
 
 using namespace engine;
 
@@ -151,6 +153,38 @@ TEST_F(LabelTest, MissingFontGivesNoLabel) {
     EXPECT_FALSE(label->setFontFile(tempDir() + "/none.ttf"));
     EXPECT_TRUE(label->setFontFile(kLatin));
     EXPECT_GT(label->getContentSize().width, 0);
+}
+
+TEST_F(LabelTest, FontFilesAreReadNotMappedAndBrokenOnesGiveNoLabel) {
+    // Only the glyphs drawn are read: the font file is never mapped into memory.
+    Label* zh = Label::createWithTTF("再次点击购买 12:30", kCjk, 30);
+    ASSERT_NE(zh, nullptr);
+    EXPECT_EQ(zh->getDrawnGlyphCount(), 12); // the space counts
+    zh->setPosition(320, 600);
+    show(zh);
+    drawFrame();
+    EXPECT_GT(countPixels(zh->getBoundingBox(), lit), 200);
+    std::ifstream maps("/proc/self/maps");
+    const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(mapped.find("wqy-microhei"), std::string::npos);
+
+    std::ifstream latin(kLatin, std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(latin)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 4096u);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } broken[] = {
+        {"empty.ttf", ""},
+        {"head.ttf", font.substr(0, 2048)}, // the table directory without its tables
+        {"text.ttf", "not a font at all, just some text in a file named like one"},
+    };
+    for (const auto& b : broken) {
+        const std::string path = tempDir() + "/" + b.name;
+        std::ofstream(path, std::ios::binary) << b.bytes;
+        EXPECT_EQ(Label::createWithTTF("x", path, 20), nullptr) << b.name;
+        EXPECT_TRUE(logs().contains(b.name)) << b.name;
+    }
 }
 
 } // namespace

@@ -159,6 +159,42 @@ TEST_F(SceneTest, APricedToolIsBoughtOnTheSecondTapWhenTheCoinsSuffice) {
     }
 }
 
+struct BrowCase {
+    const char* brow;
+    float fromX, toX; // the rub's ends on the screen, both on the one brow
+};
+
+TEST_F(SceneTest, RubbingEitherBrowWithThePencilPaysAndRecordsTheBrow) {
+    // The brows' middle stands 385 above the model's origin: (262, 648) on the screen. The pencil's coverage
+    // rectangle, 136 x 48, is centred there, so it runs from x 194 to 330 and y 624 to 672; the brows'
+    // arcs stand 44 either side of the middle.
+    const BrowCase cases[] = {{"left", 190, 250}, {"right", 274, 334}};
+    for (const BrowCase& c : cases) {
+        SCOPED_TRACE(c.brow);
+        resetRun();
+        ASSERT_NE(open(), nullptr);
+        goToPage(2);
+        ASSERT_EQ(page()->getCurPage(), 2);
+        Tool* pencil = tool(2, 1);
+        ASSERT_NE(pencil, nullptr);
+        ASSERT_TRUE(pencil->getPrecentEnable());
+        EXPECT_EQ(pencil->getPrecentRect(), engine::Rect(194, 624, 136, 48));
+        // Back and forth along the brow on three rows of the grid (cells are 13.6 x 4.8).
+        paintThrough(
+            pencil,
+            {{c.fromX, 652}, {c.toX, 652}, {c.toX, 657}, {c.fromX, 657}, {c.fromX, 662}, {c.toX, 662}});
+        const int pending = page()->getCurrencyLayer()->getPendingAmount();
+        EXPECT_GE(pending, 2);
+        EXPECT_LE(pending, 3);
+        EXPECT_EQ(page()->getAppliedItems(), (std::map<std::string, long>{{"brow", 1}}));
+        // The first-use hint stands 10 right of the brows' middle, in the model.
+        engine::Node* hint = model()->getChildByName("brow");
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->getPosition(), engine::Vec2(10, 385));
+        engine::Director::getInstance()->reset();
+    }
+}
+
 struct LeaveCase {
     const char* name;
     bool paint;

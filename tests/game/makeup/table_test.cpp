@@ -124,6 +124,29 @@ TEST_F(TableTest, TheFoundationAndTheEyelinersShowTheirItemsInTheGrid) {
     }
 }
 
+TEST_F(TableTest, TheLashTweezersStandInTheirSlotsOnTheTraysMarginLikeTheOtherTools) {
+    ASSERT_NE(open(), nullptr);
+    goToPage(5);
+    ASSERT_EQ(page()->getCurPage(), 5);
+    seconds(0.5);
+    // The tray stands on y 90 (the table at -40, the tray 130 up in it) and its tools on the 10-point margin:
+    // five slots of 128 on the 640 width, centred at 64, 192, ... A lash picture is 110 x 200 with the lash
+    // across its top, the tweezers 60 x 200 stand on the same line and hold it with their tips (the response
+    // point, 0.95 up: y 290) within the lash's band (the top 42 of the picture: from y 258).
+    for (int slot = 1; slot <= 5; ++slot) {
+        SCOPED_TRACE(slot);
+        Tool* lash = tool(5, slot);
+        ASSERT_NE(lash, nullptr);
+        const float centre = 128.0f * slot - 64;
+        EXPECT_EQ(worldBox(lash->getNormalSprite()), engine::Rect(centre - 55, 100, 110, 200));
+        ASSERT_TRUE(lash->getUseSprite()->isVisible());
+        EXPECT_EQ(worldBox(lash->getUseSprite()), engine::Rect(centre - 30, 100, 60, 200));
+        const engine::Vec2 tips = lash->getReponsePos();
+        EXPECT_FLOAT_EQ(tips.x, centre);
+        EXPECT_FLOAT_EQ(tips.y, 290);
+    }
+}
+
 TEST_F(TableTest, ALashPutOnWithTheTweezersShowsAndHandsItsStyleToTheMascaras) {
     ASSERT_NE(open(), nullptr);
     goToPage(5);

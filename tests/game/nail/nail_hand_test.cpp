@@ -208,6 +208,27 @@ TEST_F(NailHandTest, PromptsStandOnTheNailsCentresAndGoWithTheirDesign) {
     EXPECT_EQ(hand->getChildren().size(), children - 5);
 }
 
+TEST_F(NailHandTest, EachPromptsPulsingRingStaysCentredOnItsNail) {
+    NailHand* hand = shownHand();
+    hand->showClickPrompt();
+    // The tapping loop (30 frames) grows the ring from 0.8 to 1.15 and back; at every frame the ring's middle
+    // stays on the prompt's point, the nail layer's centre.
+    for (int frame = 0; frame < 30; frame += 3) {
+        SCOPED_TRACE(frame);
+        for (const Finger& f : kFingers) {
+            engine::Node* prompt = hand->getClickPrompt(hand->getFingerLayerByType(f.type));
+            ASSERT_NE(prompt, nullptr) << f.type;
+            engine::Node* ring = prompt->getChildByName("hand");
+            ASSERT_NE(ring, nullptr);
+            const Vec2 middle = hand->convertToNodeSpace(ring->convertToWorldSpace(
+                Vec2(ring->getContentSize().width / 2, ring->getContentSize().height / 2)));
+            EXPECT_NEAR(middle.x, f.centre.x, 0.05f) << f.type << " at scale " << ring->getScale();
+            EXPECT_NEAR(middle.y, f.centre.y, 0.05f) << f.type << " at scale " << ring->getScale();
+        }
+        steps(3);
+    }
+}
+
 TEST_F(NailHandTest, TheRingComesOffAndGoesOnAgainWithANewPicture) {
     drawToScreen();
     image("ring_blue.png", 40, 40, engine::Color4B(0, 0, 255, 255));

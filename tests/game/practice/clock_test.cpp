@@ -358,6 +358,29 @@ TEST_P(TipShadeTest, TheTipsPageCoversTheScreenWithItsBoxInTheMiddle) {
     page->removeFromParent();
 }
 
+TEST_P(TipShadeTest, ThePausePanelCoversTheScreenWithItsBoxInTheMiddle) {
+    TrainGameLayer* page = openBoard(1);
+    ASSERT_NE(page, nullptr);
+    page->showPauseCSB();
+    engine::Node* pause = page->getPauseNode();
+    ASSERT_NE(pause, nullptr);
+    testsupport::expectCoversScreen(pause, pause->findNodeByName("pause_bg"), GetParam().screenWidth);
+    page->removeFromParent();
+}
+
+TEST_P(TipShadeTest, TheFinishPanelCoversTheScreenWithItsBoxInTheMiddle) {
+    for (bool pass : {true, false}) {
+        SCOPED_TRACE(pass ? "passed" : "time out");
+        TrainGameLayer* page = openBoard(1);
+        ASSERT_NE(page, nullptr);
+        page->passChapter(pass);
+        engine::Node* finish = uiChild(page, "excise_finish");
+        ASSERT_NE(finish, nullptr);
+        testsupport::expectCoversScreen(finish, finish->findNodeByName("finish_bg"), GetParam().screenWidth);
+        page->removeFromParent();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, TipShadeTest,
                          ::testing::Values(TipFrame{640, 960, 640}, TipFrame{1000, 750, 1280}),
                          [](const ::testing::TestParamInfo<TipFrame>& param) {

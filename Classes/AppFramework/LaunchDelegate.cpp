@@ -78,6 +78,8 @@ bool LaunchDelegate::applicationDidFinishLaunching() {
             SceneEnter::getInstance()->createScene(SceneEnter::SCENE_HOME));
     });
     director->runWithScene(splash);
+    // The title page's pictures decode on the texture cache's worker while the logo fades in.
+    SceneEnter::getInstance()->preloadLater(SceneEnter::SCENE_HOME, kTitlePreloadDelay);
 
     auto* store = engine::UserDefault::getInstance();
     if (store->getStringForKey(kFirstInstallTimeKey, "0") == "0") {

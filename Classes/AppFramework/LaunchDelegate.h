@@ -34,6 +34,8 @@ public:
     // Decoded pictures the texture cache may keep once no scene shows them, so that a scene entered
     // again finds what it had.
     static constexpr size_t kUnusedTextureBudget = size_t(64) << 20;
+    // Seconds after the launch at which the title page's pictures start decoding (after the first frame).
+    static constexpr float kTitlePreloadDelay = 0.25f;
 
 private:
     bool _prepared = false;

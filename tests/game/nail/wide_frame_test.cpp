@@ -31,6 +31,15 @@ TEST_P(NailWideTest, TheHandAndTheTableStandInTheMiddleOfTheScreen) {
     const engine::Vec2 tableAt = table->getParent()->convertToWorldSpace(table->getPosition());
     EXPECT_NEAR(tableAt.x, middle, 0.05f);
     EXPECT_NEAR(tableAt.y, 0, 0.05f);
+
+    // Zoomed into nail 3 and back: the hand returns to the same place.
+    chooseShape(1);
+    design(3);
+    press("btn_done_Single");
+    seconds(1.5);
+    const engine::Vec2 back = armature->getParent()->convertToWorldSpace(armature->getPosition());
+    EXPECT_NEAR(back.x, middle, 0.05f);
+    EXPECT_NEAR(back.y, 363, 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, NailWideTest,

@@ -366,8 +366,17 @@ bool Host::start() {
     _view->setViewName("rink-salon");
     _view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::NoBorder);
     director->setOpenGLView(_view);
+    const double viewReady = now();
+    // What the game's launch needs no Java part for, done while the VM starts.
+    if (hasGame()) {
+        _app->applicationWillFinishLaunching();
+        engine::logMessage(engine::LogLevel::Info, kTag,
+                           "the launch prepared after %.1f ms (the view after %.1f ms)",
+                           (now() - _started) * 1000.0, (viewReady - _started) * 1000.0);
+    }
 
     waitForJava();
+    const double javaReady = now();
     if (windowFailed) {
         if (!env("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1); // not while the VM starts
         useHostFrames();
@@ -383,6 +392,9 @@ bool Host::start() {
         director->runWithScene(_emptyScene ? _emptyScene() : engine::Scene::create());
     }
     _started_ok = true;
+    engine::logMessage(engine::LogLevel::Info, kTag,
+                       "the game launched after %.1f ms, %.1f ms after the Java part",
+                       (now() - _started) * 1000.0, (now() - javaReady) * 1000.0);
     return true;
 }
 

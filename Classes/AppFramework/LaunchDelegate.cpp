@@ -41,7 +41,9 @@ void LaunchDelegate::initGLContextAttrs() {
     engine::GLView::setGLContextAttrs(attrs);
 }
 
-bool LaunchDelegate::applicationDidFinishLaunching() {
+void LaunchDelegate::applicationWillFinishLaunching() {
+    if (_prepared) return;
+    _prepared = true;
     auto* director = engine::Director::getInstance();
     if (!director->getOpenGLView()) {
         engine::Size frame(kDefaultFrameWidth, kDefaultFrameHeight);
@@ -62,12 +64,22 @@ bool LaunchDelegate::applicationDidFinishLaunching() {
     MatchActManager::getInstance()->unPurchaseAllAct();
     IRCManager::getInstance()->unPurchaseAll(IRCManager::GAME);
 
+    DefaultScene::prepareFirstFrame();
+}
+
+bool LaunchDelegate::applicationDidFinishLaunching() {
+    applicationWillFinishLaunching(); // done already when the host called it while the Java part started
+    _prepared = false;
+    auto* director = engine::Director::getInstance();
+
     // The splash hands over to the title page of the scene table (filled before the start-up).
     engine::Scene* splash = DefaultScene::sceneWithDelegate([] {
         engine::Director::getInstance()->replaceScene(
             SceneEnter::getInstance()->createScene(SceneEnter::SCENE_HOME));
     });
     director->runWithScene(splash);
+    // The title page's pictures decode on the texture cache's worker while the logo fades in.
+    SceneEnter::getInstance()->preloadLater(SceneEnter::SCENE_HOME, kTitlePreloadDelay);
 
     auto* store = engine::UserDefault::getInstance();
     if (store->getStringForKey(kFirstInstallTimeKey, "0") == "0") {

@@ -14,6 +14,11 @@ public:
     LaunchDelegate();
     ~LaunchDelegate() override;
 
+    // The launch up to the splash, which needs no Java part: view, resolution, random seed, search paths and
+    // strings, the catalogue and the run's relocks, and the splash's first frame made ready. Runs once, at
+    // the start of applicationDidFinishLaunching unless the host called it earlier.
+    void applicationWillFinishLaunching() override;
+    // The splash and the rest of the start-up.
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
@@ -29,6 +34,11 @@ public:
     // Decoded pictures the texture cache may keep once no scene shows them, so that a scene entered
     // again finds what it had.
     static constexpr size_t kUnusedTextureBudget = size_t(64) << 20;
+    // Seconds after the launch at which the title page's pictures start decoding (after the first frame).
+    static constexpr float kTitlePreloadDelay = 0.25f;
+
+private:
+    bool _prepared = false;
 };
 
 } // namespace appFramework

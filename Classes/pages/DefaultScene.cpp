@@ -9,6 +9,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
@@ -16,10 +18,45 @@
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Helper.h"
 
+#include <GLES2/gl2.h>
+
 #include <new>
 
 namespace {
 constexpr const char* kTag = "DefaultScene";
+
+engine::Vec2 visibleCentre() {
+    auto* director = engine::Director::getInstance();
+    engine::Size visible = director->getVisibleSize();
+    return director->getVisibleOrigin() + engine::Vec2(visible.width * 0.5f, visible.height * 0.5f);
+}
+
+// The splash's opaque white, the size of the visible area, centred on it.
+engine::LayerColor* whiteScreen() {
+    engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    engine::LayerColor* white =
+        engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), visible.width, visible.height);
+    white->setIgnoreAnchorPointForPosition(false);
+    white->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    white->setPosition(visibleCentre());
+    return white;
+}
+} // namespace
+
+void DefaultScene::prepareFirstFrame() {
+    auto* director = engine::Director::getInstance();
+    engine::GLView* view = director->getOpenGLView();
+    if (!view || !view->isOpenGLReady()) return; // nothing to upload to or draw with
+    if (auto* cache = director->getTextureCache()) cache->addImage(kLogo); // a missing logo is logged there
+    // The first frame's white drawn once (that frame clears it): its program compiles and the GL driver
+    // makes its draw routine for it now, not in the first frame. The logo is not drawn there (its fade
+    // starts from 0).
+    engine::RefPtr<engine::Node> white(whiteScreen());
+    engine::Renderer* renderer = director->getRenderer();
+    renderer->beginFrame();
+    white->visit(renderer, engine::Mat4::IDENTITY, 0);
+    renderer->render();
+    glFlush();
 }
 
 engine::Scene* DefaultScene::sceneWithDelegate(const std::function<void()>& continuation) {
@@ -46,17 +83,8 @@ DefaultScene::~DefaultScene() {
 bool DefaultScene::initWithDelegate(const std::function<void()>& continuation) {
     if (!engine::Layer::init()) return false;
     setDelegate(continuation);
-    auto* director = engine::Director::getInstance();
-    engine::Size visible = director->getVisibleSize();
-    engine::Vec2 centre =
-        director->getVisibleOrigin() + engine::Vec2(visible.width * 0.5f, visible.height * 0.5f);
-
-    engine::LayerColor* white =
-        engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), visible.width, visible.height);
-    white->setIgnoreAnchorPointForPosition(false);
-    white->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    white->setPosition(centre);
-    addChild(white);
+    engine::Vec2 centre = visibleCentre();
+    addChild(whiteScreen());
 
     auto* sequence =
         engine::Sequence::create(engine::FadeIn::create(kFadeIn), engine::DelayTime::create(kHold),
@@ -82,10 +110,7 @@ void DefaultScene::runDelegate() {
 
 void DefaultScene::gifLastFrameCallBack(engine::Node* gif) {
     XNAudioUtil::getInstance()->stopBackGroundMusic();
-    auto* director = engine::Director::getInstance();
-    engine::Size visible = director->getVisibleSize();
-    engine::Vec2 centre =
-        director->getVisibleOrigin() + engine::Vec2(visible.width * 0.5f, visible.height * 0.5f);
+    engine::Vec2 centre = visibleCentre();
     engine::RefPtr<engine::Node> gifNode(gif);
     auto* ending = engine::Sequence::create(
         engine::DelayTime::create(1.0f),

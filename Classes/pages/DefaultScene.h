@@ -14,6 +14,10 @@ public:
     static constexpr const char* kTitleSound = "sound/default/titlesound.mp3";
     static constexpr float kFadeIn = 1.2f, kHold = 0.75f;
 
+    // What the splash's first frame needs, made ready before the splash is built (while the Java part
+    // starts): the logo decoded and uploaded, and the white drawn once, so that the GL driver has made the
+    // program and the draw routine the first frame uses.
+    static void prepareFirstFrame();
     static engine::Scene* sceneWithDelegate(const std::function<void()>& continuation);
     static DefaultScene* createWithDelegate(const std::function<void()>& continuation);
     ~DefaultScene() override;

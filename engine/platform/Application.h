@@ -18,6 +18,9 @@ public:
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
     virtual void initGLContextAttrs() {}
+    // Called by the host before applicationDidFinishLaunching, once the director has its GL view, while the
+    // Java part may still be starting: for the launch's work that needs neither the Java part nor a frame.
+    virtual void applicationWillFinishLaunching() {}
 
     void setAnimationInterval(double interval);
     // Two-letter device language ("en", "zh"); set by the host.

@@ -164,20 +164,29 @@ void TextureCache::completeOnEngineThread() {
         _completionPosted = false;
         generation = _generation;
     }
-    for (Done& d : done) {
+    size_t uploaded = 0;
+    while (!done.empty()) {
+        Done& d = done.front();
         if (d.generation != generation) {
             safeRelease(d.image);
+            done.pop_front();
             continue;
         }
         Texture2D* texture = nullptr;
         auto it = _textures.find(d.fullPath);
-        if (it != _textures.end())
+        if (it != _textures.end()) {
             texture = it->second;
-        else if (d.image)
+        } else if (d.image) {
+            // The rest waits for the next frame once this frame's uploads reach the budget.
+            if (_uploadBudget && uploaded >= _uploadBudget) break;
+            uploaded += d.image->getDataLen();
             texture = addImage(d.image, d.fullPath);
+        }
         if (!texture) logMessage(LogLevel::Warn, "texture", "no texture for \"%s\"", d.fullPath.c_str());
         safeRelease(d.image);
-        auto pending = _pending.find(d.fullPath);
+        std::string fullPath = std::move(d.fullPath);
+        done.pop_front();
+        auto pending = _pending.find(fullPath);
         if (pending == _pending.end()) continue; // unbound
         std::vector<std::function<void(Texture2D*)>> callbacks = std::move(pending->second);
         _pending.erase(pending);
@@ -186,6 +195,23 @@ void TextureCache::completeOnEngineThread() {
             if (cb) cb(texture);
         if (texture) texture->release();
     }
+    if (done.empty()) return;
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (generation == _generation) {
+            for (auto it = done.rbegin(); it != done.rend(); ++it)
+                _done.push_front(std::move(*it));
+            done.clear();
+            post = !_completionPosted;
+            _completionPosted = true;
+        }
+    }
+    for (Done& d : done) // purged meanwhile (by a callback)
+        safeRelease(d.image);
+    if (post)
+        Director::getInstance()->getScheduler()->performFunctionInEngineThread(
+            [this] { completeOnEngineThread(); });
 }
 
 void TextureCache::unbindImageAsync(const std::string& path) {

@@ -34,8 +34,14 @@ public:
     void unbindImageAsync(const std::string& path);
     void unbindAllImageAsync();
     // Blocks until every asynchronous load asked for so far is decoded and its completion queued for the
-    // engine thread (stepped runs: a load asked for in one frame then completes in the next, always).
+    // engine thread (stepped runs: a load asked for in one frame then completes in the next, unless that
+    // frame's uploads are spent).
     void waitForAsyncLoads();
+    // The decoded bytes that asynchronous loads upload in one frame (at least one picture a frame); the
+    // rest complete in the frames after, in the order they were decoded. 0: no limit.
+    static constexpr size_t kUploadBudget = 4u << 20;
+    void setUploadBudget(size_t bytes) { _uploadBudget = bytes; }
+    size_t getUploadBudget() const { return _uploadBudget; }
 
     // By key, or by the file name a texture was loaded with.
     Texture2D* getTextureForKey(const std::string& key) const;
@@ -79,6 +85,7 @@ private:
     std::unordered_map<const Texture2D*, unsigned long long> _lastUse;
     unsigned long long _useClock = 0;
     size_t _unusedBudget = 0;
+    size_t _uploadBudget = kUploadBudget;
     void touch(const Texture2D* texture) { _lastUse[texture] = ++_useClock; }
     // Engine thread only: callbacks of pending loads by full path.
     std::unordered_map<std::string, std::vector<std::function<void(Texture2D*)>>> _pending;

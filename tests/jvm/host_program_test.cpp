@@ -78,6 +78,25 @@ TEST(HostWithJava, AHealthyStartLogsNoError) {
         EXPECT_NE(line.rfind("E/", 0), 0u) << line;
 }
 
+// While the VM starts (here a slow device's: its onCreate waits 1.5 s), the game prepares its launch; it
+// launches, with the Java part's answers, once the Java part is ready.
+TEST(HostWithJava, TheLaunchIsPreparedWhileTheJavaPartStarts) {
+    if (!haveGame()) GTEST_SKIP() << "no game library built yet";
+    TempDir dir;
+    HostRun run = runHost(dir.path(), "--frames 2", "JAVA_TOOL_OPTIONS=-Drink.startDelayMs=1500");
+    ASSERT_EQ(run.status, 0) << run.log;
+    const size_t prepared = run.log.find("I/host: the launch prepared after");
+    const size_t ready = run.log.find("the Java part ready");
+    const size_t launched = run.log.find("I/host: the game launched after");
+    const size_t drawn = run.log.find("first frame drawn after");
+    ASSERT_NE(prepared, std::string::npos) << run.log;
+    ASSERT_NE(ready, std::string::npos) << run.log;
+    EXPECT_LT(prepared, ready) << run.log;
+    EXPECT_LT(ready, launched) << run.log;
+    EXPECT_LT(launched, drawn) << run.log;
+    EXPECT_EQ(run.log.find("Assert failed"), std::string::npos) << run.log;
+}
+
 TEST(HostWithJava, RunsWithoutTheVMWhenToldSo) {
     TempDir dir;
     HostRun run = runHost(dir.path(), "--frames 3 --no-java");

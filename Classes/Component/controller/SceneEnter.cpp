@@ -6,6 +6,7 @@
 #include "pages/PopDialog.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Transition.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr const char* kTag = "SceneEnter";
+constexpr const char* kPreloadKey = "SceneEnter.preload";
 
 // The new scene inside a 1.0 s fade; none when the scene cannot be built.
 SceneEnter::SceneCreator faded(std::function<engine::Scene*()> make) {
@@ -27,15 +29,33 @@ SceneEnter::SceneCreator faded(std::function<engine::Scene*()> make) {
 } // namespace
 
 SceneEnter::SceneEnter() {
-    _preloads[SCENE_THEME] = {"animation/skating/model_skating.png", "animation/dress/model_stand.png",
-                              "bg/match.jpg"};
-    _preloads[SCENE_MATCH] = {"animation/skating/model_skating.png", "bg/match.jpg"};
-    _preloads[SCENE_MAP] = {
-        "bg/map/map_01.png",          "bg/map/map_02.png",      "bg/map/map_03.png",
-        "bg/map/map_04.png",          "bg/map/map_05.png",      "bg/map/map_make.png",
-        "bg/map/map_competition.png", "bg/map/map_dress.png",   "bg/map/map_excise.png",
-        "bg/map/map_spa.png",         "bg/map/map_nail.png",    "bg/map/map_freestore.png",
-        "bg/map/map_soon.png",        "animation/map/map_1.png"};
+    _preloads[SCENE_HOME] = {"bg/home.jpg", "ui/home/logo_1.png", "bg/model.png"};
+    _preloads[SCENE_DRESSUP] = {"animation/dress/model_stand.png", "bg/dress.png", "ui/dress/grid_bg.png"};
+    _preloads[SCENE_THEME] = {"animation/skating/model_skating.png",
+                              "animation/dress/model_stand.png",
+                              "bg/match.jpg",
+                              "bg/scene_bg.png",
+                              "ui_public/competition/theme/card_1.png",
+                              "ui_public/competition/theme/card_2.png",
+                              "ui_public/competition/theme/card_3.png",
+                              "ui_public/competition/theme/card_4.png"};
+    // The act chooser and the result's pop-ups open inside the match.
+    _preloads[SCENE_MATCH] = {"animation/skating/model_skating.png",
+                              "bg/match.jpg",
+                              "ui_public/competition/act/act_page_bg.png",
+                              "ui_public/competition/act/act_bg.png",
+                              "ui_public/kit/dialog_bg.png",
+                              "ui_public/rank/rank_bg1.png",
+                              "ui_public/rank/rank_bg2.png"};
+    // With the tip and the seven-day bonus that open on arrival.
+    _preloads[SCENE_MAP] = {"bg/map/map_01.png",           "bg/map/map_02.png",
+                            "bg/map/map_03.png",           "bg/map/map_04.png",
+                            "bg/map/map_05.png",           "bg/map/map_make.png",
+                            "bg/map/map_competition.png",  "bg/map/map_dress.png",
+                            "bg/map/map_excise.png",       "bg/map/map_spa.png",
+                            "bg/map/map_nail.png",         "bg/map/map_freestore.png",
+                            "bg/map/map_soon.png",         "animation/map/map_1.png",
+                            "ui_public/guide/tips_bg.png", "ui_public/daily_bonus/bonus_bg.png"};
 
     _names = {{"HomeScene", SCENE_HOME},   {"MapScene", SCENE_MAP},       {"SpaScene", SCENE_SPA},
               {"NailScene", SCENE_NAIL},   {"MakeUpScene", SCENE_MAKEUP}, {"DressUpScene", SCENE_DRESSUP},
@@ -122,6 +142,14 @@ void SceneEnter::dialogExit(engine::Node* node) {
 SceneEnter::SceneCreator SceneEnter::getSceneByType(SceneType type) const {
     auto it = _creators.find(type);
     return it == _creators.end() ? SceneCreator() : it->second;
+}
+
+void SceneEnter::preloadLater(SceneType type, float delay) {
+    std::vector<std::string> files = getPreloads(type);
+    if (files.empty()) return;
+    auto* scheduler = engine::Director::getInstance()->getScheduler();
+    scheduler->schedule([files](float) { SceneManager::getInstance()->preload(files); }, this, 0, 0, delay,
+                        false, kPreloadKey);
 }
 
 std::vector<std::string> SceneEnter::getPreloads(SceneType type) const {

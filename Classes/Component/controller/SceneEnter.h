@@ -74,6 +74,9 @@ public:
 
     // The images preloaded before the scene of that number.
     std::vector<std::string> getPreloads(SceneType type) const;
+    // Decodes them on the texture cache's worker `delay` seconds from now, held until the next loading
+    // scene (for a scene entered without the loading scene: the title page after the splash).
+    void preloadLater(SceneType type, float delay);
 
 private:
     SceneCollector _creators;

@@ -116,6 +116,15 @@ void SceneManager::asynLoadRes(const std::function<void()>& callback) {
     }
 }
 
+void SceneManager::preload(const std::vector<std::string>& files) {
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    if (!cache) return;
+    for (const auto& file : files)
+        cache->addImageAsync(file, [this](engine::Texture2D* texture) {
+            if (texture) _preloaded.emplace_back(texture);
+        });
+}
+
 void SceneManager::onPreloadCompleted(unsigned generation, const std::function<void()>& callback) {
     // A completion of an earlier preload does not count for this one.
     if (generation != _preloadGeneration) return;

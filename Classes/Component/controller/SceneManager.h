@@ -97,6 +97,9 @@ public:
     // in between (the pages left behind clear the cache's unused textures) drops them before the target
     // scene draws them.
     void releasePreloaded() { _preloaded.clear(); }
+    // Decodes the images on the texture cache's worker and holds them like a loading phase's preload,
+    // outside any phase (its state stays as it is).
+    void preload(const std::vector<std::string>& files);
 
     static constexpr float kTickInterval = 0.25f;
     static constexpr float kFadeSeconds = 1.0f;

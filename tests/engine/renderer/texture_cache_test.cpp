@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 using namespace engine;
 
@@ -191,6 +193,47 @@ TEST_F(TextureCacheTest, ManyAsyncRequestsEachCompleteOnce) {
     for (size_t i = 0; i < calls.size(); ++i)
         EXPECT_EQ(calls[i], 1) << i;
     EXPECT_EQ(cache()->getTextureCount(), files.size());
+}
+
+struct UploadBudgetCase {
+    size_t budget;
+    std::vector<int> completedPerFrame;
+};
+
+// Decoded pictures are uploaded in the order they were decoded, until a frame's uploads reach the budget
+// (the first of a frame always goes); the rest complete in the frames after. Sizes: 64 x 64 is 16 KiB,
+// 32 x 32 is 4 KiB, 8 x 8 is 256 bytes.
+TEST_F(TextureCacheTest, AsyncUploadsOfAFrameStopOnceTheyReachTheBudget) {
+    const int sides[] = {64, 32, 32, 64, 8};
+    const UploadBudgetCase cases[] = {
+        {16384,
+         {1, 3, 1}}, // 16 KiB; then 4 + 4 + 16 KiB (8 KiB before the last is under the budget); then 8 x 8
+        {0, {5}},    // no limit
+        {1, {1, 1, 1, 1, 1}},
+        {size_t(1) << 20, {5}},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        cache()->setUploadBudget(c.budget);
+        int completed = 0;
+        for (size_t i = 0; i < std::size(sides); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "b%d_%zu.png", round, i);
+            std::string path = writeImage(name, sides[i], sides[i], Color4B(9, 9, 9, 255));
+            cache()->addImageAsync(path, [&completed](Texture2D* t) { completed += t ? 1 : 100; });
+        }
+        cache()->waitForAsyncLoads();
+        std::vector<int> perFrame;
+        for (int frame = 0; frame < 8 && completed < static_cast<int>(std::size(sides)); ++frame) {
+            int before = completed;
+            Director::getInstance()->step(1);
+            perFrame.push_back(completed - before);
+        }
+        EXPECT_EQ(perFrame, c.completedPerFrame);
+        ++round;
+    }
+    cache()->setUploadBudget(TextureCache::kUploadBudget);
 }
 
 } // namespace

@@ -131,4 +131,40 @@ TEST_F(PagesTest, AFinishedLashLogicStylesPageSixOnlyWhileTheSceneIsUp) {
         EXPECT_EQ(logic->getType(), 1);
 }
 
+struct HintCase {
+    int page;
+    const char* name;
+    engine::Vec2 at; // in the model
+};
+
+TEST_F(PagesTest, EachFirstUseHintStandsOnTheFeatureItShows) {
+    // The brows' middle is (0, 385), the eyeliner's canvas stands at (-85, 262) (its outline drawn up-right
+    // of it), the closed eyes' shadow at (0, 315); the hints stand 10 right of the first, (20, 10) and (40,
+    // -30) from the others.
+    const HintCase cases[] = {
+        {2, "brow", {10, 385}}, {3, "tool_tips", {-65, 272}}, {4, "tool_tips", {40, 285}}};
+    for (const HintCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_NE(open(), nullptr);
+        goToPage(c.page);
+        ASSERT_EQ(page()->getCurPage(), c.page);
+        Tool* first = tool(c.page, 1);
+        ASSERT_NE(first, nullptr);
+        // Pulled up out of the tray until its use starts.
+        const engine::Vec2 start = worldOf(first->getNormalSprite());
+        glView()->touchBeganAt(1, start);
+        steps(1);
+        for (int i = 1; i <= 15; ++i) {
+            glView()->touchMovedAt(1, start + engine::Vec2(0, 20.0f * i));
+            steps(1);
+        }
+        engine::Node* hint = model()->getChildByName(c.name);
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->getPosition(), c.at);
+        glView()->touchEndedAt(1, start + engine::Vec2(0, 300));
+        steps(1);
+        engine::Director::getInstance()->reset();
+    }
+}
+
 } // namespace

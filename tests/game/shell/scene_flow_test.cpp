@@ -24,8 +24,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -202,19 +205,27 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
          {"bg/map/map_01.png", "bg/map/map_02.png", "bg/map/map_03.png", "bg/map/map_04.png",
           "bg/map/map_05.png", "bg/map/map_make.png", "bg/map/map_competition.png", "bg/map/map_dress.png",
           "bg/map/map_excise.png", "bg/map/map_spa.png", "bg/map/map_nail.png", "bg/map/map_freestore.png",
-          "bg/map/map_soon.png", "animation/map/map_1.png"},
+          "bg/map/map_soon.png", "animation/map/map_1.png", "ui_public/guide/tips_bg.png",
+          "ui_public/daily_bonus/bonus_bg.png"},
          "layer_6"},
         {SceneEnter::SCENE_SPA, {}, "btn_map"},
         {SceneEnter::SCENE_NAIL, {}, "btn_map"},
         {SceneEnter::SCENE_MAKEUP, {}, "btn_map"},
-        {SceneEnter::SCENE_DRESSUP, {}, "Panel_2"},
+        {SceneEnter::SCENE_DRESSUP,
+         {"animation/dress/model_stand.png", "bg/dress.png", "ui/dress/grid_bg.png"},
+         "Panel_2"},
         {SceneEnter::SCENE_THEME,
-         {"animation/skating/model_skating.png", "animation/dress/model_stand.png", "bg/match.jpg"},
+         {"animation/skating/model_skating.png", "animation/dress/model_stand.png", "bg/match.jpg",
+          "bg/scene_bg.png", "ui_public/competition/theme/card_1.png",
+          "ui_public/competition/theme/card_2.png", "ui_public/competition/theme/card_3.png",
+          "ui_public/competition/theme/card_4.png"},
          "btn_scene_1"},
         {SceneEnter::SCENE_MATCH,
-         {"animation/skating/model_skating.png", "bg/match.jpg"},
+         {"animation/skating/model_skating.png", "bg/match.jpg", "ui_public/competition/act/act_page_bg.png",
+          "ui_public/competition/act/act_bg.png", "ui_public/kit/dialog_bg.png",
+          "ui_public/rank/rank_bg1.png", "ui_public/rank/rank_bg2.png"},
          "competition_progress"},
-        {SceneEnter::SCENE_HOME, {}, "btn_play"},
+        {SceneEnter::SCENE_HOME, {"bg/home.jpg", "ui/home/logo_1.png", "bg/model.png"}, "btn_play"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
@@ -243,7 +254,7 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
 
 TEST_F(SceneFlowTest, SwitchByClassNameAndUnknownNames) {
     table()->enterScene("ThemeScene", SceneEnter::ADS_3572);
-    EXPECT_EQ(manager()->getResList().size(), 3u);
+    EXPECT_EQ(manager()->getResList().size(), 8u);
     seconds(1.1);
     awaitPreload();
     ASSERT_GT(runPhase(), 0);
@@ -286,6 +297,79 @@ TEST_F(SceneFlowTest, TheEnteredSceneDrawsThePicturesItsLoadingPhaseDecoded) {
     }
     for (const std::string& file : shared)
         EXPECT_NE(cache->getTextureForKey(file), nullptr) << file << " is drawn by the match";
+}
+
+// The cached pictures of at least `minBytes` decoded bytes, by key, from the cache's listing
+// ("\"key\" rc=N WxH K KB" lines).
+std::set<std::string> largePictures(const engine::TextureCache* cache, size_t minBytes) {
+    std::set<std::string> out;
+    std::istringstream lines(cache->getCachedTextureInfo());
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t close = line.find("\" rc=");
+        if (line.empty() || line[0] != '"' || close == std::string::npos) continue;
+        int w = 0, h = 0;
+        size_t size = line.find(' ', close + 5);
+        if (size == std::string::npos || std::sscanf(line.c_str() + size + 1, "%dx%d", &w, &h) != 2) continue;
+        if (static_cast<size_t>(w) * static_cast<size_t>(h) * 4 >= minBytes)
+            out.insert(line.substr(1, close - 1));
+    }
+    return out;
+}
+
+// A scene is built in one frame at the end of its loading phase: its large pictures (1 MiB decoded and
+// more, several milliseconds each to decode) come from the preload, none is decoded in that frame.
+TEST_F(SceneFlowTest, NoLargePictureOfTheEnteredSceneIsDecodedWhenItIsBuilt) {
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    const size_t large = size_t(1) << 20;
+    for (SceneEnter::SceneType target :
+         {SceneEnter::SCENE_MAP, SceneEnter::SCENE_DRESSUP, SceneEnter::SCENE_THEME, SceneEnter::SCENE_MATCH,
+          SceneEnter::SCENE_HOME}) {
+        SCOPED_TRACE(target);
+        table()->enterScene(target, SceneEnter::ADS_3572);
+        seconds(1.1);
+        awaitPreload();
+        const std::set<std::string> before = largePictures(cache, large);
+        EXPECT_FALSE(before.empty());
+        ASSERT_GT(runPhase(), 0);
+        seconds(1.1);
+        ASSERT_NE(page<StudioLayer>(), nullptr);
+        for (const std::string& key : largePictures(cache, large))
+            EXPECT_TRUE(before.count(key)) << key << " was decoded when the scene was built";
+    }
+}
+
+// The title page is entered from the splash without a loading phase: its pictures are decoded on the
+// worker beforehand, held through the splash's clearing of the cache, and the page built on them decodes
+// none of them again.
+TEST_F(SceneFlowTest, TheTitlePagesPicturesArePreloadedWhileTheSplashShows) {
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    const std::vector<std::string> files = {"bg/home.jpg", "ui/home/logo_1.png", "bg/model.png"};
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    steps(2);
+    cache->purge();
+    table()->preloadLater(SceneEnter::SCENE_HOME, 0.25f);
+    steps(12); // 0.2 s
+    for (const std::string& file : files)
+        EXPECT_EQ(cache->getLoadCount(file), 0u) << file << " before the delay";
+    seconds(0.1);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    auto loaded = [&] {
+        for (const std::string& file : files)
+            if (!cache->getTextureForKey(file)) return false;
+        return true;
+    };
+    while (!loaded() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        steps(1);
+    }
+    ASSERT_TRUE(loaded());
+    cache->removeUnusedTextures(); // as the splash does when it goes
+    engine::Director::getInstance()->replaceScene(HomeScene::createScene());
+    steps(2);
+    ASSERT_TRUE(running()->findNodeByName("btn_play"));
+    for (const std::string& file : files)
+        EXPECT_EQ(cache->getLoadCount(file), 1u) << file;
 }
 
 // Within the budget for unused pictures the game launches with, a scene entered again finds in the cache
@@ -346,25 +430,27 @@ TEST_F(SceneFlowTest, TheLoadingPhaseWaitsForEveryImageOfItsOwnPreload) {
     table()->enterScene(SceneEnter::SCENE_THEME, SceneEnter::ADS_3572);
     EXPECT_TRUE(pending.empty()) << "the preload starts when the fade has finished";
     seconds(1.1);
-    ASSERT_EQ(pending.size(), 3u);
+    ASSERT_EQ(pending.size(), 8u);
     EXPECT_EQ(pending[0].first, "animation/skating/model_skating.png");
     pending[0].second(); // the first image completes early
     seconds(3.0);
     EXPECT_TRUE(manager()->isMinTimeReached());
-    EXPECT_TRUE(manager()->isTicking()) << "two images still loading";
+    EXPECT_TRUE(manager()->isTicking()) << "seven images still loading";
     EXPECT_TRUE(onLoadingScene());
-    pending[1].second();
+    for (int i = 1; i <= 6; ++i)
+        pending[i].second();
     seconds(0.5);
-    EXPECT_TRUE(manager()->isTicking());
+    EXPECT_TRUE(manager()->isTicking()) << "one image still loading";
 
     // A new switch starts a preload of its own: a late completion of the old one does not count.
     table()->enterScene(SceneEnter::SCENE_MATCH, SceneEnter::ADS_3572);
     seconds(1.1);
-    ASSERT_EQ(pending.size(), 5u);
-    pending[2].second();
-    pending[3].second();
+    ASSERT_EQ(pending.size(), 15u);
+    pending[7].second();
+    for (int i = 8; i <= 13; ++i)
+        pending[i].second();
     EXPECT_FALSE(manager()->isResLoaded());
-    pending[4].second();
+    pending[14].second();
     EXPECT_TRUE(manager()->isResLoaded());
     EXPECT_GT(runPhase(), 0);
 }

@@ -11,6 +11,8 @@
 
 #include "engine/base/Clock.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -187,6 +189,48 @@ TEST_F(StartupTest, SplashFadesTheLogoInOnWhite) {
     EXPECT_EQ(continued, 1);
     seconds(2);
     EXPECT_EQ(continued, 1);
+}
+
+// What the launch does before the Java part is ready (the host runs it while the VM starts): the logo is
+// decoded and uploaded, nothing is shown yet and nothing the rest of the launch writes is stored. The
+// splash then draws that texture: white at first (the fade starts from 0), the logo's own pink at the end
+// of the fade, and no second decode of the file.
+TEST_F(StartupTest, ThePreparedLaunchHasDecodedTheSplashLogoThatTheSplashThenShows) {
+    drawToScreen();
+    auto* director = engine::Director::getInstance();
+    auto* cache = director->getTextureCache();
+    MainDelegate delegate;
+    engine::Clock::getInstance()->setWallTime(kStartTime, 0);
+    ASSERT_EQ(cache->getLoadCount(DefaultScene::kLogo), 0u);
+
+    delegate.applicationWillFinishLaunching();
+    EXPECT_EQ(cache->getLoadCount(DefaultScene::kLogo), 1u);
+    engine::Texture2D* logoTexture = cache->getTextureForKey(DefaultScene::kLogo);
+    ASSERT_NE(logoTexture, nullptr);
+    EXPECT_EQ(logoTexture->getPixelsWide(), 400);
+    EXPECT_EQ(logoTexture->getPixelsHigh(), 250);
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    EXPECT_EQ(stored(appFramework::LaunchDelegate::kFirstInstallTimeKey), "<none>");
+
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+    EXPECT_EQ(stored(appFramework::LaunchDelegate::kFirstInstallTimeKey), std::to_string(kStartTime * 1000));
+    steps(1);
+    auto* splash = runningPage<DefaultScene>();
+    ASSERT_NE(splash, nullptr);
+    engine::Sprite* logo = nullptr;
+    splash->enumerate([&](engine::Node* n) {
+        if (auto* s = dynamic_cast<engine::Sprite*>(n)) logo = s;
+        return logo != nullptr;
+    });
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->getTexture(), logoTexture);
+    // The logo's pixel (80, 150) of 400 x 250, centred on the 640 x 960 screen: design point (200, 455).
+    const engine::Vec2 pink(320 - 200 + 80, 480 + 125 - 150);
+    EXPECT_TRUE(enginetest::colorNear(pixelAt(pink), engine::Color4B(255, 255, 255, 255)));
+    seconds(1.25); // the fade has ended, the hold goes on until 1.95 s
+    EXPECT_EQ(logo->getOpacity(), 255);
+    EXPECT_TRUE(enginetest::colorNear(pixelAt(pink), engine::Color4B(233, 94, 134, 255), 2));
+    EXPECT_EQ(cache->getLoadCount(DefaultScene::kLogo), 1u);
 }
 
 TEST_F(StartupTest, ASplashWithoutItsLogoStillEnds) {

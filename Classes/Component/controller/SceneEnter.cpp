@@ -31,6 +31,7 @@ SceneEnter::SceneCreator faded(std::function<engine::Scene*()> make) {
 SceneEnter::SceneEnter() {
     _preloads[SCENE_HOME] = {"bg/home.jpg", "ui/home/logo_1.png", "bg/model.png"};
     _preloads[SCENE_DRESSUP] = {"animation/dress/model_stand.png", "bg/dress.png", "ui/dress/grid_bg.png"};
+    // The act chooser opens over the theme selection (from a case's introduction) and over the match.
     _preloads[SCENE_THEME] = {"animation/skating/model_skating.png",
                               "animation/dress/model_stand.png",
                               "bg/match.jpg",
@@ -38,7 +39,9 @@ SceneEnter::SceneEnter() {
                               "ui_public/competition/theme/card_1.png",
                               "ui_public/competition/theme/card_2.png",
                               "ui_public/competition/theme/card_3.png",
-                              "ui_public/competition/theme/card_4.png"};
+                              "ui_public/competition/theme/card_4.png",
+                              "ui_public/competition/act/act_page_bg.png",
+                              "ui_public/competition/act/act_bg.png"};
     // The act chooser and the result's pop-ups open inside the match.
     _preloads[SCENE_MATCH] = {"animation/skating/model_skating.png",
                               "bg/match.jpg",

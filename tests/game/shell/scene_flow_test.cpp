@@ -218,7 +218,8 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
          {"animation/skating/model_skating.png", "animation/dress/model_stand.png", "bg/match.jpg",
           "bg/scene_bg.png", "ui_public/competition/theme/card_1.png",
           "ui_public/competition/theme/card_2.png", "ui_public/competition/theme/card_3.png",
-          "ui_public/competition/theme/card_4.png"},
+          "ui_public/competition/theme/card_4.png", "ui_public/competition/act/act_page_bg.png",
+          "ui_public/competition/act/act_bg.png"},
          "btn_scene_1"},
         {SceneEnter::SCENE_MATCH,
          {"animation/skating/model_skating.png", "bg/match.jpg", "ui_public/competition/act/act_page_bg.png",
@@ -254,7 +255,7 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
 
 TEST_F(SceneFlowTest, SwitchByClassNameAndUnknownNames) {
     table()->enterScene("ThemeScene", SceneEnter::ADS_3572);
-    EXPECT_EQ(manager()->getResList().size(), 8u);
+    EXPECT_EQ(manager()->getResList().size(), 10u);
     seconds(1.1);
     awaitPreload();
     ASSERT_GT(runPhase(), 0);
@@ -430,14 +431,14 @@ TEST_F(SceneFlowTest, TheLoadingPhaseWaitsForEveryImageOfItsOwnPreload) {
     table()->enterScene(SceneEnter::SCENE_THEME, SceneEnter::ADS_3572);
     EXPECT_TRUE(pending.empty()) << "the preload starts when the fade has finished";
     seconds(1.1);
-    ASSERT_EQ(pending.size(), 8u);
+    ASSERT_EQ(pending.size(), 10u);
     EXPECT_EQ(pending[0].first, "animation/skating/model_skating.png");
     pending[0].second(); // the first image completes early
     seconds(3.0);
     EXPECT_TRUE(manager()->isMinTimeReached());
-    EXPECT_TRUE(manager()->isTicking()) << "seven images still loading";
+    EXPECT_TRUE(manager()->isTicking()) << "nine images still loading";
     EXPECT_TRUE(onLoadingScene());
-    for (int i = 1; i <= 6; ++i)
+    for (int i = 1; i <= 8; ++i)
         pending[i].second();
     seconds(0.5);
     EXPECT_TRUE(manager()->isTicking()) << "one image still loading";
@@ -445,12 +446,12 @@ TEST_F(SceneFlowTest, TheLoadingPhaseWaitsForEveryImageOfItsOwnPreload) {
     // A new switch starts a preload of its own: a late completion of the old one does not count.
     table()->enterScene(SceneEnter::SCENE_MATCH, SceneEnter::ADS_3572);
     seconds(1.1);
-    ASSERT_EQ(pending.size(), 15u);
-    pending[7].second();
-    for (int i = 8; i <= 13; ++i)
+    ASSERT_EQ(pending.size(), 17u);
+    pending[9].second();
+    for (int i = 10; i <= 15; ++i)
         pending[i].second();
     EXPECT_FALSE(manager()->isResLoaded());
-    pending[14].second();
+    pending[16].second();
     EXPECT_TRUE(manager()->isResLoaded());
     EXPECT_GT(runPhase(), 0);
 }

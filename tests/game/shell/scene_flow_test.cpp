@@ -208,9 +208,24 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
           "bg/map/map_soon.png", "animation/map/map_1.png", "ui_public/guide/tips_bg.png",
           "ui_public/daily_bonus/bonus_bg.png"},
          "layer_6"},
-        {SceneEnter::SCENE_SPA, {}, "btn_map"},
-        {SceneEnter::SCENE_NAIL, {}, "btn_map"},
-        {SceneEnter::SCENE_MAKEUP, {}, "btn_map"},
+        {SceneEnter::SCENE_SPA,
+         {"bg/spa.png", "content/spa/spa_table.png", "content/spa/tp/f_model.png",
+          "content/spa/tp/f_face.png", "content/spa/tp/mess_hair.png", "content/spa/tp/wet_hair_1.png",
+          "content/spa/tp/wet_hair_2.png", "content/spa/tp/dry_hair.png",
+          "content/spa/tp/conditioner_on_hair.png", "content/spa/tp/towel_on_hair.png",
+          "content/spa/tp/facial_dullness.png", "content/spa/tp/facial_scrub.png"},
+         "btn_map"},
+        {SceneEnter::SCENE_NAIL,
+         {"content/Nail/model/hand.png", "content/Nail/model/shadow6.png", "bg/nail.jpg",
+          "ui_public/nail/nail_table.png"},
+         "btn_map"},
+        {SceneEnter::SCENE_MAKEUP,
+         {"bg/makeup.jpg", "content/makeup/model/hair.png", "content/makeup/model/f_model.png",
+          "content/makeup/model/f_face.png", "res-normal/content/public/table.png"},
+         "btn_map"},
+        {SceneEnter::SCENE_TRAIN,
+         {"bg/excise_bg.png", "ui_public/excise/choose_bg.png", "bg/lianxi1.jpg"},
+         "LoadingBar_1"},
         {SceneEnter::SCENE_DRESSUP,
          {"animation/dress/model_stand.png", "bg/dress.png", "ui/dress/grid_bg.png"},
          "Panel_2"},
@@ -325,7 +340,8 @@ TEST_F(SceneFlowTest, NoLargePictureOfTheEnteredSceneIsDecodedWhenItIsBuilt) {
     const size_t large = size_t(1) << 20;
     for (SceneEnter::SceneType target :
          {SceneEnter::SCENE_MAP, SceneEnter::SCENE_DRESSUP, SceneEnter::SCENE_THEME, SceneEnter::SCENE_MATCH,
-          SceneEnter::SCENE_HOME}) {
+          SceneEnter::SCENE_HOME, SceneEnter::SCENE_SPA, SceneEnter::SCENE_NAIL, SceneEnter::SCENE_MAKEUP,
+          SceneEnter::SCENE_TRAIN}) {
         SCOPED_TRACE(target);
         table()->enterScene(target, SceneEnter::ADS_3572);
         seconds(1.1);

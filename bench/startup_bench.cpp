@@ -138,40 +138,63 @@ void BM_BareBaseline(benchmark::State& state) {
     state.SetLabel(java ? "EGL context and the Java VM" : "EGL context only");
 }
 
-// The game with the Java VM and the bare EGL frame with the Java VM in alternation (the order swapped each
-// pair), so both see the same load: the iteration time is the game's, `bare_ms` the bare run's median and
-// `ratio` the median of the pairs' ratios (game over bare).
+// The game with the Java VM and the bare EGL frame with the Java VM in alternation (the order turned each
+// round), so both see the same load: the iteration time is the game's, `bare_ms` the bare run's median and
+// `ratio` the median of the rounds' ratios (game over bare). With RINK_COMPARE_PROGRAM_DIR naming another
+// build's bin folder, its rink-salon runs in each round too (`other_ms`, `other_ratio` against the bare).
 void BM_StartupPairedWithBare(benchmark::State& state) {
-    const std::string dir = freshDir();
-    const std::vector<std::string> game = {besideMe("rink-salon"), "--headless", "--frames", "1",
-                                           "--writable-dir",       dir};
+    const char* otherDir = std::getenv("RINK_COMPARE_PROGRAM_DIR");
+    const bool compare = otherDir && *otherDir;
+    auto gameArgs = [](const std::string& program, const std::string& dir) {
+        return std::vector<std::string>{program, "--headless", "--frames", "1", "--writable-dir", dir};
+    };
+    const std::string dir = freshDir(), otherWritable = freshDir() + "-other";
+    const std::vector<std::string> game = gameArgs(besideMe("rink-salon"), dir);
+    const std::vector<std::string> other =
+        compare ? gameArgs((std::filesystem::path(otherDir) / "rink-salon").string(), otherWritable)
+                : std::vector<std::string>{};
     const std::vector<std::string> bare = {besideMe("startup_baseline"), besideMe("../lib/rink-salon.jar")};
-    runOnce(game, "first frame drawn after"); // the first start, not timed
-    std::vector<double> bareMs, ratios;
-    bool gameFirst = false;
+    // The first starts, not timed.
+    runOnce(game, "first frame drawn after");
+    if (compare) runOnce(other, "first frame drawn after");
+    struct Program {
+        const std::vector<std::string>* args;
+        const char* readyText;
+        Run run;
+    };
+    std::vector<Program> round = {{&bare, "baseline ready", {}}, {&game, "first frame drawn after", {}}};
+    if (compare) round.push_back({&other, "first frame drawn after", {}});
+    std::vector<double> bareMs, ratios, otherMs, otherRatios;
+    size_t turn = 0;
     for (auto _ : state) {
-        Run g, b;
-        if (gameFirst) {
-            g = runOnce(game, "first frame drawn after");
-            b = runOnce(bare, "baseline ready");
-        } else {
-            b = runOnce(bare, "baseline ready");
-            g = runOnce(game, "first frame drawn after");
+        for (size_t i = 0; i < round.size(); ++i) {
+            Program& p = round[(turn + i) % round.size()];
+            p.run = runOnce(*p.args, p.readyText);
         }
-        gameFirst = !gameFirst;
-        if (g.toReadySeconds <= 0 || b.toReadySeconds <= 0) {
+        ++turn;
+        const Run &b = round[0].run, &g = round[1].run;
+        if (g.toReadySeconds <= 0 || b.toReadySeconds <= 0 || (compare && round[2].run.toReadySeconds <= 0)) {
             state.SkipWithError("a program did not report its first frame");
             break;
         }
         state.SetIterationTime(g.toReadySeconds);
         bareMs.push_back(b.toReadySeconds * 1000.0);
         ratios.push_back(g.toReadySeconds / b.toReadySeconds);
+        if (compare) {
+            otherMs.push_back(round[2].run.toReadySeconds * 1000.0);
+            otherRatios.push_back(round[2].run.toReadySeconds / b.toReadySeconds);
+        }
     }
     state.counters["bare_ms"] = median(bareMs);
     state.counters["ratio"] = median(ratios);
+    if (compare) {
+        state.counters["other_ms"] = median(otherMs);
+        state.counters["other_ratio"] = median(otherRatios);
+    }
     state.SetLabel("with the Java VM, against the bare EGL frame and Java VM");
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+    std::filesystem::remove_all(otherWritable, ec);
 }
 
 // A first start (a fresh writable folder) and a second start (the folder of the run before) in alternation,

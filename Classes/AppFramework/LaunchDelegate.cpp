@@ -57,12 +57,24 @@ void LaunchDelegate::applicationWillFinishLaunching() {
     _initialResolution();
     srand48(static_cast<long>(engine::Clock::getInstance()->nowSeconds()));
 
-    Localization::getInstance()->setSearchPaths({"/csb", "/content"});
+    {
+        // The start's records (the language on a first start, the run's relocks, the first-install time,
+        // coins owed by an earlier run) go to disk in one commit, in the order they are written.
+        engine::UserDefault::Group records;
+        Localization::getInstance()->setSearchPaths({"/csb", "/content"});
 
-    IRCManager::getInstance()->initConfig("configs/Tomzel0016_IRC_CN.csv");
-    IRCManager::getInstance()->unPurchaseAll(IRCManager::REWARD);
-    MatchActManager::getInstance()->unPurchaseAllAct();
-    IRCManager::getInstance()->unPurchaseAll(IRCManager::GAME);
+        IRCManager::getInstance()->initConfig("configs/Tomzel0016_IRC_CN.csv");
+        IRCManager::getInstance()->unPurchaseAll(IRCManager::REWARD);
+        MatchActManager::getInstance()->unPurchaseAllAct();
+        IRCManager::getInstance()->unPurchaseAll(IRCManager::GAME);
+
+        auto* store = engine::UserDefault::getInstance();
+        if (store->getStringForKey(kFirstInstallTimeKey, "0") == "0") {
+            store->setStringForKey(kFirstInstallTimeKey, AppHelper::currentTimeMillisString());
+            store->flush();
+        }
+        Coin::getInstance()->payOwedFromEarlierRun();
+    }
 
     DefaultScene::prepareFirstFrame();
 }
@@ -81,12 +93,6 @@ bool LaunchDelegate::applicationDidFinishLaunching() {
     // The title page's pictures decode on the texture cache's worker while the logo fades in.
     SceneEnter::getInstance()->preloadLater(SceneEnter::SCENE_HOME, kTitlePreloadDelay);
 
-    auto* store = engine::UserDefault::getInstance();
-    if (store->getStringForKey(kFirstInstallTimeKey, "0") == "0") {
-        store->setStringForKey(kFirstInstallTimeKey, AppHelper::currentTimeMillisString());
-        store->flush();
-    }
-    Coin::getInstance()->payOwedFromEarlierRun();
     SingleTon<GameData>::getInstance()->setLaunchTime(
         static_cast<int>(AppHelper::currentTimeMillis() / 1000));
     XNAdsManager::getInstance()->setEnginePrepared(true);

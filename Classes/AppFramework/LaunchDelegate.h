@@ -14,11 +14,12 @@ public:
     LaunchDelegate();
     ~LaunchDelegate() override;
 
-    // The launch up to the splash, which needs no Java part: view, resolution, random seed, search paths and
-    // strings, the catalogue and the run's relocks, and the splash's first frame made ready. Runs once, at
-    // the start of applicationDidFinishLaunching unless the host called it earlier.
+    // The launch's part that needs no Java part: view, resolution, random seed, search paths and strings,
+    // the catalogue and the run's relocks, the first-install time and coins owed by an earlier run (one
+    // commit), and the splash's first frame made ready. Runs once, at the start of
+    // applicationDidFinishLaunching unless the host called it earlier.
     void applicationWillFinishLaunching() override;
-    // The splash and the rest of the start-up.
+    // The splash, the launch time and the Java bridges' start.
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

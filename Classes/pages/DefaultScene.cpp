@@ -45,12 +45,12 @@ engine::LayerColor* whiteScreen() {
 
 void DefaultScene::prepareFirstFrame() {
     auto* director = engine::Director::getInstance();
+    engine::GLView* view = director->getOpenGLView();
+    if (!view || !view->isOpenGLReady()) return; // nothing to upload to or draw with
     if (auto* cache = director->getTextureCache()) cache->addImage(kLogo); // a missing logo is logged there
     // The first frame's white drawn once (that frame clears it): its program compiles and the GL driver
     // makes its draw routine for it now, not in the first frame. The logo is not drawn there (its fade
     // starts from 0).
-    engine::GLView* view = director->getOpenGLView();
-    if (!view || !view->isOpenGLReady()) return;
     engine::RefPtr<engine::Node> white(whiteScreen());
     engine::Renderer* renderer = director->getRenderer();
     renderer->beginFrame();

@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,17 @@ public:
     virtual bool isOpenGLReady() { return false; }
     virtual void makeCurrent() {}
     virtual void swapBuffers() {}
+    // Called by the renderer every Renderer::kBatchesPerHandOn draws within a frame: a view whose driver
+    // holds the state of every queued draw until it rasterises them hands the draws on and waits for those
+    // it handed on before (the headless view: as at a swap).
+    virtual void handOnQueuedDraws() {}
+    // Makes a short-lived context of the view's display current, runs the work, makes the view's context
+    // current again and destroys the other one with whatever the driver kept for it. False (the work not
+    // run) when the view cannot.
+    virtual bool runInScratchContext(const std::function<void()>& work) {
+        (void)work;
+        return false;
+    }
     virtual void pollEvents() {}
     virtual void end() {}
     virtual bool windowShouldClose() { return false; }

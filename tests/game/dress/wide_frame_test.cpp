@@ -2,6 +2,7 @@
 // 1280 x 960 design points and the design's 640 stand in its middle (x from 320 to 960).
 #include "game/dress/DressTest.h"
 
+#include "support/ScreenCover.h"
 #include "support/WideFrame.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,15 @@ TEST_P(DressWideTest, TheTabsAndTheGridStandAtTheDesignsRightEdge) {
         EXPECT_NEAR(at.x, left + n.x, 0.05f);
         EXPECT_NEAR(at.y, 150, 0.05f);
     }
+}
+
+TEST_P(DressWideTest, TheTipsCoverTheScreenWithTheirBoxInTheMiddle) {
+    ASSERT_NE(open(), nullptr);
+    page()->DressTips();
+    engine::Node* tips = page()->getUILayer()->getChildByName("tips");
+    ASSERT_NE(tips, nullptr);
+    testsupport::expectCoversScreen(tips->getChildByName("Panel_shade"), tips->getChildByName("tips_bg"),
+                                    GetParam().screenWidth);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, DressWideTest,

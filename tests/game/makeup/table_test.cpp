@@ -147,6 +147,41 @@ TEST_F(TableTest, TheLashTweezersStandInTheirSlotsOnTheTraysMarginLikeTheOtherTo
     }
 }
 
+struct BrushPage {
+    int page, tools;
+    float width, height; // the palette or jar
+};
+
+TEST_F(TableTest, TheEyeshadowAndBlushBrushesStandOnTheTraysMarginBesideTheirPalettes) {
+    // The tools stand on y 100 (see above), in equal slots of the 640 width; each brush, 50 x 200, stands on
+    // the same line in the middle of its palette or jar, so it never reaches down over the page dots.
+    const BrushPage pages[] = {{3, 3, 150, 115}, {9, 8, 120, 100}};
+    for (const BrushPage& p : pages) {
+        SCOPED_TRACE(p.page);
+        ASSERT_NE(open(), nullptr);
+        goToPage(p.page);
+        ASSERT_EQ(page()->getCurPage(), p.page);
+        seconds(0.5);
+        for (int slot = 1; slot <= p.tools; ++slot) {
+            SCOPED_TRACE(slot);
+            Tool* t = tool(p.page, slot);
+            ASSERT_NE(t, nullptr);
+            const float centre = 640.0f / p.tools * (slot - 0.5f);
+            const engine::Rect palette = worldBox(t->getNormalSprite());
+            EXPECT_NEAR(palette.getMidX(), centre, 0.01f);
+            EXPECT_FLOAT_EQ(palette.origin.y, 100);
+            EXPECT_FLOAT_EQ(palette.size.width, p.width);
+            EXPECT_FLOAT_EQ(palette.size.height, p.height);
+            ASSERT_TRUE(t->getUseSprite()->isVisible());
+            const engine::Rect brush = worldBox(t->getUseSprite());
+            EXPECT_NEAR(brush.getMidX(), centre, 0.01f);
+            EXPECT_FLOAT_EQ(brush.origin.y, 100);
+            EXPECT_FLOAT_EQ(brush.size.height, 200);
+        }
+        engine::Director::getInstance()->reset();
+    }
+}
+
 TEST_F(TableTest, ALashPutOnWithTheTweezersShowsAndHandsItsStyleToTheMascaras) {
     ASSERT_NE(open(), nullptr);
     goToPage(5);

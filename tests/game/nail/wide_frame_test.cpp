@@ -2,6 +2,7 @@
 // is 1280 x 960 design points and the design's 640 stand in its middle (x from 320 to 960).
 #include "game/nail/NailTest.h"
 
+#include "support/ScreenCover.h"
 #include "support/WideFrame.h"
 
 #include "engine/armature/Armature.h"
@@ -31,6 +32,24 @@ TEST_P(NailWideTest, TheHandAndTheTableStandInTheMiddleOfTheScreen) {
     const engine::Vec2 tableAt = table->getParent()->convertToWorldSpace(table->getPosition());
     EXPECT_NEAR(tableAt.x, middle, 0.05f);
     EXPECT_NEAR(tableAt.y, 0, 0.05f);
+
+    // Zoomed into nail 3 and back: the hand returns to the same place.
+    chooseShape(1);
+    design(3);
+    press("btn_done_Single");
+    seconds(1.5);
+    const engine::Vec2 back = armature->getParent()->convertToWorldSpace(armature->getPosition());
+    EXPECT_NEAR(back.x, middle, 0.05f);
+    EXPECT_NEAR(back.y, 363, 0.05f);
+}
+
+TEST_P(NailWideTest, TheTipsCoverTheScreenWithTheirBoxInTheMiddle) {
+    ASSERT_NE(open(), nullptr);
+    page()->ChangeNailTips();
+    engine::Node* tips = page()->getUILayer()->getChildByName("tips");
+    ASSERT_NE(tips, nullptr);
+    testsupport::expectCoversScreen(tips->getChildByName("Panel_shade"), tips->getChildByName("tips_bg"),
+                                    GetParam().screenWidth);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, NailWideTest,

@@ -192,9 +192,9 @@ TEST_F(StartupTest, SplashFadesTheLogoInOnWhite) {
 }
 
 // What the launch does before the Java part is ready (the host runs it while the VM starts): the logo is
-// decoded and uploaded, nothing is shown yet and nothing the rest of the launch writes is stored. The
-// splash then draws that texture: white at first (the fade starts from 0), the logo's own pink at the end
-// of the fade, and no second decode of the file.
+// decoded and uploaded, the first-install time is stored and committed with the relocks, nothing is shown
+// yet. The splash then draws that texture: white at first (the fade starts from 0), the logo's own pink at
+// the end of the fade, and no second decode of the file.
 TEST_F(StartupTest, ThePreparedLaunchHasDecodedTheSplashLogoThatTheSplashThenShows) {
     drawToScreen();
     auto* director = engine::Director::getInstance();
@@ -202,6 +202,8 @@ TEST_F(StartupTest, ThePreparedLaunchHasDecodedTheSplashLogoThatTheSplashThenSho
     MainDelegate delegate;
     engine::Clock::getInstance()->setWallTime(kStartTime, 0);
     ASSERT_EQ(cache->getLoadCount(DefaultScene::kLogo), 0u);
+    auto* store = engine::UserDefault::getInstance();
+    const int commits = store->commitCount();
 
     delegate.applicationWillFinishLaunching();
     EXPECT_EQ(cache->getLoadCount(DefaultScene::kLogo), 1u);
@@ -210,10 +212,11 @@ TEST_F(StartupTest, ThePreparedLaunchHasDecodedTheSplashLogoThatTheSplashThenSho
     EXPECT_EQ(logoTexture->getPixelsWide(), 400);
     EXPECT_EQ(logoTexture->getPixelsHigh(), 250);
     EXPECT_EQ(director->getRunningScene(), nullptr);
-    EXPECT_EQ(stored(appFramework::LaunchDelegate::kFirstInstallTimeKey), "<none>");
+    EXPECT_EQ(stored(appFramework::LaunchDelegate::kFirstInstallTimeKey), std::to_string(kStartTime * 1000));
+    EXPECT_EQ(store->unflushedWriteCount(), 0);
+    EXPECT_EQ(store->commitCount(), commits + 1) << "the relocks and the first-install time in one commit";
 
     ASSERT_TRUE(delegate.applicationDidFinishLaunching());
-    EXPECT_EQ(stored(appFramework::LaunchDelegate::kFirstInstallTimeKey), std::to_string(kStartTime * 1000));
     steps(1);
     auto* splash = runningPage<DefaultScene>();
     ASSERT_NE(splash, nullptr);

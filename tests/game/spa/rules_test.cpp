@@ -157,6 +157,7 @@ TEST_F(EyeMaskTest, AMaskLaidOnTheEyesClosesThemAndATouchNoToolTakesRemovesIt) {
     EXPECT_GE(pending(), 1);
     EXPECT_LE(pending(), 2);
     EXPECT_GT(changedPixels(bare, eyeBox), 2000) << "the mask covers the eyes on the screen";
+    seconds(2.5); // the reward's coins, flown from the screen's middle, have landed
 
     tap(600, 700); // beside the face: no tool and no button there
     steps(1);
@@ -478,6 +479,41 @@ TEST_F(LeaveTest, TheLastPageLeadsOnToTheMakeUp) {
     tapNode(barButton("btn_next_done"));
     EXPECT_EQ(played("sounds/ui/bt_common.mp3"), 11u);
     EXPECT_NE(arrive<MakeUpScene>(), nullptr);
+}
+
+struct GuideCase {
+    int page, slot;
+    const char* guide;
+    const char* feature; // the bone whose picture the guide outlines
+    engine::Vec2 at; // the guide's place: the screen's middle plus 15, the model's y (380) plus 160 or 260
+    float above;     // how far the guide stands above the feature's middle
+};
+
+TEST_F(SpaTest, TheEyeCreamAndTweezersGuidesOutlineTheDarkCirclesAndTheBrows) {
+    // The model stands at (290, 380), scale 0.85, its face 53 right in it: x 335. The dark circles stand 200
+    // up in it (y 550), 10 above their guide; the brows 292 up (y 628.2), 11.8 under theirs.
+    const GuideCase cases[] = {{9, 1, "tool_tips", "dark_circles", {335, 540}, -10},
+                               {9, 2, "brow", "f_brow", {335, 640}, 11.8f}};
+    for (const GuideCase& c : cases) {
+        SCOPED_TRACE(c.guide);
+        ASSERT_NE(open(), nullptr);
+        goToPage(c.page);
+        Tool* t = tool(c.page, c.slot);
+        ASSERT_NE(t, nullptr);
+        stroke(t, {{335, 600}, {340, 600}}, false);
+        engine::Node* guide = page()->getChildByName(c.guide);
+        ASSERT_NE(guide, nullptr);
+        EXPECT_EQ(guide->getPosition(), c.at);
+        // Drawn at its bone, whether or not it shows now.
+        engine::Bone* bone = model()->getBone(c.feature);
+        ASSERT_NE(bone, nullptr);
+        const engine::Vec2 feature =
+            model()->convertToWorldSpace(engine::Vec2(bone->getWorldInfo()->x, bone->getWorldInfo()->y));
+        EXPECT_NEAR(feature.x, c.at.x, 0.5f);
+        EXPECT_NEAR(c.at.y - feature.y, c.above, 0.5f);
+        release({340, 600});
+        engine::Director::getInstance()->reset();
+    }
 }
 
 } // namespace

@@ -15,10 +15,15 @@
 MainDelegate::MainDelegate() = default;
 MainDelegate::~MainDelegate() = default;
 
+void MainDelegate::applicationWillFinishLaunching() {
+    engine::UserDefault::Group records;
+    LaunchDelegate::applicationWillFinishLaunching();
+    RZUtils::start(kPackageName, 0); // once per process
+}
+
 bool MainDelegate::applicationDidFinishLaunching() {
     registerGameScenes();
-    LaunchDelegate::applicationDidFinishLaunching();
-    RZUtils::start(kPackageName, 0);
+    LaunchDelegate::applicationDidFinishLaunching(); // starts with applicationWillFinishLaunching
     RZUtils::setVeskoNativeAndroidVersion(2);
     return true;
 }

@@ -9,6 +9,9 @@ public:
     MainDelegate();
     ~MainDelegate() override;
 
+    // The base's part that needs no Java part, then the utility bridge's start (its flags committed with
+    // the start's records).
+    void applicationWillFinishLaunching() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

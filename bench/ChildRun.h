@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <spawn.h>
 #include <string>
@@ -20,6 +22,16 @@ struct ChildRun {
     bool exitedZero = false;
     double peakMiB = -1; // the largest resident size the process reached
 };
+
+// A program of this build's bin folder, or of the one RINK_PROGRAM_DIR names (another build's bin folder,
+// to measure it beside this one).
+inline std::string besideMe(const char* name) {
+    if (const char* dir = std::getenv("RINK_PROGRAM_DIR"); dir && *dir)
+        return (std::filesystem::path(dir) / name).string();
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (exe.parent_path() / name).string();
+}
 
 // Starts args[0] with args, calls onLine for every line it prints (stdout and stderr) and waits for it.
 inline ChildRun runChild(const std::vector<std::string>& args,

@@ -23,15 +23,7 @@
 
 namespace {
 
-// A program of this build's bin folder, or of the one RINK_PROGRAM_DIR names (another build's bin folder,
-// to measure it beside this one).
-std::string besideMe(const char* name) {
-    if (const char* dir = std::getenv("RINK_PROGRAM_DIR"); dir && *dir)
-        return (std::filesystem::path(dir) / name).string();
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (exe.parent_path() / name).string();
-}
+using bench::besideMe;
 
 struct Run {
     bool ok = false;         // exited 0 and printed the line looked for

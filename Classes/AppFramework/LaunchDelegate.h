@@ -19,7 +19,7 @@ public:
     // commit), and the splash's first frame made ready. Runs once, at the start of
     // applicationDidFinishLaunching unless the host called it earlier.
     void applicationWillFinishLaunching() override;
-    // The splash, the launch time and the Java bridges' start.
+    // The splash, the launch time and the ads bridge told the engine is ready.
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

@@ -511,6 +511,8 @@ void MatchActLayer::noviceGuideNoti(engine::Ref*) {
     } else if (step == 9) {
         engine::NotificationCenter::getInstance()->removeObserver(this, NoviceGuideLayer::kNotification);
         _listening = false;
+        // Without the loading scene: the result's pop-ups decode on the worker meanwhile.
+        SceneEnter::getInstance()->preloadLater(SceneEnter::SCENE_MATCH, 0);
         if (engine::Scene* match = SceneEnter::getInstance()->createScene(SceneEnter::SCENE_MATCH))
             engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, match));
     }

@@ -31,6 +31,25 @@ SceneEnter::SceneCreator faded(std::function<engine::Scene*()> make) {
 SceneEnter::SceneEnter() {
     _preloads[SCENE_HOME] = {"bg/home.jpg", "ui/home/logo_1.png", "bg/model.png"};
     _preloads[SCENE_DRESSUP] = {"animation/dress/model_stand.png", "bg/dress.png", "ui/dress/grid_bg.png"};
+    _preloads[SCENE_SPA] = {"bg/spa.png",
+                            "content/spa/spa_table.png",
+                            "content/spa/tp/f_model.png",
+                            "content/spa/tp/f_face.png",
+                            "content/spa/tp/mess_hair.png",
+                            "content/spa/tp/wet_hair_1.png",
+                            "content/spa/tp/wet_hair_2.png",
+                            "content/spa/tp/dry_hair.png",
+                            "content/spa/tp/conditioner_on_hair.png",
+                            "content/spa/tp/towel_on_hair.png",
+                            "content/spa/tp/facial_dullness.png",
+                            "content/spa/tp/facial_scrub.png"};
+    _preloads[SCENE_NAIL] = {"content/Nail/model/hand.png", "content/Nail/model/shadow6.png", "bg/nail.jpg",
+                             "ui_public/nail/nail_table.png"};
+    _preloads[SCENE_MAKEUP] = {"bg/makeup.jpg", "content/makeup/model/hair.png",
+                               "content/makeup/model/f_model.png", "content/makeup/model/f_face.png",
+                               "res-normal/content/public/table.png"};
+    _preloads[SCENE_TRAIN] = {"bg/excise_bg.png", "ui_public/excise/choose_bg.png", "bg/lianxi1.jpg"};
+    // The act chooser opens over the theme selection (from a case's introduction) and over the match.
     _preloads[SCENE_THEME] = {"animation/skating/model_skating.png",
                               "animation/dress/model_stand.png",
                               "bg/match.jpg",
@@ -38,7 +57,9 @@ SceneEnter::SceneEnter() {
                               "ui_public/competition/theme/card_1.png",
                               "ui_public/competition/theme/card_2.png",
                               "ui_public/competition/theme/card_3.png",
-                              "ui_public/competition/theme/card_4.png"};
+                              "ui_public/competition/theme/card_4.png",
+                              "ui_public/competition/act/act_page_bg.png",
+                              "ui_public/competition/act/act_bg.png"};
     // The act chooser and the result's pop-ups open inside the match.
     _preloads[SCENE_MATCH] = {"animation/skating/model_skating.png",
                               "bg/match.jpg",

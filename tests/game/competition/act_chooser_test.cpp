@@ -7,13 +7,16 @@
 
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -238,6 +241,22 @@ TEST_F(ActChooserTest, TheTutorialChoosesTheFirstActAndGoesStraightToTheMatchSce
     steps(1);
     EXPECT_TRUE(engine::Director::getInstance()->isRunningSceneTransition());
     EXPECT_TRUE(MatchActManager::getInstance()->getSelectLiveActs().empty()) << "nothing handed over";
+    // Without a loading phase the match's pictures decode on the worker while it fades in: the result's
+    // pop-ups find them in the cache.
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    const char* const later[] = {"ui_public/rank/rank_bg1.png", "ui_public/rank/rank_bg2.png",
+                                 "ui_public/kit/dialog_bg.png"};
+    auto cached = [&] {
+        for (const char* file : later)
+            if (!cache->getTextureForKey(file)) return false;
+        return true;
+    };
+    for (int frame = 0; frame < 600 && !cached(); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        steps(1);
+    }
+    for (const char* file : later)
+        EXPECT_NE(cache->getTextureForKey(file), nullptr) << file;
 }
 
 // The rectangle a node covers on the screen.

@@ -208,9 +208,24 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
           "bg/map/map_soon.png", "animation/map/map_1.png", "ui_public/guide/tips_bg.png",
           "ui_public/daily_bonus/bonus_bg.png"},
          "layer_6"},
-        {SceneEnter::SCENE_SPA, {}, "btn_map"},
-        {SceneEnter::SCENE_NAIL, {}, "btn_map"},
-        {SceneEnter::SCENE_MAKEUP, {}, "btn_map"},
+        {SceneEnter::SCENE_SPA,
+         {"bg/spa.png", "content/spa/spa_table.png", "content/spa/tp/f_model.png",
+          "content/spa/tp/f_face.png", "content/spa/tp/mess_hair.png", "content/spa/tp/wet_hair_1.png",
+          "content/spa/tp/wet_hair_2.png", "content/spa/tp/dry_hair.png",
+          "content/spa/tp/conditioner_on_hair.png", "content/spa/tp/towel_on_hair.png",
+          "content/spa/tp/facial_dullness.png", "content/spa/tp/facial_scrub.png"},
+         "btn_map"},
+        {SceneEnter::SCENE_NAIL,
+         {"content/Nail/model/hand.png", "content/Nail/model/shadow6.png", "bg/nail.jpg",
+          "ui_public/nail/nail_table.png"},
+         "btn_map"},
+        {SceneEnter::SCENE_MAKEUP,
+         {"bg/makeup.jpg", "content/makeup/model/hair.png", "content/makeup/model/f_model.png",
+          "content/makeup/model/f_face.png", "res-normal/content/public/table.png"},
+         "btn_map"},
+        {SceneEnter::SCENE_TRAIN,
+         {"bg/excise_bg.png", "ui_public/excise/choose_bg.png", "bg/lianxi1.jpg"},
+         "LoadingBar_1"},
         {SceneEnter::SCENE_DRESSUP,
          {"animation/dress/model_stand.png", "bg/dress.png", "ui/dress/grid_bg.png"},
          "Panel_2"},
@@ -218,7 +233,8 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
          {"animation/skating/model_skating.png", "animation/dress/model_stand.png", "bg/match.jpg",
           "bg/scene_bg.png", "ui_public/competition/theme/card_1.png",
           "ui_public/competition/theme/card_2.png", "ui_public/competition/theme/card_3.png",
-          "ui_public/competition/theme/card_4.png"},
+          "ui_public/competition/theme/card_4.png", "ui_public/competition/act/act_page_bg.png",
+          "ui_public/competition/act/act_bg.png"},
          "btn_scene_1"},
         {SceneEnter::SCENE_MATCH,
          {"animation/skating/model_skating.png", "bg/match.jpg", "ui_public/competition/act/act_page_bg.png",
@@ -254,7 +270,7 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
 
 TEST_F(SceneFlowTest, SwitchByClassNameAndUnknownNames) {
     table()->enterScene("ThemeScene", SceneEnter::ADS_3572);
-    EXPECT_EQ(manager()->getResList().size(), 8u);
+    EXPECT_EQ(manager()->getResList().size(), 10u);
     seconds(1.1);
     awaitPreload();
     ASSERT_GT(runPhase(), 0);
@@ -324,7 +340,8 @@ TEST_F(SceneFlowTest, NoLargePictureOfTheEnteredSceneIsDecodedWhenItIsBuilt) {
     const size_t large = size_t(1) << 20;
     for (SceneEnter::SceneType target :
          {SceneEnter::SCENE_MAP, SceneEnter::SCENE_DRESSUP, SceneEnter::SCENE_THEME, SceneEnter::SCENE_MATCH,
-          SceneEnter::SCENE_HOME}) {
+          SceneEnter::SCENE_HOME, SceneEnter::SCENE_SPA, SceneEnter::SCENE_NAIL, SceneEnter::SCENE_MAKEUP,
+          SceneEnter::SCENE_TRAIN}) {
         SCOPED_TRACE(target);
         table()->enterScene(target, SceneEnter::ADS_3572);
         seconds(1.1);
@@ -430,14 +447,14 @@ TEST_F(SceneFlowTest, TheLoadingPhaseWaitsForEveryImageOfItsOwnPreload) {
     table()->enterScene(SceneEnter::SCENE_THEME, SceneEnter::ADS_3572);
     EXPECT_TRUE(pending.empty()) << "the preload starts when the fade has finished";
     seconds(1.1);
-    ASSERT_EQ(pending.size(), 8u);
+    ASSERT_EQ(pending.size(), 10u);
     EXPECT_EQ(pending[0].first, "animation/skating/model_skating.png");
     pending[0].second(); // the first image completes early
     seconds(3.0);
     EXPECT_TRUE(manager()->isMinTimeReached());
-    EXPECT_TRUE(manager()->isTicking()) << "seven images still loading";
+    EXPECT_TRUE(manager()->isTicking()) << "nine images still loading";
     EXPECT_TRUE(onLoadingScene());
-    for (int i = 1; i <= 6; ++i)
+    for (int i = 1; i <= 8; ++i)
         pending[i].second();
     seconds(0.5);
     EXPECT_TRUE(manager()->isTicking()) << "one image still loading";
@@ -445,12 +462,12 @@ TEST_F(SceneFlowTest, TheLoadingPhaseWaitsForEveryImageOfItsOwnPreload) {
     // A new switch starts a preload of its own: a late completion of the old one does not count.
     table()->enterScene(SceneEnter::SCENE_MATCH, SceneEnter::ADS_3572);
     seconds(1.1);
-    ASSERT_EQ(pending.size(), 15u);
-    pending[7].second();
-    for (int i = 8; i <= 13; ++i)
+    ASSERT_EQ(pending.size(), 17u);
+    pending[9].second();
+    for (int i = 10; i <= 15; ++i)
         pending[i].second();
     EXPECT_FALSE(manager()->isResLoaded());
-    pending[14].second();
+    pending[16].second();
     EXPECT_TRUE(manager()->isResLoaded());
     EXPECT_GT(runPhase(), 0);
 }

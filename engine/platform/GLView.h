@@ -3,7 +3,6 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,13 +33,6 @@ public:
     virtual bool isOpenGLReady() { return false; }
     virtual void makeCurrent() {}
     virtual void swapBuffers() {}
-    // Makes a short-lived context of the view's display current, runs the work, makes the view's context
-    // current again and destroys the other one with whatever the driver kept for it. False (the work not
-    // run) when the view cannot.
-    virtual bool runInScratchContext(const std::function<void()>& work) {
-        (void)work;
-        return false;
-    }
     virtual void pollEvents() {}
     virtual void end() {}
     virtual bool windowShouldClose() { return false; }

@@ -19,7 +19,6 @@ namespace {
 struct EglState {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
-    EGLConfig config = nullptr;
     bool tried = false;
     // Fences (EGL_KHR_fence_sync), none when the display has none.
     PFNEGLCREATESYNCKHRPROC createSync = nullptr;
@@ -78,7 +77,6 @@ bool createContext() {
         config = EGL_NO_CONFIG_KHR;
     }
     const EGLint contextAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    s.config = config;
     s.context = eglCreateContext(s.display, config, EGL_NO_CONTEXT, contextAttrs);
     if (s.context == EGL_NO_CONTEXT) {
         logMessage(LogLevel::Error, "gl", "EGL: cannot create a GL ES 2 context (error 0x%04X)",
@@ -236,19 +234,6 @@ void HeadlessGLView::swapBuffers() {
     forgetQueuedFrame(true);
     _queuedFrame = fence;
     _lastFrameDiscarded = _discarding;
-}
-
-bool HeadlessGLView::runInScratchContext(const std::function<void()>& work) {
-    if (!makeContextCurrent()) return false;
-    EglState& s = egl();
-    const EGLint attrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext scratch = eglCreateContext(s.display, s.config, EGL_NO_CONTEXT, attrs);
-    if (scratch == EGL_NO_CONTEXT) return false;
-    const bool current = eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, scratch) == EGL_TRUE;
-    if (current) work();
-    eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, s.context);
-    eglDestroyContext(s.display, scratch);
-    return current;
 }
 
 void HeadlessGLView::forgetQueuedFrame(bool waitForIt) {

@@ -1,16 +1,10 @@
 #include "engine/renderer/GLProgram.h"
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
-#include "engine/platform/GLView.h"
 #include "engine/renderer/RenderTypes.h"
 
-#include <GLES3/gl3.h>
+#include <GLES2/gl2.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -76,108 +70,6 @@ GLuint compile(GLenum type, const char* source) {
     return shader;
 }
 
-// Compiles and links with the attribute locations bound; 0 (logged) when it does not compile or link.
-GLuint linkFromSource(const char* vertexSource, const char* fragmentSource) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
-    if (!vs) return 0;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, GLProgram::VERTEX_ATTRIB_POSITION, GLProgram::ATTRIBUTE_NAME_POSITION);
-    glBindAttribLocation(program, GLProgram::VERTEX_ATTRIB_COLOR, GLProgram::ATTRIBUTE_NAME_COLOR);
-    glBindAttribLocation(program, GLProgram::VERTEX_ATTRIB_TEX_COORD, GLProgram::ATTRIBUTE_NAME_TEX_COORD);
-    glLinkProgram(program);
-    glDetachShader(program, vs);
-    glDetachShader(program, fs);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        logMessage(LogLevel::Error, "gl", "shader program does not link: %s", programLog(program).c_str());
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
-// Whether the current context hands linked programs over as binaries (GL ES 3 with a binary format).
-bool programBinaries() {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    int major = 0;
-    if (!version || std::sscanf(version, "OpenGL ES %d", &major) != 1 || major < 3) return false;
-    GLint formats = 0;
-    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-    return formats > 0;
-}
-
-struct ProgramBinary {
-    GLenum format = 0;
-    std::vector<unsigned char> bytes;
-};
-
-// Binaries of the programs linked so far, by their sources: a program made again loads at once.
-std::unordered_map<std::string, ProgramBinary>& linkedBinaries() {
-    static auto* binaries = new std::unordered_map<std::string, ProgramBinary>();
-    return *binaries;
-}
-
-GLuint loadBinary(const ProgramBinary& binary) {
-    GLuint program = glCreateProgram();
-    glProgramBinary(program, binary.format, binary.bytes.data(), static_cast<GLsizei>(binary.bytes.size()));
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == GL_TRUE) return program;
-    glDeleteProgram(program);
-    return 0;
-}
-
-// Links in a scratch context and loads the binary here: the compiler's state (Mesa's built-in functions
-// take megabytes from the first compile on) goes with that context. 0 when the view or driver cannot;
-// *failed when the sources do not compile or link (logged).
-GLuint linkElsewhere(const char* vertexSource, const char* fragmentSource, bool* failed) {
-    *failed = false;
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view || !programBinaries()) return 0;
-    std::string key = std::string(vertexSource) + '\0' + fragmentSource;
-    auto known = linkedBinaries().find(key);
-    if (known != linkedBinaries().end()) {
-        if (GLuint program = loadBinary(known->second)) return program;
-        linkedBinaries().erase(known);
-    }
-    ProgramBinary binary;
-    bool linked = false, tried = false;
-    view->runInScratchContext([&] {
-        if (!programBinaries()) return;
-        tried = true;
-        GLuint p = linkFromSource(vertexSource, fragmentSource);
-        linked = p != 0;
-        if (!p) return;
-        GLint length = 0;
-        glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &length);
-        if (length > 0) {
-            binary.bytes.resize(static_cast<size_t>(length));
-            GLsizei got = 0;
-            glGetProgramBinary(p, length, &got, &binary.format, binary.bytes.data());
-            binary.bytes.resize(static_cast<size_t>(std::max(got, 0)));
-        }
-        glDeleteProgram(p);
-    });
-    if (tried && !linked) {
-        *failed = true;
-        return 0;
-    }
-    if (binary.bytes.empty()) return 0;
-    GLuint program = loadBinary(binary);
-    if (program) linkedBinaries()[key] = std::move(binary);
-    return program;
-}
-
 } // namespace
 
 GLProgram* GLProgram::createWithByteArrays(const char* vertexSource, const char* fragmentSource) {
@@ -195,11 +87,31 @@ bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmen
         logMessage(LogLevel::Error, "gl", "shader program without source text");
         return false;
     }
-    bool failed = false;
-    GLuint program = linkElsewhere(vertexSource, fragmentSource, &failed);
-    if (failed) return false;
-    if (!program) program = linkFromSource(vertexSource, fragmentSource);
-    if (!program) return false;
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+    if (!vs) return false;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, VERTEX_ATTRIB_POSITION, ATTRIBUTE_NAME_POSITION);
+    glBindAttribLocation(program, VERTEX_ATTRIB_COLOR, ATTRIBUTE_NAME_COLOR);
+    glBindAttribLocation(program, VERTEX_ATTRIB_TEX_COORD, ATTRIBUTE_NAME_TEX_COORD);
+    glLinkProgram(program);
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        logMessage(LogLevel::Error, "gl", "shader program does not link: %s", programLog(program).c_str());
+        glDeleteProgram(program);
+        return false;
+    }
     _program = program;
     GLint count = 0, maxLen = 0;
     glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);

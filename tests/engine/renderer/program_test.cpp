@@ -1,7 +1,6 @@
 #include "support/GLTest.h"
 
 #include "engine/director/Director.h"
-#include "engine/platform/HeadlessGLView.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
@@ -10,9 +9,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Sprite.h"
 
-#include <GLES3/gl3.h>
-
-#include <functional>
+#include <GLES2/gl2.h>
 
 using namespace engine;
 using enginetest::colorNear;
@@ -38,72 +35,6 @@ void main() {
 )";
 
 class ProgramTest : public enginetest::ScreenTest {};
-
-// A headless view that counts the scratch contexts it is asked for.
-class CountingView : public HeadlessGLView {
-public:
-    static CountingView* make() {
-        auto* v = new CountingView();
-        if (!v->initWithFrameSize(Size(64, 64))) {
-            delete v;
-            return nullptr;
-        }
-        v->autorelease();
-        return v;
-    }
-    bool runInScratchContext(const std::function<void()>& work) override {
-        ++scratchRuns;
-        return HeadlessGLView::runInScratchContext(work);
-    }
-    int scratchRuns = 0;
-};
-
-TEST_F(ProgramTest, ProgramsLinkInAScratchContextOnceAndLoadTheirBinaryAfterwards) {
-    GLint formats = 0;
-    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-    if (formats == 0) GTEST_SKIP() << "the driver hands over no program binaries";
-    CountingView* counting = CountingView::make();
-    ASSERT_NE(counting, nullptr);
-    Director::getInstance()->setOpenGLView(counting);
-    // Sources no other test links, so this process has no binary of them yet.
-    const std::string frag = std::string("// linked once\n") + kTintFrag;
-    GLProgram* first =
-        GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, frag.c_str());
-    EXPECT_NE(first, nullptr);
-    EXPECT_EQ(counting->scratchRuns, 1);
-    GLProgram* again =
-        GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, frag.c_str());
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(counting->scratchRuns, 1);
-    EXPECT_NE(again->getProgram(), first ? first->getProgram() : 0u);
-    // Broken sources are compiled once, in the scratch context, and logged once.
-    EXPECT_EQ(
-        GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, "void main() { oops }"),
-        nullptr);
-    EXPECT_EQ(counting->scratchRuns, 2);
-    int logged = 0;
-    for (auto& l : logs().lines())
-        if (l.message.find("fragment shader does not compile") != std::string::npos) ++logged;
-    EXPECT_EQ(logged, 1);
-    Director::getInstance()->setOpenGLView(view());
-
-    // The program loaded from the binary draws with its uniforms and attribute layout.
-    EXPECT_EQ(again->getAttribLocation(GLProgram::ATTRIBUTE_NAME_POSITION), 0);
-    EXPECT_EQ(again->getAttribLocation(GLProgram::ATTRIBUTE_NAME_TEX_COORD), 2);
-    Sprite* s = Sprite::createWithTexture(solidTexture(Color4B(255, 255, 255, 255), 40, 40));
-    s->setPosition(100, 100);
-    setGLProgramStateRecursive(s, GLProgramState::getOrCreateWithGLProgram(again));
-    GLProgramState* state = s->getGLProgramState();
-    state->setUniformVec4("u_tint", Vec4(0, 1, 0.5f, 1));
-    state->setUniformFloat("f_gain", 1.0f);
-    state->setUniformInt("b_enable", 1);
-    state->setUniformVec2("v_shift", Vec2(0, 0));
-    state->setUniformTexture("s_other", solidTexture(Color4B(200, 200, 200, 255), 4, 4));
-    show(s);
-    drawFrame();
-    EXPECT_EQ(ENGINE_CHECK_GL_ERROR(), 0u);
-    EXPECT_TRUE(colorNear(pixelAt(100, 100), Color4B(0, 200, 100, 255), 3));
-}
 
 TEST_F(ProgramTest, ABrokenShaderIsLoggedWithItsInfoLogAndGivesNoProgram) {
     EXPECT_EQ(

@@ -34,10 +34,6 @@ public:
     virtual bool isOpenGLReady() { return false; }
     virtual void makeCurrent() {}
     virtual void swapBuffers() {}
-    // Called by the renderer every Renderer::kBatchesPerHandOn draws within a frame: a view whose driver
-    // holds the state of every queued draw until it rasterises them hands the draws on and waits for those
-    // it handed on before (the headless view: as at a swap).
-    virtual void handOnQueuedDraws() {}
     // Makes a short-lived context of the view's display current, runs the work, makes the view's context
     // current again and destroys the other one with whatever the driver kept for it. False (the work not
     // run) when the view cannot.

@@ -230,16 +230,12 @@ void HeadlessGLView::swapBuffers() {
     // the binned commands of every frame it has not rasterised yet, so, as a swap chain would, the frame
     // before this one is waited for: at most this frame waits for the rasteriser while the next is built.
     makeContextCurrent();
-    handOnQueuedDraws();
-    _lastFrameDiscarded = _discarding;
-}
-
-void HeadlessGLView::handOnQueuedDraws() {
     EglState& s = egl();
     EGLSyncKHR fence = s.createSync ? s.createSync(s.display, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
     glFlush();
     forgetQueuedFrame(true);
     _queuedFrame = fence;
+    _lastFrameDiscarded = _discarding;
 }
 
 bool HeadlessGLView::runInScratchContext(const std::function<void()>& work) {

@@ -20,7 +20,6 @@ public:
     bool isOpenGLReady() override { return _frame.framebuffer != 0; }
     void makeCurrent() override;
     void swapBuffers() override;
-    void handOnQueuedDraws() override;
     bool runInScratchContext(const std::function<void()>& work) override;
     void end() override;
     void setFrameSize(float width, float height) override;

@@ -559,13 +559,6 @@ void Renderer::drawRange(const DrawItem& item, uint32_t start, uint32_t count, b
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * sizeof(uint32_t)));
     ++_drawnBatches;
-    // The driver may keep the state of every queued draw (a copy for each texture switch) until it
-    // rasterises them: a frame of a few hundred draws would hold megabytes.
-    if (_drawnBatches % kBatchesPerHandOn == 0) {
-        GLView* view = Director::getInstance()->getOpenGLView();
-        if (view) view->handOnQueuedDraws();
-        ++_handOns;
-    }
 }
 
 void Renderer::record(const DrawItem& item, uint32_t start, uint32_t count, bool blended, bool nearest) {
@@ -594,7 +587,6 @@ void Renderer::execute() {
     _drawnBatches = 0;
     _unblendedBatches = 0;
     _nearestBatches = 0;
-    _handOns = 0;
     _drawnPixels = 0;
     _recorded.clear();
     _drawnVertices = static_cast<unsigned>(_vertices.size());

@@ -146,10 +146,6 @@ public:
     // Draws of the last render() sampled nearest, and those it left out (dropped or covered).
     unsigned getNearestBatches() const { return _nearestBatches; }
     unsigned getSkippedDraws() const { return _skippedDraws; }
-    // Draw calls after which render() has the view hand its queued draws on (GLView::handOnQueuedDraws),
-    // and how often the last render() did.
-    static constexpr unsigned kBatchesPerHandOn = 64;
-    unsigned getHandOns() const { return _handOns; }
     // Pixels covered by the triangles of the last render() (while counting).
     double getDrawnPixels() const { return _drawnPixels; }
 
@@ -267,7 +263,6 @@ private:
     void record(const DrawItem& item, uint32_t start, uint32_t count, bool blended, bool nearest);
     int _keepAll = 0;
     unsigned _nearestBatches = 0, _skippedDraws = 0, _droppedWhenQueued = 0;
-    unsigned _handOns = 0;
     double _drawnPixels = 0;
     Color4F _clearColor{0, 0, 0, 1};
 };

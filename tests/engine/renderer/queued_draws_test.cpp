@@ -20,31 +20,25 @@ protected:
     static Vec2 centreOf(int k) { return Vec2(20.0f + float(k % 25) * 24, 100.0f + float(k / 25) * 24); }
 };
 
-TEST_F(QueuedDrawsTest, EverySixtyFourDrawsAreHandedOnAndTheFrameKeepsItsOrder) {
-    const struct {
-        int sprites;
-        unsigned handOns;
-    } cases[] = {{1, 0}, {63, 0}, {64, 1}, {65, 1}, {128, 2}, {200, 3}};
-    static_assert(Renderer::kBatchesPerHandOn == 64, "the table counts in 64s");
-    for (const auto& c : cases) {
+TEST_F(QueuedDrawsTest, FramesOfManyDrawCallsDrawEachInItsOrder) {
+    for (const int sprites : {1, 63, 64, 65, 128, 200}) {
         scene()->removeAllChildren();
-        for (int k = 0; k < c.sprites; ++k) {
+        for (int k = 0; k < sprites; ++k) {
             Sprite* s = Sprite::createWithTexture(solidTexture(colourOf(k), 20, 20));
             ASSERT_NE(s, nullptr);
-            // Draw 65, drawn after the first hand-on, half covers draw 64 from before it.
+            // Draw 65 half covers draw 64: the later one stays on top.
             s->setPosition(k == 64 ? centreOf(63) + Vec2(10, 0) : centreOf(k));
             show(s);
         }
         drawFrame();
         Renderer* renderer = Director::getInstance()->getRenderer();
-        EXPECT_EQ(renderer->getDrawnBatches(), unsigned(c.sprites)) << c.sprites;
-        EXPECT_EQ(renderer->getHandOns(), c.handOns) << c.sprites;
-        for (int k = 0; k < c.sprites; ++k) {
+        EXPECT_EQ(renderer->getDrawnBatches(), unsigned(sprites)) << sprites;
+        for (int k = 0; k < sprites; ++k) {
             const Vec2 at = k == 64 ? centreOf(63) + Vec2(15, 0) : centreOf(k) - Vec2(5, 0);
-            EXPECT_EQ(pixelAt(at), colourOf(k)) << c.sprites << " sprites, sprite " << k;
+            EXPECT_EQ(pixelAt(at), colourOf(k)) << sprites << " sprites, sprite " << k;
         }
-        if (c.sprites > 64) {
-            EXPECT_EQ(pixelAt(centreOf(63) + Vec2(5, 0)), colourOf(64)) << c.sprites;
+        if (sprites > 64) {
+            EXPECT_EQ(pixelAt(centreOf(63) + Vec2(5, 0)), colourOf(64)) << sprites;
         }
     }
 }

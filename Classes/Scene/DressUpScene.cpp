@@ -28,7 +28,6 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/UserDefault.h"
@@ -38,7 +37,6 @@
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
-#include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -198,9 +196,7 @@ void DressUpScene::uiClick(engine::Ref* sender, TouchType type) {
 void DressUpScene::DressTips() {
     engine::Node* tips = AppHelper::loadCSB("tips.csb", "");
     if (!tips) return;
-    // The shade covers the whole visible area and the box sits in its middle.
-    tips->setContentSize(engine::Director::getInstance()->getVisibleSize());
-    engine::ui::Helper::doLayout(tips);
+    AppHelper::fitToVisibleArea(tips);
     engine::studio::Timeline* timeline = AppHelper::getActionTimeLine("tips.csb", tips);
     if (timeline) {
         timeline->play("in", false);

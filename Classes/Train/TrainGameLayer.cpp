@@ -22,7 +22,6 @@
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
-#include "engine/ui/Helper.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Text.h"
 
@@ -83,13 +82,6 @@ void playEffect(const char* file) {
 
 engine::Scene* runningScene() {
     return engine::Director::getInstance()->getRunningScene();
-}
-
-// A panel layout made at the design size: its shade takes the whole visible area and the box it holds sits
-// in its middle.
-void fitToScreen(engine::Node* panel) {
-    panel->setContentSize(engine::Director::getInstance()->getVisibleSize());
-    engine::ui::Helper::doLayout(panel);
 }
 
 } // namespace
@@ -364,7 +356,7 @@ void TrainGameLayer::showGameTipCSB() {
         return;
     }
     tip->setName("little_game_tip");
-    fitToScreen(tip);
+    AppHelper::fitToVisibleArea(tip);
     engine::studio::Timeline* timeline =
         engine::studio::LayoutReader::getInstance()->createTimeline(kTipLayout);
     if (timeline) tip->runAction(timeline);
@@ -477,7 +469,7 @@ void TrainGameLayer::showPauseCSB() {
                                kPauseLayout);
             return;
         }
-        fitToScreen(panel);
+        AppHelper::fitToVisibleArea(panel);
         pauseNode = panel;
         pauseTimeline = AppHelper::getActionTimeLine(kPauseLayout, pauseNode);
         addToUILayer(pauseNode, kPauseZ, 0);
@@ -536,7 +528,7 @@ void TrainGameLayer::passChapter(bool pass) {
     engine::Node* panel = AppHelper::loadCSB(kFinishLayout, "");
     engine::studio::Timeline* timeline = nullptr;
     if (panel) {
-        fitToScreen(panel);
+        AppHelper::fitToVisibleArea(panel);
         timeline = AppHelper::getActionTimeLine(kFinishLayout, panel);
         panel->setName("excise_finish");
         for (const char* part : {"lose", "pass", "next", "replay"})

@@ -5,10 +5,8 @@
 #include "audio/XNAudioUtil.h"
 
 #include "engine/base/RefPtr.h"
-#include "engine/director/Director.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 
@@ -75,9 +73,7 @@ void CommonGuideLayer::onExit() {
 void CommonGuideLayer::showDialogueBoxInfo() {
     _dialogueNode = AppHelper::loadCSB("tips3.csb", "");
     if (!_dialogueNode) return;
-    // The shade covers the whole visible area and the box sits in its middle.
-    _dialogueNode->setContentSize(engine::Director::getInstance()->getVisibleSize());
-    engine::ui::Helper::doLayout(_dialogueNode);
+    AppHelper::fitToVisibleArea(_dialogueNode);
     _dialogueTimeline = AppHelper::getActionTimeLine("tips3.csb", _dialogueNode);
     addChild(_dialogueNode);
     if (_dialogueTimeline) {

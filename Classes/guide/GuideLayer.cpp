@@ -8,7 +8,6 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
-#include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/platform/UserDefault.h"
@@ -17,7 +16,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Helper.h"
 #include "engine/ui/Text.h"
 
 #include <cstdio>
@@ -180,8 +178,7 @@ void GuideLayer::touchEnd(engine::Touch* touch, engine::Event*) {
 void GuideLayer::loadTipModelAndWords(float delay) {
     _tipNode = AppHelper::loadCSB("res/guide.csb", "");
     if (!_tipNode) return;
-    _tipNode->setContentSize(engine::Director::getInstance()->getVisibleSize());
-    engine::ui::Helper::doLayout(_tipNode);
+    AppHelper::fitToVisibleArea(_tipNode);
     _parentNode->addChild(_tipNode, kTopZOrder);
     _tipTimeline = AppHelper::getActionTimeLine("res/guide.csb", _tipNode);
     if (_tipTimeline) _tipTimeline->play("in", false);
@@ -378,8 +375,7 @@ void NoEventGuideLayer::loadNextTipWords() {
 void NoEventGuideLayer::loadTipUI() {
     _tipNode = AppHelper::loadCSB("guidance.csb", "");
     if (!_tipNode) return;
-    _tipNode->setContentSize(engine::Director::getInstance()->getVisibleSize());
-    engine::ui::Helper::doLayout(_tipNode);
+    AppHelper::fitToVisibleArea(_tipNode);
     _tipNode->setAnchorPoint(engine::Vec2(0, 0));
     _tipNode->setPosition(engine::Vec2(0, 600));
     _parentNode->addChild(_tipNode, kTopZOrder);

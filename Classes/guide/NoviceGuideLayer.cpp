@@ -13,7 +13,6 @@
 #include "engine/events/EventListener.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/studio/Timeline.h"
-#include "engine/ui/Helper.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
@@ -113,9 +112,7 @@ void NoviceGuideLayer::showConversation() {
         engine::log("NoviceGuideLayer: tips3.csb cannot be loaded");
         return;
     }
-    // The shade covers the whole visible area and the box sits in its middle.
-    _conversationNode->setContentSize(engine::Director::getInstance()->getVisibleSize());
-    engine::ui::Helper::doLayout(_conversationNode);
+    AppHelper::fitToVisibleArea(_conversationNode);
     engine::studio::Timeline* timeline = AppHelper::getActionTimeLine("tips3.csb", _conversationNode);
     addChild(_conversationNode);
     if (timeline) {

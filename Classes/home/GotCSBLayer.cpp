@@ -19,7 +19,6 @@
 #include "engine/studio/LayoutReader.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Helper.h"
 #include "engine/ui/Text.h"
 
 #include <new>
@@ -192,8 +191,7 @@ void GotCSBLayer::loadGetCSB() {
         engine::logMessage(engine::LogLevel::Warn, kTag, "item overlay %s not shown", kItemLayout);
         return;
     }
-    overlay->setContentSize(engine::Director::getInstance()->getVisibleSize());
-    engine::ui::Helper::doLayout(overlay);
+    AppHelper::fitToVisibleArea(overlay);
     scene->addChild(overlay, kItemZOrder);
     engine::studio::Timeline* timeline = reader->createTimeline(kItemLayout);
     if (timeline) overlay->runAction(timeline);

@@ -39,7 +39,6 @@
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
-#include "engine/ui/Helper.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
@@ -441,9 +440,7 @@ void NailScene::onCheckBoxClick(engine::Ref* sender, CheckBoxType) {
 void NailScene::ChangeNailTips() {
     engine::Node* tips = AppHelper::loadCSB(kTipsLayout, "");
     if (!tips) return;
-    // The shade covers the whole visible area and the box sits in its middle.
-    tips->setContentSize(engine::Director::getInstance()->getVisibleSize());
-    engine::ui::Helper::doLayout(tips);
+    AppHelper::fitToVisibleArea(tips);
     engine::studio::Timeline* timeline = AppHelper::getActionTimeLine(kTipsLayout, tips);
     if (timeline) {
         timeline->play("in", false);

@@ -14,7 +14,6 @@
 #include "engine/studio/Timeline.h"
 #include "engine/ui/AudioComponent.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Helper.h"
 
 #include <new>
 
@@ -41,8 +40,7 @@ bool StudioLayer::initWithCSBFile(const std::string& file) {
     auto* reader = engine::studio::LayoutReader::getInstance();
     _rootNode = reader->createNode(file);
     if (_rootNode) {
-        _rootNode->setContentSize(engine::Director::getInstance()->getVisibleSize());
-        engine::ui::Helper::doLayout(_rootNode);
+        AppHelper::fitToVisibleArea(_rootNode);
         addToUILayer(_rootNode, kUIZOrder, 0);
         setClickForBtns(_rootNode, nullptr);
         setClickForCheckBoxs(_rootNode, nullptr);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace assetgen;
@@ -167,16 +169,24 @@ TEST_F(Generate, PicturesCarryTheirNameLabel) {
     EXPECT_EQ(labelFor("res-normal/content/Nail/color/3.png"), "Nail/color/3.png");
 }
 
-TEST(Pictures, ACornerPictureIsTheKindInItsUpperRightPartAndClearElsewhere) {
+// The pictures of a manifest's lines, unlabelled, as RGBA bytes in line order.
+std::vector<std::vector<uint8_t>> drawnPictures(const std::string& lines) {
     Manifest m;
-    parseManifest("res-normal/content/a/lips.png lips 110 55 #e84a5f\n"
-                  "res-normal/content/a/corner.png corner-lips 280 115 #e84a5f\n",
-                  "t.txt", m);
-    ASSERT_EQ(m.entries.size(), 2u);
-    Canvas plain(110, 55), corner(280, 115);
-    drawPicture(plain, m.entries[0], nullptr, false);
-    drawPicture(corner, m.entries[1], nullptr, false);
-    const auto a = plain.rgba8(), b = corner.rgba8();
+    parseManifest(lines, "t.txt", m);
+    std::vector<std::vector<uint8_t>> out;
+    for (const Entry& e : m.entries) {
+        Canvas canvas(e.width, e.height);
+        drawPicture(canvas, e, nullptr, false);
+        out.push_back(canvas.rgba8());
+    }
+    return out;
+}
+
+TEST(Pictures, ACornerPictureIsTheKindInItsUpperRightPartAndClearElsewhere) {
+    const auto pictures = drawnPictures("res-normal/content/a/lips.png lips 110 55 #e84a5f\n"
+                                        "res-normal/content/a/corner.png corner-lips 280 115 #e84a5f\n");
+    ASSERT_EQ(pictures.size(), 2u);
+    const auto &a = pictures[0], &b = pictures[1];
     // Rows from the top: the plain picture is the corner one's columns 170 to 279 of rows 0 to 54; the left
     // 170 columns and the bottom 60 rows are clear.
     for (int y = 0; y < 115; ++y)
@@ -193,6 +203,31 @@ TEST(Pictures, ACornerPictureIsTheKindInItsUpperRightPartAndClearElsewhere) {
     EXPECT_TRUE(isPictureKind("corner-lips"));
     EXPECT_FALSE(isPictureKind("corner-background")) << "an opaque kind has no clear margin";
     EXPECT_FALSE(isPictureKind("corner-nothing"));
+}
+
+// A caption tile is the icon tile with a deep band across its bottom fifth, where a white caption stays
+// readable; above the band the two pictures are the same.
+TEST(Pictures, ACaptionTileIsTheIconTileWithADeepBandAtItsBottom) {
+    const auto pictures = drawnPictures("res-normal/content/a/icon.png icon-gift 110 110 #ff6fa5\n"
+                                        "res-normal/content/a/caption.png caption-gift 110 110 #ff6fa5\n");
+    ASSERT_EQ(pictures.size(), 2u);
+    const auto &a = pictures[0], &b = pictures[1];
+    const size_t rowBytes = 110 * 4;
+    // Rows 0 to 87 (the band starts at 0.8 of 110 = 88).
+    EXPECT_TRUE(std::equal(a.begin(), a.begin() + 88 * rowBytes, b.begin()));
+    // The band's middle (row 97, column 55), clear of the rim: #ff6fa5 at 0.6 = (153, 67, 99), opaque.
+    const size_t at = 97 * rowBytes + 55 * 4;
+    EXPECT_NEAR(b[at], 153, 1);
+    EXPECT_NEAR(b[at + 1], 67, 1);
+    EXPECT_NEAR(b[at + 2], 99, 1);
+    EXPECT_EQ(b[at + 3], 255);
+    // The plain tile there is its light tint, under which white cannot be read.
+    EXPECT_GT(a[at + 1], 200);
+    // Outside the tile's rounded corner the band leaves the picture clear.
+    EXPECT_EQ(b[109 * rowBytes + 0 * 4 + 3], 0);
+    EXPECT_TRUE(isPictureKind("caption-gift"));
+    EXPECT_FALSE(isPictureKind("caption-background"));
+    EXPECT_FALSE(isPictureKind("caption-nothing"));
 }
 
 // Rows (top first) in which two decoded pictures of one size differ: {first, last}, or {-1, -1}.

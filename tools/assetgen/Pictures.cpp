@@ -1892,6 +1892,10 @@ const KindInfo* find(const std::string& kind) {
 }
 
 constexpr const char* kIconPrefix = "icon-";
+// "caption-<kind>": the icon tile whose bottom kCaptionBand carries a deep band of the colour (the colour at
+// kCaptionShade darker), for a white caption written over it.
+constexpr const char* kCaptionPrefix = "caption-";
+constexpr float kCaptionBand = 0.2f, kCaptionShade = 0.4f;
 // "corner-<kind>": the kind drawn in the picture's upper-right part, the picture's width and height less the
 // margins below, so that the picture's centre lies (kCornerMarginX / 2, kCornerMarginY / 2) below and left of
 // the drawing's centre.
@@ -1904,6 +1908,9 @@ constexpr float kTopBand = 0.38f;
 
 // The kind a (possibly prefixed) kind name draws.
 std::string innerKind(const std::string& kind) {
+    if (kind.rfind(kIconPrefix, 0) == 0) return kind.substr(std::char_traits<char>::length(kIconPrefix));
+    if (kind.rfind(kCaptionPrefix, 0) == 0)
+        return kind.substr(std::char_traits<char>::length(kCaptionPrefix));
     if (kind.rfind(kCornerPrefix, 0) == 0) return kind.substr(std::char_traits<char>::length(kCornerPrefix));
     if (kind.rfind(kTopPrefix, 0) == 0) return kind.substr(std::char_traits<char>::length(kTopPrefix));
     return kind;
@@ -1934,8 +1941,8 @@ bool isPictureKind(const std::string& kind) {
         const KindInfo* inner = find(innerKind(kind));
         return inner && !inner->opaque && inner->draw != blank;
     }
-    if (kind.rfind(kIconPrefix, 0) == 0) {
-        const KindInfo* inner = find(kind.substr(5));
+    if (kind.rfind(kIconPrefix, 0) == 0 || kind.rfind(kCaptionPrefix, 0) == 0) {
+        const KindInfo* inner = find(innerKind(kind));
         return inner && !inner->opaque && inner->draw != blank;
     }
     return find(kind) != nullptr;
@@ -2026,10 +2033,11 @@ void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel
         charMap(canvas, e, font);
         return;
     }
-    const bool icon = e.kind.rfind(kIconPrefix, 0) == 0;
+    const bool caption = e.kind.rfind(kCaptionPrefix, 0) == 0;
+    const bool icon = caption || e.kind.rfind(kIconPrefix, 0) == 0;
     const bool corner = e.kind.rfind(kCornerPrefix, 0) == 0;
     const bool top = e.kind.rfind(kTopPrefix, 0) == 0;
-    const KindInfo* info = find(icon ? e.kind.substr(5) : innerKind(e.kind));
+    const KindInfo* info = find(innerKind(e.kind));
     if (!info) return;
     std::string file = e.path.substr(e.path.rfind('/') + 1);
     const std::string stem = file.substr(0, file.rfind('.'));
@@ -2048,9 +2056,12 @@ void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel
     if (icon) {
         // A rounded tile in a light tint of the colour, the picture inset on it.
         const Color tint = lighter(c.pal(), 0.75f);
-        canvas.fill(R(c.b, 0.03f, 0.03f, 0.97f, 0.97f, 0.18f), vgrad(lighter(tint, 0.5f), tint, 0, c.b.h));
-        canvas.fill(outline(R(c.b, 0.03f, 0.03f, 0.97f, 0.97f, 0.18f), c.b.s(0.02f)),
-                    withAlpha(darker(c.pal(), 0.1f), 0.9f));
+        const Shape tile = R(c.b, 0.03f, 0.03f, 0.97f, 0.97f, 0.18f);
+        canvas.fill(tile, vgrad(lighter(tint, 0.5f), tint, 0, c.b.h));
+        if (caption)
+            canvas.fill(intersect(tile, R(c.b, 0, 1 - kCaptionBand, 1, 1, 0)),
+                        darker(c.pal(), kCaptionShade));
+        canvas.fill(outline(tile, c.b.s(0.02f)), withAlpha(darker(c.pal(), 0.1f), 0.9f));
         Ctx inner = c.with(c.b.sub(0.17f, 0.12f, 0.83f, 0.78f));
         info->draw(inner);
     } else if (corner) {

@@ -84,6 +84,9 @@ public:
 
     // Layout files
     static engine::Node* loadCSB(const std::string& file, const std::string& childName);
+    // A pop-up layout made at the design size takes the visible area and is laid out again: its shade covers
+    // the whole screen and the box it holds sits in its middle.
+    static void fitToVisibleArea(engine::Node* layout);
     static engine::studio::Timeline* getActionTimeLine(const std::string& file, engine::Node* node);
     static engine::Node*
     loadRunCSBAction(const std::string& file, const std::string& animationName, bool loop,

@@ -1,6 +1,7 @@
 // Widget lookup, layout files and widget touch binding.
 #include "Component/helper/AppHelper.h"
 
+#include "engine/director/Director.h"
 #include "engine/events/EventListener.h"
 #include "engine/studio/LayoutReader.h"
 #include "engine/studio/Timeline.h"
@@ -20,6 +21,12 @@ engine::Node* AppHelper::loadCSB(const std::string& file, const std::string& chi
         if (engine::Node* child = findViewByName<engine::Node>(node, childName))
             node->setContentSize(child->getContentSize());
     return node;
+}
+
+void AppHelper::fitToVisibleArea(engine::Node* layout) {
+    if (!layout) return;
+    layout->setContentSize(engine::Director::getInstance()->getVisibleSize());
+    engine::ui::Helper::doLayout(layout);
 }
 
 engine::studio::Timeline* AppHelper::getActionTimeLine(const std::string& file, engine::Node* node) {

@@ -1,110 +1,64 @@
 #pragma once
 
-#include "game/shell/ShellTest.h"
+#include "game/shell/SalonTest.h"
 
 #include "AppFramework/NodeExpanded/GridView.h"
-#include "Competition/Data/MatchRequireDataManager.h"
 #include "Component/helper/AppHelper.h"
 #include "Component/runtimeLibs/tool_core/Tool.h"
 #include "Component/runtimeLibs/tool_core/ToolManager.h"
 #include "Component/runtimeLibs/tool_core/ToolScrollControl.h"
 #include "data/Coin.h"
 #include "data/IRCManager.h"
-#include "guide/CommonGuideManager.h"
-#include "guide/NoviceGuideManager.h"
 #include "home/UIButtonLayer.h"
 #include "home/VirtualCurrencyLayer.h"
-#include "mission/MissionManager.h"
 #include "nail/NailHand.h"
 #include "nail/NailItem.h"
 #include "nail/NailScene.h"
 #include "widgets/IRCAdapter.h"
 
-#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace nailtest {
 
-// The nail salon on the headless view with the shipped catalogue, an empty competition record, no coins and
-// the first-run tutorial done.
-class NailTest : public shelltest::ShellTest {
+// The nail salon as a salon scene (see SalonTest) with the brush at half size.
+class NailTest : public salontest::SalonTest<NailScene> {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        IRCManager::getInstance()->clearDelegates();
-        IRCManager::getInstance()->initConfig("configs/Tomzel0016_IRC_CN.csv");
-        resetRun();
-        engine::UserDefault::getInstance()->setBoolForKey("key_novice_guidance", false);
+        SalonTest::SetUp();
         ToolManager::getInstance()->setBrushScale(0.5f);
-        srand48(7);
-    }
-    void TearDown() override {
-        engine::Director::getInstance()->reset();
-        resetRun();
-        IRCManager::getInstance()->clearDelegates();
-        IRCManager::getInstance()->clearDatas();
-        ShellTest::TearDown();
-    }
-    static void resetRun() {
-        MatchRequireDataManager::getInstance()->resetData();
-        NoviceGuideManager::destroyInstance();
-        CommonGuideManager::destroyInstance();
-        MissionManager::destroyInstance();
     }
 
     NailScene* open(int mode = 0, const std::function<void()>& exitFunc = nullptr) {
-        engine::Scene* scene = NailScene::createScene(mode, exitFunc);
-        EXPECT_NE(scene, nullptr);
-        if (!scene) return nullptr;
-        auto* director = engine::Director::getInstance();
-        if (director->getRunningScene())
-            director->replaceScene(scene);
-        else
-            director->runWithScene(scene);
-        steps(2);
-        _page = nullptr;
-        for (engine::Node* child : scene->getChildren())
-            if (auto* page = dynamic_cast<NailScene*>(child)) _page = page;
+        NailScene* opened = SalonTest::open(mode, exitFunc);
         // The tab bar has slid in.
         seconds(0.5);
-        return _page;
+        return opened;
     }
-    NailScene* page() const { return _page; }
-    NailHand* hand() const { return _page ? _page->getHand() : nullptr; }
+    NailHand* hand() const { return page() ? page()->getHand() : nullptr; }
     NailItem* nail(int finger) const {
         return hand() ? hand()->getFingerLayerByType(static_cast<NailHand::FingerType>(finger)) : nullptr;
     }
-    IRCAdapter* adapter() const { return _page ? dynamic_cast<IRCAdapter*>(_page->getAdapter()) : nullptr; }
+    IRCAdapter* adapter() const { return page() ? dynamic_cast<IRCAdapter*>(page()->getAdapter()) : nullptr; }
 
     // A button of the bar's layout or its photo button.
     engine::ui::Button* barButton(const std::string& name) const {
-        if (!_page || !_page->getButtonLayer()) return nullptr;
+        if (!page() || !page()->getButtonLayer()) return nullptr;
         if (auto* b =
-                AppHelper::findViewByName<engine::ui::Button>(_page->getButtonLayer()->getRootNode(), name))
+                AppHelper::findViewByName<engine::ui::Button>(page()->getButtonLayer()->getRootNode(), name))
             return b;
-        engine::ui::Button* photo = _page->getButtonLayer()->getPhotoBtn();
+        engine::ui::Button* photo = page()->getButtonLayer()->getPhotoBtn();
         return photo && photo->getName() == name ? photo : nullptr;
     }
     engine::ui::CheckBox* tab(const std::string& name) const {
-        if (!_page || !_page->getTabBar()) return nullptr;
-        return AppHelper::findViewByName<engine::ui::CheckBox>(_page->getTabBar()->getRootNode(), name);
-    }
-    static engine::Vec2 worldOf(engine::Node* node) {
-        return node->convertToWorldSpace(
-            engine::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
-    }
-    void tapNode(engine::Node* node) {
-        ASSERT_NE(node, nullptr);
-        const engine::Vec2 p = worldOf(node);
-        tap(p.x, p.y);
-        steps(1);
+        if (!page() || !page()->getTabBar()) return nullptr;
+        return AppHelper::findViewByName<engine::ui::CheckBox>(page()->getTabBar()->getRootNode(), name);
     }
     // Taps a bar button and lets its 0.5 s screen lock pass.
     void press(const std::string& name) {
@@ -187,7 +141,7 @@ protected:
         return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
     }
     Tool* trayTool(int n) const {
-        return _page && _page->getPaintTray() ? _page->getPaintTray()->getTool(n) : nullptr;
+        return page() && page()->getPaintTray() ? page()->getPaintTray()->getTool(n) : nullptr;
     }
     // Marks a catalogue item owned (read when the catalogue loads) and loads the catalogue again.
     static void own(const char* id) {
@@ -195,9 +149,6 @@ protected:
         IRCManager::getInstance()->initConfig("configs/Tomzel0016_IRC_CN.csv");
     }
     static bool owned(const char* id) { return engine::UserDefault::getInstance()->getBoolForKey(id, false); }
-
-private:
-    NailScene* _page = nullptr;
 };
 
 } // namespace nailtest

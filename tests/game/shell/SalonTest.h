@@ -8,6 +8,7 @@
 #include "depends/component/data/GameData.h"
 #include "guide/CommonGuideManager.h"
 #include "guide/NoviceGuideManager.h"
+#include "mission/MissionManager.h"
 
 #include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
@@ -15,13 +16,15 @@
 #include "engine/ui/Button.h"
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace salontest {
 
-// A salon scene (make-up, wardrobe, spa) on the headless view with the shipped catalogue, a fresh run state
-// (no kept model, no captures, no picked indices, an empty competition record) and the first-run tutorial
-// already done. `Page` is the scene's page class with a static createScene(mode, exitFunc).
+// A salon scene (make-up, wardrobe, spa, nails) on the headless view with the shipped catalogue, a fresh run
+// state (no kept model, no captures, no picked indices, an empty competition record, no mission manager) and
+// the first-run tutorial already done. `Page` is the scene's page class with a static createScene(mode,
+// exitFunc).
 template <class Page> class SalonTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
@@ -47,12 +50,13 @@ protected:
         MatchRequireDataManager::getInstance()->resetData();
         NoviceGuideManager::destroyInstance();
         CommonGuideManager::destroyInstance();
+        MissionManager::destroyInstance();
         SpineUtils::clearDisplayTexs();
     }
 
     // Runs a new scene of the page and lets it settle; the page stays reachable through page().
-    Page* open() {
-        engine::Scene* scene = Page::createScene(0, nullptr);
+    Page* open(int mode = 0, const std::function<void()>& exitFunc = nullptr) {
+        engine::Scene* scene = Page::createScene(mode, exitFunc);
         EXPECT_NE(scene, nullptr);
         if (!scene) return nullptr;
         auto* director = engine::Director::getInstance();
@@ -89,6 +93,7 @@ protected:
     }
     // Taps the centre of a node and steps one frame.
     void tapNode(engine::Node* node) {
+        ASSERT_NE(node, nullptr);
         const engine::Vec2 p = worldOf(node);
         tap(p.x, p.y);
         steps(1);

@@ -472,6 +472,24 @@ protected:
     }
 };
 
+// The tips pop-up is made at 640 x 960; on the 640 x 1136 screen its shade must reach the top and the bottom
+// and its box sit at the screen's middle, not at the design's (320, 480).
+TEST_F(TallScreenTest, APopUpFittedToTheVisibleAreaCoversItAndKeepsItsBoxInTheMiddle) {
+    engine::Node* tips = AppHelper::loadCSB("tips.csb", "");
+    ASSERT_NE(tips, nullptr);
+    engine::Node* shade = tips->findNodeByName("Panel_shade");
+    engine::Node* box = tips->findNodeByName("tips_bg");
+    ASSERT_NE(shade, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getPosition(), engine::Vec2(320, 480));
+    AppHelper::fitToVisibleArea(tips);
+    EXPECT_EQ(tips->getContentSize(), engine::Size(640, 1136));
+    EXPECT_EQ(shade->getContentSize(), engine::Size(640, 1136));
+    EXPECT_EQ(shade->getPosition(), engine::Vec2::ZERO);
+    EXPECT_EQ(box->getPosition(), engine::Vec2(320, 568));
+    AppHelper::fitToVisibleArea(nullptr);
+}
+
 TEST_F(TallScreenTest, CaptureWithSizeCutsTheMiddleOfTheScreen) {
     auto* page = engine::LayerColor::create(engine::Color4B(0, 0, 255, 255), 640, 1136);
     auto* mark = engine::LayerColor::create(engine::Color4B(255, 0, 0, 255), 640, 88);

@@ -39,7 +39,7 @@ public:
     void waitForAsyncLoads();
     // The decoded bytes that asynchronous loads upload in one frame (at least one picture a frame); the
     // rest complete in the frames after, in the order they were decoded. 0: no limit.
-    static constexpr size_t kUploadBudget = 4u << 20;
+    static constexpr size_t kUploadBudget = 1u << 20;
     void setUploadBudget(size_t bytes) { _uploadBudget = bytes; }
     size_t getUploadBudget() const { return _uploadBudget; }
 

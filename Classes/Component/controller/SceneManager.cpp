@@ -107,10 +107,7 @@ void SceneManager::asynLoadRes(const std::function<void()>& callback) {
         if (_imageLoader)
             _imageLoader(file, done);
         else if (cache)
-            cache->addImageAsync(file, [this, done](engine::Texture2D* texture) {
-                if (texture) _preloaded.emplace_back(texture);
-                done();
-            });
+            holdAsync(cache, file, done);
         else
             done();
     }
@@ -120,9 +117,15 @@ void SceneManager::preload(const std::vector<std::string>& files) {
     auto* cache = engine::Director::getInstance()->getTextureCache();
     if (!cache) return;
     for (const auto& file : files)
-        cache->addImageAsync(file, [this](engine::Texture2D* texture) {
-            if (texture) _preloaded.emplace_back(texture);
-        });
+        holdAsync(cache, file, {});
+}
+
+void SceneManager::holdAsync(engine::TextureCache* cache, const std::string& file,
+                             const std::function<void()>& done) {
+    cache->addImageAsync(file, [this, done](engine::Texture2D* texture) {
+        if (texture) _preloaded.emplace_back(texture);
+        if (done) done();
+    });
 }
 
 void SceneManager::onPreloadCompleted(unsigned generation, const std::function<void()>& callback) {

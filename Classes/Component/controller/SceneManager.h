@@ -15,6 +15,7 @@
 namespace engine {
 class Layer;
 class Texture2D;
+class TextureCache;
 class TransitionScene;
 } // namespace engine
 
@@ -111,6 +112,8 @@ private:
     void showTransition(engine::TransitionScene* transition, bool push);
     void stopTick();
     void onPreloadCompleted(unsigned generation, const std::function<void()>& callback);
+    // Decodes the file on the cache's worker and holds its texture with the preload's, then calls `done`.
+    void holdAsync(engine::TextureCache* cache, const std::string& file, const std::function<void()>& done);
 
     float _maxTime = 5.0f;
     float _minTime = 3.0f;

@@ -1,0 +1,66 @@
+// The theme cards on the design frame and on a wider one: 1000 x 750 fits the design's height, so the screen
+// is 1280 x 960 design points and the design's 640 stand in its middle (x from 320 to 960).
+#include "CompetitionPageTest.h"
+
+#include "Competition/View/MatchIntroduceLayer.h"
+#include "Competition/View/MatchThemeSelectLayer.h"
+
+#include "engine/director/Director.h"
+
+#include "support/WideFrame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ThemeCardsTest : public competitiontest::CompetitionPageTest {
+protected:
+    void SetUp() override {
+        CompetitionPageTest::SetUp();
+        writeThemes();
+        store()->setBoolForKey(MatchThemeSelectLayer::kFirstVisitKey, false);
+        scene();
+        drawFrame();
+    }
+};
+
+using ThemeCardsWideTest = testsupport::OnFrame<ThemeCardsTest>;
+
+TEST_P(ThemeCardsWideTest, TheCardsStandOnTheBackgroundInTheMiddleOfTheScreen) {
+    MatchThemeSelectLayer* page = MatchThemeSelectLayer::show(scene());
+    ASSERT_NE(page, nullptr);
+    steps(60);
+    // The cards' centres in the design: (170, 600), (470, 600), (170, 290), (470, 290); on the wider
+    // screen 320 further right, so the pair stands around the screen's middle.
+    const float left = designLeft();
+    const struct {
+        const char* name;
+        float x, y;
+    } cards[] = {{"scene1", 170, 600}, {"scene2", 470, 600},   {"scene3", 170, 290},
+                 {"scene4", 470, 290}, {"scene_d2", 470, 600}, {"scene_d4", 470, 290}};
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.name);
+        engine::Node* node = find(card.name, page);
+        ASSERT_NE(node, nullptr);
+        const engine::Vec2 at = node->getParent()->convertToWorldSpace(node->getPosition());
+        EXPECT_NEAR(at.x, left + card.x, 0.05f);
+        EXPECT_NEAR(at.y, card.y, 0.05f);
+    }
+    // The first card, tapped where the player sees it, draws a case and opens its introduction.
+    seconds(2.5);
+    const engine::Vec2 centre = find("scene1", page)->convertToWorldSpace(engine::Vec2(130, 140));
+    EXPECT_NEAR(centre.x, left + 170, 0.05f);
+    tap(centre.x, centre.y);
+    steps(1);
+    MatchIntroduceLayer* intro = nullptr;
+    for (engine::Node* child : engine::Director::getInstance()->getRunningScene()->getChildren())
+        if (auto* layer = dynamic_cast<MatchIntroduceLayer*>(child)) intro = layer;
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->getThemeId(), 101);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ThemeCardsWideTest,
+                         ::testing::Values(testsupport::kDesignFrame, testsupport::kWideFrame),
+                         testsupport::frameName);
+
+} // namespace

@@ -4,13 +4,16 @@
 #include "Component/controller/SceneManager.h"
 #include "ads/XNAdsManager.h"
 #include "pages/PopDialog.h"
+#include "pages/StudioLayer.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Transition.h"
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -25,6 +28,18 @@ SceneEnter::SceneCreator faded(std::function<engine::Scene*()> make) {
         return scene ? engine::TransitionFade::create(SceneEnter::kFadeSeconds, scene) : nullptr;
     };
 }
+
+// What a scene built ahead keeps between its schedules and its hand-over; its schedules go with it.
+struct BuiltAhead {
+    SceneEnter::SceneCreator make;
+    engine::RefPtr<engine::Scene> scene;
+    bool handedOver = false;
+    ~BuiltAhead() {
+        auto* scheduler = engine::Director::getInstance()->getScheduler();
+        scheduler->unschedule(SceneEnter::kBuildAheadKey, this);
+        scheduler->unschedule(SceneEnter::kEntryAheadKey, this);
+    }
+};
 
 } // namespace
 
@@ -171,6 +186,34 @@ void SceneEnter::preloadLater(SceneType type, float delay) {
     auto* scheduler = engine::Director::getInstance()->getScheduler();
     scheduler->schedule([files](float) { SceneManager::getInstance()->preload(files); }, this, 0, 0, delay,
                         false, kPreloadKey);
+}
+
+SceneEnter::SceneCreator SceneEnter::buildAhead(SceneType type, float delay) {
+    auto ahead = std::make_shared<BuiltAhead>();
+    ahead->make = [this, type] { return createScene(type); };
+    BuiltAhead* state = ahead.get(); // the schedules end with it
+    auto* scheduler = engine::Director::getInstance()->getScheduler();
+    scheduler->schedule(
+        [state](float) {
+            if (!state->handedOver && !state->scene) state->scene = state->make();
+        },
+        state, 0, 0, delay, false, kBuildAheadKey);
+    scheduler->schedule(
+        [state](float) {
+            if (!state->scene) return;
+            for (engine::Node* child : state->scene->getChildren())
+                if (auto* page = dynamic_cast<StudioLayer*>(child)) page->prepareEntry();
+        },
+        state, 0, 0, delay + kEntryAheadSeconds, false, kEntryAheadKey);
+    return [ahead]() -> engine::Scene* {
+        ahead->handedOver = true;
+        engine::Scene* scene = ahead->scene.get();
+        if (!scene) return ahead->make();
+        scene->retain();
+        scene->autorelease(); // the caller's, as a scene fresh from its maker is
+        ahead->scene.reset();
+        return scene;
+    };
 }
 
 std::vector<std::string> SceneEnter::getPreloads(SceneType type) const {

@@ -17,6 +17,7 @@
 #include "nail/NailScene.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Transition.h"
@@ -387,6 +388,91 @@ TEST_F(SceneFlowTest, TheTitlePagesPicturesArePreloadedWhileTheSplashShows) {
     ASSERT_TRUE(running()->findNodeByName("btn_play"));
     for (const std::string& file : files)
         EXPECT_EQ(cache->getLoadCount(file), 1u) << file;
+}
+
+// A page that counts the entry work it was asked to do ahead, and how many of its kind are alive.
+class AheadProbe : public StudioLayer {
+public:
+    static AheadProbe* create(int* alive) {
+        auto* page = new AheadProbe(alive);
+        page->init();
+        page->autorelease();
+        return page;
+    }
+    ~AheadProbe() override { --*_alive; }
+    void prepareEntry() override { ++prepared; }
+    int prepared = 0;
+
+private:
+    explicit AheadProbe(int* alive) : _alive(alive) { ++*_alive; }
+    int* _alive;
+};
+
+struct AheadCase {
+    double callAt;        // seconds after buildAhead(.., 0.5) at which the maker is called
+    int builtBeforeCall;  // scenes the table's maker made by then
+    bool handedTheAhead;  // the call hands over the scene built ahead
+    int preparedAtTheEnd; // entry work done ahead on the handed-over page, 1.5 s after the call
+};
+
+// A scene built ahead: at 0.5 s, its page's entry work prepared at 0.75 s, handed over once when asked;
+// asked before, the maker builds one as the table does and nothing is built ahead after it; asked after
+// the build but before the entry work, that work is left to the page's entry.
+TEST_F(SceneFlowTest, ASceneBuiltAheadIsBuiltAtItsDelayPreparedAQuarterSecondLaterAndHandedOverOnce) {
+    const AheadCase cases[] = {
+        {0.2, 0, false, 0},
+        {0.6, 1, true, 0},
+        {1.0, 1, true, 1},
+    };
+    for (const AheadCase& c : cases) {
+        SCOPED_TRACE(c.callAt);
+        int alive = 0, built = 0;
+        AheadProbe* lastBuilt = nullptr;
+        table()->registerScene(SceneEnter::SCENE_HOME, [&]() -> engine::Scene* {
+            ++built;
+            engine::Scene* scene = engine::Scene::create();
+            lastBuilt = AheadProbe::create(&alive);
+            scene->addChild(lastBuilt);
+            return scene;
+        });
+        {
+            SceneEnter::SceneCreator make = table()->buildAhead(SceneEnter::SCENE_HOME, 0.5f);
+            seconds(c.callAt);
+            EXPECT_EQ(built, c.builtBeforeCall);
+            AheadProbe* ahead = lastBuilt;
+            engine::RefPtr<engine::Scene> got = make();
+            ASSERT_NE(got.get(), nullptr);
+            EXPECT_EQ(built, 1);
+            ASSERT_EQ(got->getChildren().size(), 1u);
+            auto* page = dynamic_cast<AheadProbe*>(got->getChildren().at(0));
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page == ahead, c.handedTheAhead);
+            seconds(1.5);
+            EXPECT_EQ(built, 1) << "nothing built after the hand-over";
+            EXPECT_EQ(page->prepared, c.preparedAtTheEnd);
+            EXPECT_EQ(got->getReferenceCount(), 1u) << "the caller's alone once the frame's pool is cleared";
+
+            engine::RefPtr<engine::Scene> again = make();
+            EXPECT_EQ(built, 2);
+            EXPECT_NE(again.get(), got.get());
+        }
+        steps(1);
+        EXPECT_EQ(alive, 0) << "no scene kept once the maker and its scenes are dropped";
+    }
+}
+
+// A maker dropped before its delay takes its schedules with it: nothing is built.
+TEST_F(SceneFlowTest, AMakerDroppedBeforeItsDelayBuildsNothing) {
+    int built = 0;
+    table()->registerScene(SceneEnter::SCENE_MAP, [&]() -> engine::Scene* {
+        ++built;
+        return engine::Scene::create();
+    });
+    SceneEnter::SceneCreator make = table()->buildAhead(SceneEnter::SCENE_MAP, 0.5f);
+    seconds(0.2);
+    make = nullptr;
+    seconds(1.5);
+    EXPECT_EQ(built, 0);
 }
 
 // Within the budget for unused pictures the game launches with, a scene entered again finds in the cache

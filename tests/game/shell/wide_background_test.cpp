@@ -3,14 +3,7 @@
 // beside the design's 640.
 #include "ShellTest.h"
 
-#include "Competition/Scene/MatchScene.h"
-#include "Competition/Scene/ThemeScene.h"
-#include "Scene/DressUpScene.h"
-#include "Scene/MakeUpScene.h"
-#include "Scene/SpaScene.h"
-#include "Train/TrainScene.h"
-#include "home/HomeScene.h"
-#include "nail/NailScene.h"
+#include "EveryScene.h"
 
 #include "engine/platform/HeadlessGLView.h"
 
@@ -23,26 +16,12 @@ namespace {
 
 using BackgroundWideTest = testsupport::OnFrame<shelltest::ShellTest>;
 
-struct SceneCase {
-    const char* name;
-    std::function<engine::Scene*()> make;
-};
-
 TEST_P(BackgroundWideTest, TheBackgroundReachesBothEdgesOfTheScreen) {
-    auto none = [] {};
-    const SceneCase cases[] = {
-        {"title", [] { return HomeScene::createScene(); }},
-        {"spa", [none] { return SpaScene::createScene(0, none); }},
-        {"nail salon", [none] { return NailScene::createScene(0, none); }},
-        {"make-up", [none] { return MakeUpScene::createScene(0, none); }},
-        {"wardrobe", [none] { return DressUpScene::createScene(0, none); }},
-        {"theme selection", [] { return ThemeScene::createScene(); }},
-        {"practice", [none] { return TrainScene::createScene(0, none); }},
-        {"match", [] { return MatchScene::createScene(); }},
-    };
+    // The map is a landscape of its own, as wide as any screen.
+    const std::vector<shelltest::SceneCase> cases = shelltest::everyScene(false);
     auto* director = engine::Director::getInstance();
     const int width = GetParam().width, height = GetParam().height;
-    for (const SceneCase& c : cases) {
+    for (const shelltest::SceneCase& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Scene* scene = c.make();
         ASSERT_NE(scene, nullptr);

@@ -128,6 +128,50 @@ TEST_P(CompetitionPagesWideTest, ContentStandsInTheMiddleOfTheScreen) {
     }
 }
 
+TEST_P(CompetitionPagesWideTest, TheCountInAndTheCheeringHintStandOverTheRinksMiddle) {
+    const float left = designLeft();
+    auto xOf = [](engine::Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition()).x;
+    };
+    MatchLiveLayer* live = MatchLiveLayer::show(scene());
+    ASSERT_NE(live, nullptr);
+    steps(30); // "in", then the count-in
+    engine::Node* count = find("count_1", live);
+    ASSERT_NE(count, nullptr);
+    EXPECT_NEAR(xOf(count), left + 320, 0.05f);
+    live->removeFromParent();
+
+    tutorialAt(9); // the show of the first-run tutorial opens with the cheering hint
+    live = MatchLiveLayer::show(scene());
+    steps(21);
+    const struct {
+        const char* name;
+        float x;
+    } parts[] = {{"tip_bg", 320}, {"good", 230}, {"bad", 410}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.name);
+        engine::Node* node = find(part.name, live);
+        ASSERT_NE(node, nullptr);
+        EXPECT_NEAR(xOf(node), left + part.x, 0.05f);
+    }
+}
+
+TEST_P(CompetitionPagesWideTest, TheTutorialsPrizeShadesTheScreenWithItsBoxInTheMiddle) {
+    tutorialAt(10);
+    MatchFinishLayer* page = MatchFinishLayer::show(scene());
+    ASSERT_NE(page, nullptr);
+    seconds(3.6); // the result's entry, then the prize
+    engine::Node* got = find("got_node", page);
+    ASSERT_NE(got, nullptr);
+    engine::Node* shade = find("Panel_shade", got);
+    ASSERT_NE(shade, nullptr);
+    EXPECT_NEAR(shade->getContentSize().width, GetParam().screenWidth, 0.05f);
+    engine::Node* box = find("got_bg", got);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(box->getParent()->convertToWorldSpace(box->getPosition()).x, GetParam().screenWidth / 2,
+                0.05f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, CompetitionPagesWideTest,
                          ::testing::Values(testsupport::kDesignFrame, testsupport::kWideFrame),
                          testsupport::frameName);

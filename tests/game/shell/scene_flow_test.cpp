@@ -12,9 +12,13 @@
 #include "Scene/MakeUpScene.h"
 #include "Scene/SpaScene.h"
 #include "Train/TrainScene.h"
+#include "guide/CommonGuideLayer.h"
+#include "guide/NoviceGuideManager.h"
 #include "home/HomeScene.h"
 #include "home/MapScene.h"
+#include "home/RatingGuideLayer.h"
 #include "nail/NailScene.h"
+#include "rewards/DailyBoundsLayer.h"
 
 #include "engine/base/Clock.h"
 #include "engine/base/RefPtr.h"
@@ -203,11 +207,41 @@ struct TargetCase {
 TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithItsPreloadList) {
     const TargetCase cases[] = {
         {SceneEnter::SCENE_MAP,
-         {"bg/map/map_01.png", "bg/map/map_02.png", "bg/map/map_03.png", "bg/map/map_04.png",
-          "bg/map/map_05.png", "bg/map/map_make.png", "bg/map/map_competition.png", "bg/map/map_dress.png",
-          "bg/map/map_excise.png", "bg/map/map_spa.png", "bg/map/map_nail.png", "bg/map/map_freestore.png",
-          "bg/map/map_soon.png", "animation/map/map_1.png", "ui_public/guide/tips_bg.png",
-          "ui_public/daily_bonus/bonus_bg.png"},
+         {"bg/map/map_01.png",
+          "bg/map/map_02.png",
+          "bg/map/map_03.png",
+          "bg/map/map_04.png",
+          "bg/map/map_05.png",
+          "bg/map/map_make.png",
+          "bg/map/map_competition.png",
+          "bg/map/map_dress.png",
+          "bg/map/map_excise.png",
+          "bg/map/map_spa.png",
+          "bg/map/map_nail.png",
+          "bg/map/map_freestore.png",
+          "bg/map/map_soon.png",
+          "animation/map/map_1.png",
+          "ui_public/raffle/btn_raffle.png",
+          "ui_public/public/get_free.png",
+          "ui_public/freestore/btn_freestore.png",
+          "ui_public/guide/tips_bg.png",
+          "ui_public/kit/btn_ok.png",
+          "ui_public/kit/btn_no.png",
+          "content/public/guidance.png",
+          "ui_public/daily_bonus/bonus_bg.png",
+          "ui_public/daily_bonus/slot_bg.png",
+          "ui_public/daily_bonus/slot_bg7.png",
+          "ui_public/daily_bonus/day_u.png",
+          "ui_public/daily_bonus/day_u7.png",
+          "ui_public/daily_bonus/day_title.png",
+          "ui_public/daily_bonus/day_title_today.png",
+          "ui_public/daily_bonus/claimed.png",
+          "ui_public/daily_bonus/day7_award.png",
+          "ui_public/public/currency/coin2.png",
+          "ui_public/kit/btn_close.png",
+          "ui_public/kit/dialog_bg.png",
+          "ui_public/panels/btn_rateit.png",
+          "ui_public/panels/btn_store.png"},
          "layer_6"},
         {SceneEnter::SCENE_SPA,
          {"bg/spa.png", "content/spa/spa_table.png", "content/spa/tp/f_model.png",
@@ -354,6 +388,63 @@ TEST_F(SceneFlowTest, NoLargePictureOfTheEnteredSceneIsDecodedWhenItIsBuilt) {
         ASSERT_NE(page<StudioLayer>(), nullptr);
         for (const std::string& key : largePictures(cache, large))
             EXPECT_TRUE(before.count(key)) << key << " was decoded when the scene was built";
+    }
+}
+
+// The keys of every cached picture, from the cache's listing.
+std::set<std::string> cachedPictures(const engine::TextureCache* cache) {
+    return largePictures(cache, 0);
+}
+
+struct ArrivalCase {
+    const char* what;
+    bool bonusClaimedToday;
+    int bonus, tip, rating; // pop-ups open on arrival
+};
+
+// What opens when the fade into the map ends (the seven-day bonus or else the tip, the rating prompt, the
+// bar's wheel and free store) is built in that one frame: its pictures come from the map's preload, none
+// is decoded then but the icons of the bonus items, which the catalogue names.
+TEST_F(SceneFlowTest, TheMapsArrivalPopUpsDecodeNoPictureOfTheirLayoutsWhenTheyOpen) {
+    const ArrivalCase cases[] = {
+        {"bonus due", false, 1, 0, 1},
+        {"bonus claimed today", true, 0, 1, 1},
+    };
+    NoviceGuideManager::getInstance()->finishGuidance();
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    for (const ArrivalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* store = engine::UserDefault::getInstance();
+        store->setIntegerForKey(DailyBoundsLayer::kDailyKey, c.bonusClaimedToday ? 1 : 0);
+        store->setIntegerForKey(DailyBoundsLayer::kLastDayKey,
+                                c.bonusClaimedToday ? DailyBoundsLayer::todayAwayFrom() : 0);
+        table()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
+        seconds(1.1);
+        awaitPreload();
+        ASSERT_GT(runPhase(), 0);
+        ASSERT_EQ(page<MapScene>(), nullptr) << "the map fades in";
+        const std::set<std::string> built = cachedPictures(cache);
+        ASSERT_FALSE(built.empty());
+        seconds(1.1);
+        MapScene* map = page<MapScene>();
+        ASSERT_NE(map, nullptr);
+        int bonus = 0, tip = 0, rating = 0;
+        map->enumerate([&](engine::Node* n) {
+            bonus += dynamic_cast<DailyBoundsLayer*>(n) != nullptr;
+            tip += dynamic_cast<CommonGuideLayer*>(n) != nullptr;
+            rating += dynamic_cast<RatingGuideLayer*>(n) != nullptr;
+            return false;
+        });
+        EXPECT_EQ(bonus, c.bonus);
+        EXPECT_EQ(tip, c.tip);
+        EXPECT_EQ(rating, c.rating);
+        int decoded = 0;
+        for (const std::string& key : cachedPictures(cache)) {
+            if (built.count(key) || key.find("/icon/") != std::string::npos) continue;
+            ++decoded;
+            ADD_FAILURE() << key << " was decoded when the pop-ups opened";
+        }
+        EXPECT_EQ(decoded, 0);
     }
 }
 

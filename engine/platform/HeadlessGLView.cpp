@@ -1,7 +1,9 @@
 #include "engine/platform/HeadlessGLView.h"
 
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/Framebuffer.h"
+#include "engine/renderer/Renderer.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -225,14 +227,19 @@ void HeadlessGLView::makeCurrent() {
 void HeadlessGLView::swapBuffers() {
     // Nothing is shown; the frame stays in the framebuffer for read-back. The flush hands the frame to the
     // rasteriser: without it Mesa keeps queueing frames, and memory grows with every one. Mesa also keeps
-    // the binned commands of every frame it has not rasterised yet, so, as a swap chain would, the frame
-    // before this one is waited for: at most this frame waits for the rasteriser while the next is built.
+    // the binned commands of every frame it has not rasterised yet (its whole fragment state at every
+    // change of texture or state), so, as a swap chain would, the frame before this one is waited for: at
+    // most this frame waits for the rasteriser while the next is built. A frame of many draw calls is
+    // waited for itself, so that its commands are not held while the next one queues its own.
     makeContextCurrent();
     EglState& s = egl();
     EGLSyncKHR fence = s.createSync ? s.createSync(s.display, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
     glFlush();
     forgetQueuedFrame(true);
     _queuedFrame = fence;
+    const Renderer* renderer = Director::getInstance()->getRenderer();
+    _waitedForOwnFrame = fence && renderer && renderer->getFrameBatches() >= kWaitForOwnFrameBatches;
+    if (_waitedForOwnFrame) forgetQueuedFrame(true);
     _lastFrameDiscarded = _discarding;
 }
 

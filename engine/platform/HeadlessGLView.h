@@ -34,6 +34,12 @@ public:
     void setFramesDiscarded(bool on);
     bool areFramesDiscarded() const { return _discarding; }
 
+    // A frame of at least this many draw calls is waited for at its own swap (its queued commands are
+    // large); a lighter one only at the next swap, while the frame after it is built.
+    static constexpr unsigned kWaitForOwnFrameBatches = 128;
+    // Whether the last swap waited for its own frame.
+    bool didLastSwapWaitForItsFrame() const { return _waitedForOwnFrame; }
+
     // Pixels of the screen framebuffer in frame pixels, (x, y) from the top left; rows top first, RGBA 8888.
     // Parts outside the frame read as zero.
     std::vector<uint8_t> readPixels(int x, int y, int width, int height);
@@ -66,6 +72,7 @@ protected:
     Target _sink; // made on first use
     bool _discarding = false;
     bool _lastFrameDiscarded = false;
+    bool _waitedForOwnFrame = false;
     void* _queuedFrame = nullptr; // the fence after the last swapped frame (an EGLSyncKHR)
 };
 

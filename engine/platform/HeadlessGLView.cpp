@@ -158,12 +158,21 @@ HeadlessGLView::Target HeadlessGLView::makeTarget(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, fb);
     t.framebuffer = fb;
     t.colorBuffer = attachRenderbuffer(GL_RGBA8_OES, width, height);
-    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (hasExtension(ext, "GL_OES_packed_depth_stencil")) {
-        t.depthBuffer = attachRenderbuffer(GL_DEPTH24_STENCIL8_OES, width, height);
-    } else {
-        t.depthBuffer = attachRenderbuffer(GL_DEPTH_COMPONENT16, width, height);
-        t.stencilBuffer = attachRenderbuffer(GL_STENCIL_INDEX8, width, height);
+    // The engine clips with the stencil and never tests depth: a stencil buffer alone (a quarter of a
+    // packed depth-stencil one) where the driver can draw with it.
+    t.stencilBuffer = attachRenderbuffer(GL_STENCIL_INDEX8, width, height);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        GLuint stencil = t.stencilBuffer;
+        glDeleteRenderbuffers(1, &stencil);
+        t.stencilBuffer = 0;
+        const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (hasExtension(ext, "GL_OES_packed_depth_stencil")) {
+            t.depthBuffer = attachRenderbuffer(GL_DEPTH24_STENCIL8_OES, width, height);
+        } else {
+            t.depthBuffer = attachRenderbuffer(GL_DEPTH_COMPONENT16, width, height);
+            t.stencilBuffer = attachRenderbuffer(GL_STENCIL_INDEX8, width, height);
+        }
     }
     t.width = width;
     t.height = height;
@@ -183,7 +192,7 @@ void HeadlessGLView::destroyTarget(Target& t) {
     GLuint fb = t.framebuffer, color = t.colorBuffer, depth = t.depthBuffer, stencil = t.stencilBuffer;
     glDeleteFramebuffers(1, &fb);
     glDeleteRenderbuffers(1, &color);
-    glDeleteRenderbuffers(1, &depth);
+    if (depth) glDeleteRenderbuffers(1, &depth);
     if (stencil) glDeleteRenderbuffers(1, &stencil);
     t = Target();
 }

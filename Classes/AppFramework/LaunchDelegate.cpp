@@ -17,6 +17,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/renderer/GLProgram.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 
@@ -77,6 +78,8 @@ void LaunchDelegate::applicationWillFinishLaunching() {
     }
 
     DefaultScene::prepareFirstFrame();
+    // The splash's program is linked: the GL driver's compiler state is not kept through the game.
+    engine::GLProgram::releaseCompiler();
 }
 
 bool LaunchDelegate::applicationDidFinishLaunching() {
@@ -84,11 +87,12 @@ bool LaunchDelegate::applicationDidFinishLaunching() {
     _prepared = false;
     auto* director = engine::Director::getInstance();
 
-    // The splash hands over to the title page of the scene table (filled before the start-up).
-    engine::Scene* splash = DefaultScene::sceneWithDelegate([] {
-        engine::Director::getInstance()->replaceScene(
-            SceneEnter::getInstance()->createScene(SceneEnter::SCENE_HOME));
-    });
+    // The splash hands over to the title page of the scene table (filled before the start-up), built
+    // while the splash holds its logo.
+    SceneEnter::SceneCreator title =
+        SceneEnter::getInstance()->buildAhead(SceneEnter::SCENE_HOME, kTitleBuildDelay);
+    engine::Scene* splash =
+        DefaultScene::sceneWithDelegate([title] { engine::Director::getInstance()->replaceScene(title()); });
     director->runWithScene(splash);
     // The title page's pictures decode on the texture cache's worker while the logo fades in.
     SceneEnter::getInstance()->preloadLater(SceneEnter::SCENE_HOME, kTitlePreloadDelay);

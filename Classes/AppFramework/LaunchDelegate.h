@@ -37,6 +37,9 @@ public:
     static constexpr size_t kUnusedTextureBudget = size_t(64) << 20;
     // Seconds after the launch at which the title page's pictures start decoding (after the first frame).
     static constexpr float kTitlePreloadDelay = 0.25f;
+    // Seconds after the launch at which the title page is built (its pictures loaded by then), its entry
+    // prepared a quarter of a second later; the splash hands over at 1.95 s.
+    static constexpr float kTitleBuildDelay = 1.25f;
 
 private:
     bool _prepared = false;

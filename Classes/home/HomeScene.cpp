@@ -23,6 +23,7 @@
 #include "engine/ui/Button.h"
 
 #include <new>
+#include <utility>
 
 using namespace engine;
 
@@ -81,8 +82,8 @@ void HomeScene::onEnter() {
         [](float) { XNAdsManager::getInstance()->setAdsActive(true); }, this, 1.0f, 0, 0.0f, false,
         kOpenAdsKey);
     const Size& screen = appFramework::SCREEN_SIZE;
-    if (Label* notice = Label::createWithTTF(kHealthNotice, GameData::getInstance()->getLanguageFont(), 23,
-                                             Size(620, 60), TextHAlignment::LEFT, TextVAlignment::TOP)) {
+    prepareEntry();
+    if (RefPtr<Label> notice = std::move(_notice)) {
         notice->setAnchorPoint(Vec2(0.5f, 0));
         notice->setPosition(Vec2(screen.width / 2, 0));
         addToUILayer(notice, 100);
@@ -92,6 +93,12 @@ void HomeScene::onEnter() {
         addToUILayer(strip, 99);
     }
     XNAdsManager::getInstance()->hideBannerAds();
+}
+
+void HomeScene::prepareEntry() {
+    if (!_notice)
+        _notice = Label::createWithTTF(kHealthNotice, GameData::getInstance()->getLanguageFont(), 23,
+                                       Size(620, 60), TextHAlignment::LEFT, TextVAlignment::TOP);
 }
 
 void HomeScene::onEnterTransitionDidFinish() {

@@ -5,6 +5,7 @@
 #include "engine/base/RefPtr.h"
 
 namespace engine {
+class Label;
 class Scene;
 class SkeletonAnimation;
 } // namespace engine
@@ -25,6 +26,8 @@ public:
 
     bool init() override;
     void onEnter() override;
+    // Makes the health notice (its text laid out and drawn), which the next entry shows.
+    void prepareEntry() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     void onExitTransitionDidStart() override;
@@ -40,4 +43,5 @@ protected:
 
     bool _isFirstEnter = true;
     engine::RefPtr<engine::SkeletonAnimation> _homeSpine;
+    engine::RefPtr<engine::Label> _notice; // made ahead, not shown yet
 };

@@ -407,6 +407,8 @@ void MapScene::addListener() {
 
 void MapScene::listenerCallback(const AppHelper::_EventParams& params) {
     if (!params.isTouchEndedInSide()) return;
+    // During the tutorial its hand leads on from the place it points at; the other places wait.
+    if (NoviceGuideManager::getInstance()->startGuidance()) return;
     auto* area = dynamic_cast<Node*>(params.sender);
     if (!area) return;
     const int index = area->getTag() - 1000;

@@ -36,6 +36,9 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // Entry work done ahead, while the page is built but not shown yet (a scene built ahead); what it
+    // makes is taken by the page's next entry.
+    virtual void prepareEntry() {}
 
     // A sprite at the centre of the visible area in the background layer; later calls change its image.
     void setBackground(const std::string& imageFile);

@@ -37,6 +37,12 @@ engine::UserDefault* store() {
 
 DailyBoundsLayer* DailyBoundsLayer::showInNode(engine::Node* parent, DailyShowType type, engine::Node* node) {
     if (m_pDBLayer && m_pDBLayer->getParent()) return m_pDBLayer;
+    const bool notDue = type == DAILY_SHOW_AUTO && (!isBoundsTime() || getSavedDaily() > 6);
+    if (!m_pDBLayer && notDue) {
+        // Nothing opens: no pop-up is built only to be dropped, its pop is heard as ever.
+        XNAudioUtil::getInstance()->playEffect("sounds/ui/bt_pop.mp3", false);
+        return nullptr;
+    }
     if (!m_pDBLayer) {
         auto* layer = new (std::nothrow) DailyBoundsLayer();
         if (!layer || !layer->init(node)) {
@@ -47,7 +53,7 @@ DailyBoundsLayer* DailyBoundsLayer::showInNode(engine::Node* parent, DailyShowTy
         m_pDBLayer = layer;
         XNAudioUtil::getInstance()->playEffect("sounds/ui/bt_pop.mp3", false);
     }
-    if (type == DAILY_SHOW_AUTO && (!isBoundsTime() || getSavedDaily() > 6)) {
+    if (notDue) {
         m_pDBLayer = nullptr; // never added: the pool releases it
         return nullptr;
     }

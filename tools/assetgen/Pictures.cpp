@@ -120,41 +120,52 @@ void sparkles(Ctx& c, const Shape& within, int count, const Color& col, float si
 
 // ----- backgrounds -----
 
+// The design's 2:3 in the middle of a background: a wider picture continues its wall, floor or ice to the
+// sides, so that a wider screen shows more of the room around the same middle.
+Box designBox(const Box& b) {
+    return b.fit(2.0f / 3.0f);
+}
+
 void background(Ctx& c) {
     const Color wall = c.col(0xffd6e8);
-    Box& b = c.b;
+    const Box& b = c.b;
+    const Box d = designBox(b);
     c.cv.fill(R(b, 0, 0, 1, 1, 0), vgrad(lighter(wall, 0.4f), wall, b.y(0), b.y(0.7f)));
     c.cv.fill(R(b, 0, 0.7f, 1, 1, 0), vgrad(darker(wall, 0.15f), darker(wall, 0.3f), b.y(0.7f), b.y(1)));
     c.cv.fill(R(b, 0, 0.695f, 1, 0.71f, 0), withAlpha(darker(wall, 0.4f), 0.6f));
     // A window with curtains and a few soft lights.
-    c.cv.fill(R(b, 0.25f, 0.12f, 0.75f, 0.45f, 0.04f),
-              vgrad(rgb(0xbfe6ff), rgb(0xeaf7ff), b.y(0.12f), b.y(0.45f)));
-    c.cv.fill(outline(R(b, 0.25f, 0.12f, 0.75f, 0.45f, 0.04f), b.s(0.012f)), rgb(0xffffff));
-    c.cv.fill(L(b, 0.5f, 0.12f, 0.5f, 0.45f, 0.008f), rgb(0xffffff));
-    c.cv.fill(P(b, {{0.2f, 0.1f}, {0.33f, 0.1f}, {0.27f, 0.5f}, {0.18f, 0.5f}}),
+    c.cv.fill(R(d, 0.25f, 0.12f, 0.75f, 0.45f, 0.04f),
+              vgrad(rgb(0xbfe6ff), rgb(0xeaf7ff), d.y(0.12f), d.y(0.45f)));
+    c.cv.fill(outline(R(d, 0.25f, 0.12f, 0.75f, 0.45f, 0.04f), d.s(0.012f)), rgb(0xffffff));
+    c.cv.fill(L(d, 0.5f, 0.12f, 0.5f, 0.45f, 0.008f), rgb(0xffffff));
+    c.cv.fill(P(d, {{0.2f, 0.1f}, {0.33f, 0.1f}, {0.27f, 0.5f}, {0.18f, 0.5f}}),
               withAlpha(darker(wall, 0.25f), 0.9f));
-    c.cv.fill(P(b, {{0.67f, 0.1f}, {0.8f, 0.1f}, {0.82f, 0.5f}, {0.73f, 0.5f}}),
+    c.cv.fill(P(d, {{0.67f, 0.1f}, {0.8f, 0.1f}, {0.82f, 0.5f}, {0.73f, 0.5f}}),
               withAlpha(darker(wall, 0.25f), 0.9f));
     Rand r{hashOf(c.name) | 1u};
     for (int i = 0; i < 7; ++i)
-        c.cv.fill(C(b, r.next(), 0.05f + r.next() * 0.6f, 0.03f + 0.05f * r.next()), rgb(0xffffff, 0.25f));
+        c.cv.fill(C(d, r.next(), 0.05f + r.next() * 0.6f, 0.03f + 0.05f * r.next()), rgb(0xffffff, 0.25f));
 }
 
 void rink(Ctx& c) {
-    Box& b = c.b;
+    const Box& b = c.b;
+    const Box d = designBox(b);
     const Color top = c.col(0x1d2b6b);
     c.cv.fill(R(b, 0, 0, 1, 1, 0), vgrad(top, lighter(top, 0.3f), b.y(0), b.y(0.5f)));
+    // The stands' lights, 14 across the design's width, on as far as the picture goes (a picture a whole
+    // number of design widths wide still repeats seamlessly).
+    const int before = static_cast<int>(std::ceil((d.x0 - b.x0) / d.w * 14)) + 1;
     for (int row = 0; row < 4; ++row)
-        for (int k = 0; k < 14; ++k)
-            c.cv.fill(C(b, (k + 0.5f + 0.5f * (row % 2)) / 14, 0.22f + row * 0.06f, 0.018f),
-                      rgb(kPalette[(k + row) % 12], 0.8f));
+        for (int k = -before; k < 14 + before; ++k)
+            c.cv.fill(C(d, (k + 0.5f + 0.5f * (row % 2)) / 14, 0.22f + row * 0.06f, 0.018f),
+                      rgb(kPalette[((k + row) % 12 + 12) % 12], 0.8f));
     c.cv.fill(R(b, 0, 0.45f, 1, 0.5f, 0), rgb(0xffffff));
     c.cv.fill(R(b, 0, 0.47f, 1, 0.49f, 0), rgb(0xe84a5f));
     c.cv.fill(R(b, 0, 0.5f, 1, 1, 0), vgrad(rgb(0xdff3ff), rgb(0xffffff), b.y(0.5f), b.y(1)));
-    c.cv.fill(outline(E(b, 0.5f, 0.75f, 0.18f, 0.08f), b.s(0.006f)), rgb(0x5b9dff, 0.7f));
-    c.cv.fill(R(b, 0.497f, 0.5f, 0.503f, 1, 0), rgb(0xe84a5f, 0.5f));
-    c.cv.fill(P(b, {{0.15f, 0}, {0.22f, 0}, {0.45f, 0.8f}, {0.25f, 0.8f}}), rgb(0xffffff, 0.12f));
-    c.cv.fill(P(b, {{0.78f, 0}, {0.85f, 0}, {0.75f, 0.8f}, {0.55f, 0.8f}}), rgb(0xffffff, 0.12f));
+    c.cv.fill(outline(E(d, 0.5f, 0.75f, 0.18f, 0.08f), d.s(0.006f)), rgb(0x5b9dff, 0.7f));
+    c.cv.fill(R(d, 0.497f, 0.5f, 0.503f, 1, 0), rgb(0xe84a5f, 0.5f));
+    c.cv.fill(P(d, {{0.15f, 0}, {0.22f, 0}, {0.45f, 0.8f}, {0.25f, 0.8f}}), rgb(0xffffff, 0.12f));
+    c.cv.fill(P(d, {{0.78f, 0}, {0.85f, 0}, {0.75f, 0.8f}, {0.55f, 0.8f}}), rgb(0xffffff, 0.12f));
 }
 
 void tree(Ctx& c, float u, float v, float s) {
@@ -507,6 +518,36 @@ void plate(Ctx& c) {
     c.cv.fill(E(c.b, 0.5f, 0.53f, 0.47f, 0.45f), rgb(0x000000, 0.12f));
     body(c, E(c.b, 0.5f, 0.5f, 0.46f, 0.44f), col, 0.02f);
     c.cv.fill(outline(E(c.b, 0.5f, 0.5f, 0.38f, 0.36f), c.b.s(0.01f)), withAlpha(rgb(0xff9ec2), 0.6f));
+}
+
+// A prize wheel: six sectors, each centred on a prize's direction (from the top, every 60 degrees), a gold
+// rim and a hub; variant 1 (the button) adds a pointer over the top sector, variant 2 (the wheel that
+// turns under its own pointer) is round about the picture's centre.
+void wheel(Ctx& c) {
+    const Color gold = c.col(0xffd27a);
+    const Box b = c.b.fit(1.0f);
+    const bool button = c.v != 2;
+    const float v = button ? 0.53f : 0.5f, rim = button ? 0.4f : 0.48f, r = button ? 0.34f : 0.42f;
+    const float cx = b.x(0.5f), cy = b.y(v), rr = b.w * r;
+    if (button) c.cv.fill(C(b, 0.5f, v + 0.03f, rim + 0.01f), rgb(0x000000, 0.12f));
+    body(c, C(b, 0.5f, v, rim), gold, 0.02f);
+    const Color sectors[] = {rgb(0xfff6e0), rgb(0xffc2d9)};
+    for (int k = 0; k < 6; ++k) {
+        std::vector<std::pair<float, float>> fan{{cx, cy}};
+        for (int i = 0; i <= 12; ++i) {
+            const float a = (static_cast<float>(k) * 60 - 30 + static_cast<float>(i) * 5) * kPi / 180;
+            fan.emplace_back(cx + rr * std::sin(a), cy - rr * std::cos(a));
+        }
+        c.cv.fill(polygon(fan), sectors[k % 2]);
+    }
+    c.cv.fill(outline(circle(cx, cy, rr), b.s(0.012f)), withAlpha(darker(gold, 0.35f), 0.8f));
+    for (int k = 0; k < 6; ++k) {
+        const float a = (static_cast<float>(k) * 60 + 30) * kPi / 180;
+        c.cv.fill(capsule(cx, cy, cx + rr * std::sin(a), cy - rr * std::cos(a), b.s(0.008f)),
+                  withAlpha(darker(gold, 0.2f), 0.9f));
+    }
+    body(c, C(b, 0.5f, v, 0.07f), gold, 0.02f);
+    if (button) c.cv.fill(P(b, {{0.4f, 0.04f}, {0.6f, 0.04f}, {0.5f, 0.24f}}), rgb(0xff4f8b));
 }
 
 void motif(Ctx& c, int style, float u, float v, float s, const Color& col) {
@@ -1881,6 +1922,7 @@ const std::map<std::string, KindInfo>& registry() {
         {"tube", {tube, true, false}},
         {"tweezers", {tweezers, true, false}},
         {"water", {water, true, false}},
+        {"wheel", {wheel, true, false}},
     };
     return kinds;
 }

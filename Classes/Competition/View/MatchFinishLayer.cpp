@@ -306,6 +306,7 @@ void MatchFinishLayer::showNoviceGotCSB() {
         return;
     }
     got->setName(kGotNodeName);
+    AppHelper::fitToVisibleArea(got);
     if (engine::studio::Timeline* timeline = AppHelper::getActionTimeLine(kTutorialRewardLayout, got))
         competition::playOnce(timeline, "in", [timeline] { timeline->play("standby", true); });
     for (const char* name : {"btn_get", "btn_getfree"})

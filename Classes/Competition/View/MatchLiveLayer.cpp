@@ -121,6 +121,7 @@ void MatchLiveLayer::initCountDownGoCSB() {
         startShow();
         return;
     }
+    AppHelper::fitToVisibleArea(countIn);
     addToUILayer(countIn, 110);
     countIn->runAction(
         engine::Sequence::create(engine::DelayTime::create(3.8f), engine::RemoveSelf::create()));
@@ -268,6 +269,7 @@ void MatchLiveLayer::showLittleGameTip() {
     engine::Node* tip = AppHelper::loadCSB(kGameTipLayout, "");
     if (!tip) return;
     tip->setName(kGameTipName);
+    AppHelper::fitToVisibleArea(tip);
     engine::studio::Timeline* timeline = AppHelper::getActionTimeLine(kGameTipLayout, tip);
     addToUILayer(tip, 0);
     if (timeline) timeline->play("standby", true);

@@ -193,6 +193,7 @@ void MatchThemeSelectLayer::showLockTip(int themeId) {
         engine::logMessage(engine::LogLevel::Warn, kTag, "no %s", kLockTipLayout);
         return;
     }
+    AppHelper::fitToVisibleArea(tip);
     engine::studio::Timeline* timeline = AppHelper::getActionTimeLine(kLockTipLayout, tip);
     if (timeline) timeline->play("in", false);
     XNAudioUtil::getInstance()->playEffect("sounds/ui/done.mp3", false);

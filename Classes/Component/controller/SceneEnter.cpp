@@ -4,13 +4,16 @@
 #include "Component/controller/SceneManager.h"
 #include "ads/XNAdsManager.h"
 #include "pages/PopDialog.h"
+#include "pages/StudioLayer.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Transition.h"
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -25,6 +28,18 @@ SceneEnter::SceneCreator faded(std::function<engine::Scene*()> make) {
         return scene ? engine::TransitionFade::create(SceneEnter::kFadeSeconds, scene) : nullptr;
     };
 }
+
+// What a scene built ahead keeps between its schedules and its hand-over; its schedules go with it.
+struct BuiltAhead {
+    SceneEnter::SceneCreator make;
+    engine::RefPtr<engine::Scene> scene;
+    bool handedOver = false;
+    ~BuiltAhead() {
+        auto* scheduler = engine::Director::getInstance()->getScheduler();
+        scheduler->unschedule(SceneEnter::kBuildAheadKey, this);
+        scheduler->unschedule(SceneEnter::kEntryAheadKey, this);
+    }
+};
 
 } // namespace
 
@@ -68,15 +83,43 @@ SceneEnter::SceneEnter() {
                               "ui_public/kit/dialog_bg.png",
                               "ui_public/rank/rank_bg1.png",
                               "ui_public/rank/rank_bg2.png"};
-    // With the tip and the seven-day bonus that open on arrival.
-    _preloads[SCENE_MAP] = {"bg/map/map_01.png",           "bg/map/map_02.png",
-                            "bg/map/map_03.png",           "bg/map/map_04.png",
-                            "bg/map/map_05.png",           "bg/map/map_make.png",
-                            "bg/map/map_competition.png",  "bg/map/map_dress.png",
-                            "bg/map/map_excise.png",       "bg/map/map_spa.png",
-                            "bg/map/map_nail.png",         "bg/map/map_freestore.png",
-                            "bg/map/map_soon.png",         "animation/map/map_1.png",
-                            "ui_public/guide/tips_bg.png", "ui_public/daily_bonus/bonus_bg.png"};
+    // With what opens on arrival, built in the frame the fade ends: the bar's wheel and free store, the
+    // tip, the seven-day bonus and the rating prompt.
+    _preloads[SCENE_MAP] = {"bg/map/map_01.png",
+                            "bg/map/map_02.png",
+                            "bg/map/map_03.png",
+                            "bg/map/map_04.png",
+                            "bg/map/map_05.png",
+                            "bg/map/map_make.png",
+                            "bg/map/map_competition.png",
+                            "bg/map/map_dress.png",
+                            "bg/map/map_excise.png",
+                            "bg/map/map_spa.png",
+                            "bg/map/map_nail.png",
+                            "bg/map/map_freestore.png",
+                            "bg/map/map_soon.png",
+                            "animation/map/map_1.png",
+                            "ui_public/raffle/btn_raffle.png",
+                            "ui_public/public/get_free.png",
+                            "ui_public/freestore/btn_freestore.png",
+                            "ui_public/guide/tips_bg.png",
+                            "ui_public/kit/btn_ok.png",
+                            "ui_public/kit/btn_no.png",
+                            "content/public/guidance.png",
+                            "ui_public/daily_bonus/bonus_bg.png",
+                            "ui_public/daily_bonus/slot_bg.png",
+                            "ui_public/daily_bonus/slot_bg7.png",
+                            "ui_public/daily_bonus/day_u.png",
+                            "ui_public/daily_bonus/day_u7.png",
+                            "ui_public/daily_bonus/day_title.png",
+                            "ui_public/daily_bonus/day_title_today.png",
+                            "ui_public/daily_bonus/claimed.png",
+                            "ui_public/daily_bonus/day7_award.png",
+                            "ui_public/public/currency/coin2.png",
+                            "ui_public/kit/btn_close.png",
+                            "ui_public/kit/dialog_bg.png",
+                            "ui_public/panels/btn_rateit.png",
+                            "ui_public/panels/btn_store.png"};
 
     _names = {{"HomeScene", SCENE_HOME},   {"MapScene", SCENE_MAP},       {"SpaScene", SCENE_SPA},
               {"NailScene", SCENE_NAIL},   {"MakeUpScene", SCENE_MAKEUP}, {"DressUpScene", SCENE_DRESSUP},
@@ -171,6 +214,34 @@ void SceneEnter::preloadLater(SceneType type, float delay) {
     auto* scheduler = engine::Director::getInstance()->getScheduler();
     scheduler->schedule([files](float) { SceneManager::getInstance()->preload(files); }, this, 0, 0, delay,
                         false, kPreloadKey);
+}
+
+SceneEnter::SceneCreator SceneEnter::buildAhead(SceneType type, float delay) {
+    auto ahead = std::make_shared<BuiltAhead>();
+    ahead->make = [this, type] { return createScene(type); };
+    BuiltAhead* state = ahead.get(); // the schedules end with it
+    auto* scheduler = engine::Director::getInstance()->getScheduler();
+    scheduler->schedule(
+        [state](float) {
+            if (!state->handedOver && !state->scene) state->scene = state->make();
+        },
+        state, 0, 0, delay, false, kBuildAheadKey);
+    scheduler->schedule(
+        [state](float) {
+            if (!state->scene) return;
+            for (engine::Node* child : state->scene->getChildren())
+                if (auto* page = dynamic_cast<StudioLayer*>(child)) page->prepareEntry();
+        },
+        state, 0, 0, delay + kEntryAheadSeconds, false, kEntryAheadKey);
+    return [ahead]() -> engine::Scene* {
+        ahead->handedOver = true;
+        engine::Scene* scene = ahead->scene.get();
+        if (!scene) return ahead->make();
+        scene->retain();
+        scene->autorelease(); // the caller's, as a scene fresh from its maker is
+        ahead->scene.reset();
+        return scene;
+    };
 }
 
 std::vector<std::string> SceneEnter::getPreloads(SceneType type) const {

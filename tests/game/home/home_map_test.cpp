@@ -197,6 +197,35 @@ TEST_F(HomeMapTest, TheFirstArrivalRunsTheTutorialAndIgnoresTheButtons) {
     EXPECT_TRUE(SceneManager::getInstance()->hasNextScene());
 }
 
+// While the tutorial's hand points at one place, the other places are not entered: a tap on them leaves the
+// tutorial where it is, and the hand's place still leads on.
+TEST_F(HomeMapTest, DuringTheTutorialOnlyThePlaceUnderTheHandLeadsOn) {
+    ASSERT_TRUE(NoviceGuideManager::getInstance()->startGuidance());
+    NoviceGuideManager::getInstance()->setCompleteStep(4); // the wardrobe done: the hand on the competition
+    MapScene* map = showMap();
+    ASSERT_NE(map, nullptr);
+    seconds(2.2 + 1.0 + 1.3); // the glide, the scroll to the competition, the screen unlocked
+    ASSERT_NE(findIn<NoviceGuideLayer>(Director::getInstance()->getRunningScene()), nullptr);
+    const struct {
+        const char* place;
+        Vec2 inner;
+    } others[] = {{"make-up", {390, 720}}, {"wardrobe", {760, 700}}};
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.place);
+        Vec2 world = map->getScrollView()->getInnerContainer()->convertToWorldSpace(other.inner);
+        ASSERT_GT(world.x, 0);
+        ASSERT_LT(world.x, Director::getInstance()->getVisibleSize().width) << "on the screen";
+        tap(world.x, world.y);
+        steps(1);
+        EXPECT_FALSE(SceneManager::getInstance()->hasNextScene());
+        EXPECT_EQ(NoviceGuideManager::getInstance()->getCompleteStep(), 4);
+    }
+    tapPlace(map, Vec2(585, 440)); // the hand over the competition
+    steps(1);
+    EXPECT_EQ(NoviceGuideManager::getInstance()->getCompleteStep(), 5);
+    EXPECT_TRUE(SceneManager::getInstance()->hasNextScene());
+}
+
 TEST_F(HomeMapTest, TheThemeTipWaitsForTheBonusPopUp) {
     endTutorial();
     ASSERT_TRUE(DailyBoundsLayer::isDailyBoundsTime()) << "a fresh install has a bonus due";

@@ -5,8 +5,10 @@
 #include "data/IRCManager.h"
 #include "rewards/DailyBoundsLayer.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/ui/Widget.h"
 
 namespace {
@@ -33,6 +35,9 @@ protected:
     static engine::Node* slotWidget(DailyBoundsLayer* layer, int day, const char* name) {
         engine::Node* slot = layer->getRootNode()->findNodeByName("day" + std::to_string(day));
         return slot ? slot->findNodeByName(name) : nullptr;
+    }
+    static size_t played(const std::string& sound) {
+        return engine::AudioEngine::getInstance()->countRecords(engine::AudioOp::PlayEffect, sound);
     }
     static bool touchable(DailyBoundsLayer* layer, int day) {
         auto* button = dynamic_cast<engine::ui::Widget*>(slotWidget(layer, day, "btn_day_d"));
@@ -278,6 +283,38 @@ TEST_F(DailyBonusTest, TheBackKeyClosesThePopUpWithoutClaiming) {
     EXPECT_EQ(layer->getParent(), nullptr);
     EXPECT_TRUE(_payouts.empty());
     EXPECT_TRUE(DailyBoundsLayer::isDailyBoundsTime());
+}
+
+struct AutoOpeningCase {
+    const char* what;
+    int claimedDays, lastDay; // stored before the opening
+    bool opens;
+};
+
+// An automatic opening (the map's arrival) that is not due builds no pop-up: the layout is not read, so a
+// probe layout's one picture is not decoded; the pop is heard as before. One that is due reads it.
+TEST_F(DailyBonusTest, AnAutomaticOpeningThatIsNotDueReadsNoLayoutButStillPops) {
+    writeText("daily_bonus.csb", R"({"root": {"kind": "Panel", "name": "daily_bonus", "size": [640, 960],
+        "children": [{"kind": "ImageView", "name": "bonus_bg", "image": "probe_daily.png",
+                      "position": [320, 470]}]}})");
+    writeImage("probe_daily.png", 4, 4, engine::Color4B(10, 200, 30, 255));
+    const AutoOpeningCase cases[] = {
+        {"claimed today", 1, kJan1Day, false},
+        {"all seven claimed", 7, kJan1Day - 1, false},
+        {"due", 1, kJan1Day - 1, true},
+    };
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    size_t pops = 0;
+    for (const AutoOpeningCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        store()->setIntegerForKey("key_daily", c.claimedDays);
+        store()->setIntegerForKey("key_last_get_day", c.lastDay);
+        DailyBoundsLayer* layer = DailyBoundsLayer::showInNode(scene(), DAILY_SHOW_AUTO, nullptr);
+        EXPECT_EQ(layer != nullptr, c.opens);
+        EXPECT_EQ(cache->getLoadCount("probe_daily.png"), c.opens ? 1u : 0u);
+        EXPECT_EQ(played("sounds/ui/bt_pop.mp3"), ++pops);
+        steps(1);
+    }
 }
 
 } // namespace

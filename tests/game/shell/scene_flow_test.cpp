@@ -12,11 +12,16 @@
 #include "Scene/MakeUpScene.h"
 #include "Scene/SpaScene.h"
 #include "Train/TrainScene.h"
+#include "guide/CommonGuideLayer.h"
+#include "guide/NoviceGuideManager.h"
 #include "home/HomeScene.h"
 #include "home/MapScene.h"
+#include "home/RatingGuideLayer.h"
 #include "nail/NailScene.h"
+#include "rewards/DailyBoundsLayer.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Transition.h"
@@ -202,11 +207,41 @@ struct TargetCase {
 TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithItsPreloadList) {
     const TargetCase cases[] = {
         {SceneEnter::SCENE_MAP,
-         {"bg/map/map_01.png", "bg/map/map_02.png", "bg/map/map_03.png", "bg/map/map_04.png",
-          "bg/map/map_05.png", "bg/map/map_make.png", "bg/map/map_competition.png", "bg/map/map_dress.png",
-          "bg/map/map_excise.png", "bg/map/map_spa.png", "bg/map/map_nail.png", "bg/map/map_freestore.png",
-          "bg/map/map_soon.png", "animation/map/map_1.png", "ui_public/guide/tips_bg.png",
-          "ui_public/daily_bonus/bonus_bg.png"},
+         {"bg/map/map_01.png",
+          "bg/map/map_02.png",
+          "bg/map/map_03.png",
+          "bg/map/map_04.png",
+          "bg/map/map_05.png",
+          "bg/map/map_make.png",
+          "bg/map/map_competition.png",
+          "bg/map/map_dress.png",
+          "bg/map/map_excise.png",
+          "bg/map/map_spa.png",
+          "bg/map/map_nail.png",
+          "bg/map/map_freestore.png",
+          "bg/map/map_soon.png",
+          "animation/map/map_1.png",
+          "ui_public/raffle/btn_raffle.png",
+          "ui_public/public/get_free.png",
+          "ui_public/freestore/btn_freestore.png",
+          "ui_public/guide/tips_bg.png",
+          "ui_public/kit/btn_ok.png",
+          "ui_public/kit/btn_no.png",
+          "content/public/guidance.png",
+          "ui_public/daily_bonus/bonus_bg.png",
+          "ui_public/daily_bonus/slot_bg.png",
+          "ui_public/daily_bonus/slot_bg7.png",
+          "ui_public/daily_bonus/day_u.png",
+          "ui_public/daily_bonus/day_u7.png",
+          "ui_public/daily_bonus/day_title.png",
+          "ui_public/daily_bonus/day_title_today.png",
+          "ui_public/daily_bonus/claimed.png",
+          "ui_public/daily_bonus/day7_award.png",
+          "ui_public/public/currency/coin2.png",
+          "ui_public/kit/btn_close.png",
+          "ui_public/kit/dialog_bg.png",
+          "ui_public/panels/btn_rateit.png",
+          "ui_public/panels/btn_store.png"},
          "layer_6"},
         {SceneEnter::SCENE_SPA,
          {"bg/spa.png", "content/spa/spa_table.png", "content/spa/tp/f_model.png",
@@ -356,6 +391,63 @@ TEST_F(SceneFlowTest, NoLargePictureOfTheEnteredSceneIsDecodedWhenItIsBuilt) {
     }
 }
 
+// The keys of every cached picture, from the cache's listing.
+std::set<std::string> cachedPictures(const engine::TextureCache* cache) {
+    return largePictures(cache, 0);
+}
+
+struct ArrivalCase {
+    const char* what;
+    bool bonusClaimedToday;
+    int bonus, tip, rating; // pop-ups open on arrival
+};
+
+// What opens when the fade into the map ends (the seven-day bonus or else the tip, the rating prompt, the
+// bar's wheel and free store) is built in that one frame: its pictures come from the map's preload, none
+// is decoded then but the icons of the bonus items, which the catalogue names.
+TEST_F(SceneFlowTest, TheMapsArrivalPopUpsDecodeNoPictureOfTheirLayoutsWhenTheyOpen) {
+    const ArrivalCase cases[] = {
+        {"bonus due", false, 1, 0, 1},
+        {"bonus claimed today", true, 0, 1, 1},
+    };
+    NoviceGuideManager::getInstance()->finishGuidance();
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    for (const ArrivalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* store = engine::UserDefault::getInstance();
+        store->setIntegerForKey(DailyBoundsLayer::kDailyKey, c.bonusClaimedToday ? 1 : 0);
+        store->setIntegerForKey(DailyBoundsLayer::kLastDayKey,
+                                c.bonusClaimedToday ? DailyBoundsLayer::todayAwayFrom() : 0);
+        table()->enterScene(SceneEnter::SCENE_MAP, SceneEnter::ADS_3572);
+        seconds(1.1);
+        awaitPreload();
+        ASSERT_GT(runPhase(), 0);
+        ASSERT_EQ(page<MapScene>(), nullptr) << "the map fades in";
+        const std::set<std::string> built = cachedPictures(cache);
+        ASSERT_FALSE(built.empty());
+        seconds(1.1);
+        MapScene* map = page<MapScene>();
+        ASSERT_NE(map, nullptr);
+        int bonus = 0, tip = 0, rating = 0;
+        map->enumerate([&](engine::Node* n) {
+            bonus += dynamic_cast<DailyBoundsLayer*>(n) != nullptr;
+            tip += dynamic_cast<CommonGuideLayer*>(n) != nullptr;
+            rating += dynamic_cast<RatingGuideLayer*>(n) != nullptr;
+            return false;
+        });
+        EXPECT_EQ(bonus, c.bonus);
+        EXPECT_EQ(tip, c.tip);
+        EXPECT_EQ(rating, c.rating);
+        int decoded = 0;
+        for (const std::string& key : cachedPictures(cache)) {
+            if (built.count(key) || key.find("/icon/") != std::string::npos) continue;
+            ++decoded;
+            ADD_FAILURE() << key << " was decoded when the pop-ups opened";
+        }
+        EXPECT_EQ(decoded, 0);
+    }
+}
+
 // The title page is entered from the splash without a loading phase: its pictures are decoded on the
 // worker beforehand, held through the splash's clearing of the cache, and the page built on them decodes
 // none of them again.
@@ -387,6 +479,91 @@ TEST_F(SceneFlowTest, TheTitlePagesPicturesArePreloadedWhileTheSplashShows) {
     ASSERT_TRUE(running()->findNodeByName("btn_play"));
     for (const std::string& file : files)
         EXPECT_EQ(cache->getLoadCount(file), 1u) << file;
+}
+
+// A page that counts the entry work it was asked to do ahead, and how many of its kind are alive.
+class AheadProbe : public StudioLayer {
+public:
+    static AheadProbe* create(int* alive) {
+        auto* page = new AheadProbe(alive);
+        page->init();
+        page->autorelease();
+        return page;
+    }
+    ~AheadProbe() override { --*_alive; }
+    void prepareEntry() override { ++prepared; }
+    int prepared = 0;
+
+private:
+    explicit AheadProbe(int* alive) : _alive(alive) { ++*_alive; }
+    int* _alive;
+};
+
+struct AheadCase {
+    double callAt;        // seconds after buildAhead(.., 0.5) at which the maker is called
+    int builtBeforeCall;  // scenes the table's maker made by then
+    bool handedTheAhead;  // the call hands over the scene built ahead
+    int preparedAtTheEnd; // entry work done ahead on the handed-over page, 1.5 s after the call
+};
+
+// A scene built ahead: at 0.5 s, its page's entry work prepared at 0.75 s, handed over once when asked;
+// asked before, the maker builds one as the table does and nothing is built ahead after it; asked after
+// the build but before the entry work, that work is left to the page's entry.
+TEST_F(SceneFlowTest, ASceneBuiltAheadIsBuiltAtItsDelayPreparedAQuarterSecondLaterAndHandedOverOnce) {
+    const AheadCase cases[] = {
+        {0.2, 0, false, 0},
+        {0.6, 1, true, 0},
+        {1.0, 1, true, 1},
+    };
+    for (const AheadCase& c : cases) {
+        SCOPED_TRACE(c.callAt);
+        int alive = 0, built = 0;
+        AheadProbe* lastBuilt = nullptr;
+        table()->registerScene(SceneEnter::SCENE_HOME, [&]() -> engine::Scene* {
+            ++built;
+            engine::Scene* scene = engine::Scene::create();
+            lastBuilt = AheadProbe::create(&alive);
+            scene->addChild(lastBuilt);
+            return scene;
+        });
+        {
+            SceneEnter::SceneCreator make = table()->buildAhead(SceneEnter::SCENE_HOME, 0.5f);
+            seconds(c.callAt);
+            EXPECT_EQ(built, c.builtBeforeCall);
+            AheadProbe* ahead = lastBuilt;
+            engine::RefPtr<engine::Scene> got = make();
+            ASSERT_NE(got.get(), nullptr);
+            EXPECT_EQ(built, 1);
+            ASSERT_EQ(got->getChildren().size(), 1u);
+            auto* page = dynamic_cast<AheadProbe*>(got->getChildren().at(0));
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page == ahead, c.handedTheAhead);
+            seconds(1.5);
+            EXPECT_EQ(built, 1) << "nothing built after the hand-over";
+            EXPECT_EQ(page->prepared, c.preparedAtTheEnd);
+            EXPECT_EQ(got->getReferenceCount(), 1u) << "the caller's alone once the frame's pool is cleared";
+
+            engine::RefPtr<engine::Scene> again = make();
+            EXPECT_EQ(built, 2);
+            EXPECT_NE(again.get(), got.get());
+        }
+        steps(1);
+        EXPECT_EQ(alive, 0) << "no scene kept once the maker and its scenes are dropped";
+    }
+}
+
+// A maker dropped before its delay takes its schedules with it: nothing is built.
+TEST_F(SceneFlowTest, AMakerDroppedBeforeItsDelayBuildsNothing) {
+    int built = 0;
+    table()->registerScene(SceneEnter::SCENE_MAP, [&]() -> engine::Scene* {
+        ++built;
+        return engine::Scene::create();
+    });
+    SceneEnter::SceneCreator make = table()->buildAhead(SceneEnter::SCENE_MAP, 0.5f);
+    seconds(0.2);
+    make = nullptr;
+    seconds(1.5);
+    EXPECT_EQ(built, 0);
 }
 
 // Within the budget for unused pictures the game launches with, a scene entered again finds in the cache

@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -234,6 +235,61 @@ TEST_F(StartupTest, ThePreparedLaunchHasDecodedTheSplashLogoThatTheSplashThenSho
     EXPECT_EQ(logo->getOpacity(), 255);
     EXPECT_TRUE(enginetest::colorNear(pixelAt(pink), engine::Color4B(233, 94, 134, 255), 2));
     EXPECT_EQ(cache->getLoadCount(DefaultScene::kLogo), 1u);
+}
+
+// The title page is built while the splash holds its logo (its layout at 1.25 s, its health notice at
+// 1.5 s), so the frame that shows it only enters it. What that frame and the ones after show is what a
+// title page built in the frame that shows it shows, byte for byte: the launch as it is, against the
+// same launch whose splash builds the page when it hands over.
+TEST_F(StartupTest, TheTitlePageBuiltWhileTheSplashHoldsShowsTheFramesOfOneBuiltWhenItShows) {
+    auto* director = engine::Director::getInstance();
+    // Whole frames at the hand-over (the 119th frame), inside the page's entry animation and after it.
+    const std::vector<int> shotFrames = {119, 120, 150, 240};
+    auto launch = [&](bool buildAhead) {
+        director->reset();
+        engine::UserDefault::destroyInstance();
+        SceneManager::getInstance()->reset();
+        resetBridges();
+        GameData::getInstance()->setFirstToHome(true);
+        engine::Clock::getInstance()->setManual(kStartTime, 0);
+        drawToScreen();
+        std::vector<std::vector<uint8_t>> shots;
+        MainDelegate delegate;
+        if (!delegate.applicationDidFinishLaunching()) return shots;
+        if (!buildAhead) {
+            // The same splash, handing over to a title page it builds then.
+            director->replaceScene(DefaultScene::sceneWithDelegate([director] {
+                director->replaceScene(SceneEnter::getInstance()->createScene(SceneEnter::SCENE_HOME));
+            }));
+        }
+        for (int frame = 1; frame <= shotFrames.back(); ++frame) {
+            steps(1);
+            if (frame == 118) {
+                EXPECT_NE(runningPage<DefaultScene>(), nullptr) << "the splash still holds";
+            }
+            if (std::find(shotFrames.begin(), shotFrames.end(), frame) == shotFrames.end()) continue;
+            EXPECT_NE(runningPage<HomeScene>(), nullptr) << frame;
+            int w = 0, h = 0;
+            shots.push_back(region(engine::Rect(0, 0, 640, 960), &w, &h));
+            EXPECT_EQ(w, 640);
+            EXPECT_EQ(h, 960);
+        }
+        return shots;
+    };
+    const std::vector<std::vector<uint8_t>> builtWhenShown = launch(false);
+    const std::vector<std::vector<uint8_t>> builtAhead = launch(true);
+    ASSERT_EQ(builtWhenShown.size(), shotFrames.size());
+    ASSERT_EQ(builtAhead.size(), shotFrames.size());
+    for (size_t i = 0; i < shotFrames.size(); ++i) {
+        // The page is on screen: the health notice's dark strip along the bottom edge, not the white splash.
+        ASSERT_EQ(builtAhead[i].size(), size_t(640) * 960 * 4);
+        const size_t bottomLeft = (size_t(959) * 640 + 2) * 4;
+        EXPECT_LT(builtAhead[i][bottomLeft], 250) << shotFrames[i];
+        size_t differing = 0;
+        for (size_t k = 0; k < builtAhead[i].size(); ++k)
+            differing += builtAhead[i][k] != builtWhenShown[i][k];
+        EXPECT_EQ(differing, 0u) << "frame " << shotFrames[i];
+    }
 }
 
 TEST_F(StartupTest, ASplashWithoutItsLogoStillEnds) {

@@ -3,15 +3,7 @@
 // the same pixels, fewer of them filled.
 #include "ShellTest.h"
 
-#include "Competition/Scene/MatchScene.h"
-#include "Competition/Scene/ThemeScene.h"
-#include "Scene/DressUpScene.h"
-#include "Scene/MakeUpScene.h"
-#include "Scene/SpaScene.h"
-#include "Train/TrainScene.h"
-#include "home/HomeScene.h"
-#include "home/MapScene.h"
-#include "nail/NailScene.h"
+#include "EveryScene.h"
 
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/renderer/Renderer.h"
@@ -76,26 +68,10 @@ protected:
     }
 };
 
-struct SceneCase {
-    const char* name;
-    std::function<engine::Scene*()> make;
-};
-
 TEST_F(VisibleDrawTest, EverySceneDrawsTheSamePixels) {
-    auto none = [] {};
-    const SceneCase cases[] = {
-        {"title", [] { return HomeScene::createScene(); }},
-        {"map", [] { return MapScene::createScene(); }},
-        {"spa", [none] { return SpaScene::createScene(0, none); }},
-        {"nail salon", [none] { return NailScene::createScene(0, none); }},
-        {"make-up", [none] { return MakeUpScene::createScene(0, none); }},
-        {"wardrobe", [none] { return DressUpScene::createScene(0, none); }},
-        {"theme selection", [] { return ThemeScene::createScene(); }},
-        {"practice", [none] { return TrainScene::createScene(0, none); }},
-        {"match", [] { return MatchScene::createScene(); }},
-    };
+    const std::vector<shelltest::SceneCase> cases = shelltest::everyScene();
     auto* director = engine::Director::getInstance();
-    for (const SceneCase& c : cases) {
+    for (const shelltest::SceneCase& c : cases) {
         engine::Scene* scene = c.make();
         ASSERT_NE(scene, nullptr) << c.name;
         if (director->getRunningScene())

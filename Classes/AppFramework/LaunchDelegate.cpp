@@ -17,6 +17,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/renderer/GLProgram.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 
@@ -77,6 +78,8 @@ void LaunchDelegate::applicationWillFinishLaunching() {
     }
 
     DefaultScene::prepareFirstFrame();
+    // The splash's program is linked: the GL driver's compiler state is not kept through the game.
+    engine::GLProgram::releaseCompiler();
 }
 
 bool LaunchDelegate::applicationDidFinishLaunching() {

@@ -1,7 +1,9 @@
 #include "engine/platform/HeadlessGLView.h"
 
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/Framebuffer.h"
+#include "engine/renderer/Renderer.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -156,12 +158,21 @@ HeadlessGLView::Target HeadlessGLView::makeTarget(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, fb);
     t.framebuffer = fb;
     t.colorBuffer = attachRenderbuffer(GL_RGBA8_OES, width, height);
-    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (hasExtension(ext, "GL_OES_packed_depth_stencil")) {
-        t.depthBuffer = attachRenderbuffer(GL_DEPTH24_STENCIL8_OES, width, height);
-    } else {
-        t.depthBuffer = attachRenderbuffer(GL_DEPTH_COMPONENT16, width, height);
-        t.stencilBuffer = attachRenderbuffer(GL_STENCIL_INDEX8, width, height);
+    // The engine clips with the stencil and never tests depth: a stencil buffer alone (a quarter of a
+    // packed depth-stencil one) where the driver can draw with it.
+    t.stencilBuffer = attachRenderbuffer(GL_STENCIL_INDEX8, width, height);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        GLuint stencil = t.stencilBuffer;
+        glDeleteRenderbuffers(1, &stencil);
+        t.stencilBuffer = 0;
+        const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (hasExtension(ext, "GL_OES_packed_depth_stencil")) {
+            t.depthBuffer = attachRenderbuffer(GL_DEPTH24_STENCIL8_OES, width, height);
+        } else {
+            t.depthBuffer = attachRenderbuffer(GL_DEPTH_COMPONENT16, width, height);
+            t.stencilBuffer = attachRenderbuffer(GL_STENCIL_INDEX8, width, height);
+        }
     }
     t.width = width;
     t.height = height;
@@ -181,7 +192,7 @@ void HeadlessGLView::destroyTarget(Target& t) {
     GLuint fb = t.framebuffer, color = t.colorBuffer, depth = t.depthBuffer, stencil = t.stencilBuffer;
     glDeleteFramebuffers(1, &fb);
     glDeleteRenderbuffers(1, &color);
-    glDeleteRenderbuffers(1, &depth);
+    if (depth) glDeleteRenderbuffers(1, &depth);
     if (stencil) glDeleteRenderbuffers(1, &stencil);
     t = Target();
 }
@@ -225,14 +236,19 @@ void HeadlessGLView::makeCurrent() {
 void HeadlessGLView::swapBuffers() {
     // Nothing is shown; the frame stays in the framebuffer for read-back. The flush hands the frame to the
     // rasteriser: without it Mesa keeps queueing frames, and memory grows with every one. Mesa also keeps
-    // the binned commands of every frame it has not rasterised yet, so, as a swap chain would, the frame
-    // before this one is waited for: at most this frame waits for the rasteriser while the next is built.
+    // the binned commands of every frame it has not rasterised yet (its whole fragment state at every
+    // change of texture or state), so, as a swap chain would, the frame before this one is waited for: at
+    // most this frame waits for the rasteriser while the next is built. A frame of many draw calls is
+    // waited for itself, so that its commands are not held while the next one queues its own.
     makeContextCurrent();
     EglState& s = egl();
     EGLSyncKHR fence = s.createSync ? s.createSync(s.display, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
     glFlush();
     forgetQueuedFrame(true);
     _queuedFrame = fence;
+    const Renderer* renderer = Director::getInstance()->getRenderer();
+    _waitedForOwnFrame = fence && renderer && renderer->getFrameBatches() >= kWaitForOwnFrameBatches;
+    if (_waitedForOwnFrame) forgetQueuedFrame(true);
     _lastFrameDiscarded = _discarding;
 }
 

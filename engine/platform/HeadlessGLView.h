@@ -9,7 +9,8 @@
 namespace engine {
 
 // A GL view without a window: an EGL surfaceless context (Mesa) with GL ES 2, drawing into an offscreen
-// framebuffer of the frame size (RGBA 8888 colour, 24-bit depth and 8-bit stencil). That framebuffer is the
+// framebuffer of the frame size (RGBA 8888 colour and 8-bit stencil; no depth where the driver draws with a
+// stencil buffer alone, else 24-bit or 16-bit depth beside it). That framebuffer is the
 // view's screen. The EGL context is shared by every headless view of the process and lives until exit.
 class HeadlessGLView : public GLView {
 public:
@@ -34,6 +35,12 @@ public:
     void setFramesDiscarded(bool on);
     bool areFramesDiscarded() const { return _discarding; }
 
+    // A frame of at least this many draw calls is waited for at its own swap (its queued commands are
+    // large); a lighter one only at the next swap, while the frame after it is built.
+    static constexpr unsigned kWaitForOwnFrameBatches = 128;
+    // Whether the last swap waited for its own frame.
+    bool didLastSwapWaitForItsFrame() const { return _waitedForOwnFrame; }
+
     // Pixels of the screen framebuffer in frame pixels, (x, y) from the top left; rows top first, RGBA 8888.
     // Parts outside the frame read as zero.
     std::vector<uint8_t> readPixels(int x, int y, int width, int height);
@@ -50,11 +57,11 @@ protected:
     struct Target {
         unsigned framebuffer = 0;
         unsigned colorBuffer = 0;
-        unsigned depthBuffer = 0;   // depth-stencil when packed, else depth only
-        unsigned stencilBuffer = 0; // only when depth and stencil are separate
+        unsigned depthBuffer = 0;   // none, depth-stencil when packed, else depth only
+        unsigned stencilBuffer = 0; // the stencil when it is not packed with depth
         int width = 0, height = 0;
     };
-    // A complete framebuffer of that size (RGBA 8888, depth and stencil), or none (logged).
+    // A complete framebuffer of that size (RGBA 8888 and stencil), or none (logged).
     static Target makeTarget(int width, int height);
     static void destroyTarget(Target& target);
     bool createFramebuffer(int width, int height);
@@ -66,6 +73,7 @@ protected:
     Target _sink; // made on first use
     bool _discarding = false;
     bool _lastFrameDiscarded = false;
+    bool _waitedForOwnFrame = false;
     void* _queuedFrame = nullptr; // the fence after the last swapped frame (an EGLSyncKHR)
 };
 

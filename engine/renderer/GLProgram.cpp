@@ -51,6 +51,9 @@ std::string programLog(GLuint program) {
     return std::string(buf.data());
 }
 
+// Whether a shader compiled since the compiler was last released.
+bool compiledSinceRelease = false;
+
 GLuint compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
     if (!shader) {
@@ -59,6 +62,7 @@ GLuint compile(GLenum type, const char* source) {
     }
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
+    compiledSinceRelease = true;
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
@@ -71,6 +75,12 @@ GLuint compile(GLenum type, const char* source) {
 }
 
 } // namespace
+
+void GLProgram::releaseCompiler() {
+    if (!compiledSinceRelease) return;
+    compiledSinceRelease = false;
+    glReleaseShaderCompiler();
+}
 
 GLProgram* GLProgram::createWithByteArrays(const char* vertexSource, const char* fragmentSource) {
     auto* p = new (std::nothrow) GLProgram();

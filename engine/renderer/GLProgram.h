@@ -33,6 +33,12 @@ public:
     static GLProgram* createWithByteArrays(const char* vertexSource, const char* fragmentSource);
     ~GLProgram() override;
 
+    // Hands the GL driver's shader compiler back (glReleaseShaderCompiler) when a shader compiled since the
+    // last call: Mesa builds its GLSL built-in functions, megabytes, at a context's first compile and keeps
+    // them until the context goes or the compiler is released; the next compile builds them again. The
+    // director calls it after each frame's draws, the launch after its own.
+    static void releaseCompiler();
+
     unsigned getProgram() const { return _program; }
     // -1 for a name the program lacks.
     int getUniformLocation(const std::string& name) const;

@@ -422,6 +422,187 @@ bool Renderer::samplesOnTexelCentres(const DrawItem& item) const {
     return nearInteger(u0 - sx * x0, tolerance) && nearInteger(w0 - sy * y0, tolerance);
 }
 
+// Whether a draw is sampled nearest: linear filtering would sample one texel at each of its pixels.
+bool Renderer::samplesNearest(const DrawItem& item) const {
+    const Texture2D::TexParams& params = item.texture->getTexParameters();
+    const GLProgram* program = item.state->getGLProgram();
+    if (!_nearestWhereExact || params.minFilter != gl::LINEAR || params.magFilter != gl::LINEAR || !program ||
+        !program->outputsInputAlpha)
+        return false;
+    // A one-texel texture (colour layers) samples its texel anywhere.
+    if (item.texture->getPixelsWide() == 1 && item.texture->getPixelsHigh() == 1) return true;
+    return samplesOnTexelCentres(item);
+}
+
+Renderer::TargetState Renderer::screenTarget() const {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    const Rect& vp = view->getViewPortRect();
+    TargetState screen;
+    screen.framebuffer = view->defaultFramebuffer();
+    screen.vx = static_cast<int>(vp.origin.x);
+    screen.vy = static_cast<int>(vp.origin.y);
+    screen.vw = static_cast<int>(vp.size.width);
+    screen.vh = static_cast<int>(vp.size.height);
+    screen.projection = Director::getInstance()->getMatrix(MatrixStackType::Projection);
+    screen.version = ++g_projectionVersion;
+    screen.scissorWasEnabled = false;
+    screen.stencilWasEnabled = false;
+    screen.pixelsWide = view->getFrameSize().width;
+    screen.pixelsHigh = view->getFrameSize().height;
+    return screen;
+}
+
+namespace {
+
+// The pixels a draw may touch on its target: columns x0 .. x1 - 1, rows y0 .. y1 - 1 (a pixel is drawn
+// when its centre is inside a triangle; a little more is taken for rounding).
+struct PixelBox {
+    int x0, y0, x1, y1;
+    bool meets(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+} // namespace
+
+// Leaves out the draws that fall wholly outside their target (while drawing only what shows), and moves
+// each draw back to the last earlier batch of the same material within its run of draws (no callback,
+// command, clear or target change between) when no draw between them shares a pixel with it (while
+// joining batches). Draws on pixels of their own may be drawn in any order, so every pixel ends the same.
+void Renderer::arrangeDraws() {
+    constexpr size_t kLookBack = 256;
+    constexpr float kSlack = 1.0f / 64;
+    const PixelBox everywhere{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                              std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+    auto sameMaterial = [](const DrawItem& a, const DrawItem& b) {
+        return a.texture == b.texture && a.state == b.state && a.uniforms == b.uniforms &&
+               a.blend == b.blend && a.noBlend == b.noBlend;
+    };
+    _targetStack.assign(1, screenTarget());
+    std::vector<Op> run, joined;
+    std::vector<PixelBox> boxes;
+    std::vector<int8_t> nearest; // of each joined draw: -1 not known yet
+    bool moved = false;
+    auto boxOf = [&](const DrawItem& item) {
+        const TargetState& t = _targetStack.back();
+        float minX = std::numeric_limits<float>::max(), minY = minX;
+        float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+        const float* m = t.projection.m;
+        for (uint32_t k = 0; k < item.vertexCount; ++k) {
+            const Vec3& v = _vertices[item.firstVertex + k].vertices;
+            const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
+            if (!(w > 0)) return everywhere;
+            float x, y;
+            toWindow(t.projection, v, float(t.vx), float(t.vy), float(t.vw), float(t.vh), &x, &y);
+            if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f)
+                return everywhere;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        if (item.vertexCount == 0) return PixelBox{0, 0, 0, 0};
+        return PixelBox{int(std::ceil(minX - 0.5f - kSlack)), int(std::ceil(minY - 0.5f - kSlack)),
+                        int(std::floor(maxX - 0.5f + kSlack)) + 1, int(std::floor(maxY - 0.5f + kSlack)) + 1};
+    };
+    auto nearestOf = [&](size_t k) {
+        if (nearest[k] < 0) nearest[k] = samplesNearest(_draws[joined[k].index]) ? 1 : 0;
+        return nearest[k] == 1;
+    };
+    auto flushRun = [&](std::vector<Op>& out) {
+        joined.clear();
+        boxes.clear();
+        nearest.clear();
+        const TargetState& t = _targetStack.back();
+        const PixelBox target{t.vx, t.vy, t.vx + t.vw, t.vy + t.vh};
+        for (const Op& op : run) {
+            const DrawItem& item = _draws[op.index];
+            const PixelBox box = boxOf(item);
+            if (_drawOnlyVisible && !box.meets(target)) {
+                ++_skippedDraws;
+                moved = true;
+                continue;
+            }
+            size_t at = joined.size();
+            if (!_joiningBatches) {
+                joined.push_back(op);
+                boxes.push_back(box);
+                nearest.push_back(-1);
+                continue;
+            }
+            // The latest earlier draw of the same material, if nothing after it meets this one.
+            for (size_t k = joined.size(); k-- > 0 && joined.size() - k <= kLookBack;) {
+                const DrawItem& other = _draws[joined[k].index];
+                if (sameMaterial(other, item)) {
+                    at = k + 1;
+                    break;
+                }
+                if (boxes[k].meets(box)) break;
+            }
+            if (at < joined.size()) {
+                // A batch is sampled nearest only if all of it is: join only draws sampled alike.
+                const bool mine = samplesNearest(item);
+                for (size_t k = at; k-- > 0 && sameMaterial(_draws[joined[k].index], item);) {
+                    if (nearestOf(k) != mine) {
+                        at = joined.size();
+                        break;
+                    }
+                }
+                if (at < joined.size()) {
+                    const auto where = static_cast<std::ptrdiff_t>(at);
+                    joined.push_back(op);
+                    boxes.push_back(box);
+                    nearest.push_back(int8_t(mine ? 1 : 0));
+                    std::rotate(joined.begin() + where, joined.end() - 1, joined.end());
+                    std::rotate(boxes.begin() + where, boxes.end() - 1, boxes.end());
+                    std::rotate(nearest.begin() + where, nearest.end() - 1, nearest.end());
+                    moved = true;
+                    continue;
+                }
+            }
+            joined.push_back(op);
+            boxes.push_back(box);
+            nearest.push_back(-1);
+        }
+        out.insert(out.end(), joined.begin(), joined.end());
+        run.clear();
+    };
+    std::vector<Op> ops;
+    ops.reserve(_ops.size());
+    for (const Op& op : _ops) {
+        if (op.kind == Kind::Draw) {
+            run.push_back(op);
+            continue;
+        }
+        flushRun(ops);
+        ops.push_back(op);
+        if (op.kind == Kind::PushTarget) {
+            const Target& t = _targets[op.index];
+            TargetState s = _targetStack.back();
+            s.vx = s.vy = 0;
+            s.vw = t.width;
+            s.vh = t.height;
+            s.projection = t.projection;
+            _targetStack.push_back(s);
+        } else if (op.kind == Kind::PopTarget && _targetStack.size() > 1) {
+            _targetStack.pop_back();
+        }
+    }
+    flushRun(ops);
+    _targetStack.clear();
+    if (!moved) return;
+    // The draws' indices in their new order.
+    std::vector<uint32_t> indices;
+    indices.reserve(_indices.size());
+    for (Op& op : ops) {
+        if (op.kind != Kind::Draw) continue;
+        const uint32_t start = static_cast<uint32_t>(indices.size());
+        indices.insert(indices.end(), _indices.begin() + op.indexStart,
+                       _indices.begin() + op.indexStart + op.indexCount);
+        op.indexStart = start;
+    }
+    _indices.swap(indices);
+    _ops.swap(ops);
+}
+
 void Renderer::countPixels(uint32_t start, uint32_t count) {
     const TargetState& t = _targetStack.back();
     for (uint32_t i = start; i + 2 < start + count; i += 3) {
@@ -452,6 +633,7 @@ void Renderer::render() {
     _droppedWhenQueued = 0;
     flatten(0);
     if (_drawOnlyVisible) leaveOutCovered();
+    if (_drawOnlyVisible || _joiningBatches) arrangeDraws();
     execute();
     _rendering = false;
     releaseQueued();
@@ -559,6 +741,7 @@ void Renderer::drawRange(const DrawItem& item, uint32_t start, uint32_t count, b
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * sizeof(uint32_t)));
     ++_drawnBatches;
+    ++_frameBatches;
 }
 
 void Renderer::record(const DrawItem& item, uint32_t start, uint32_t count, bool blended, bool nearest) {
@@ -614,20 +797,7 @@ void Renderer::execute() {
     _boundFramebuffer = static_cast<unsigned>(bound);
     glGetIntegerv(GL_VIEWPORT, _viewport);
 
-    const Rect& vp = view->getViewPortRect();
-    TargetState screen;
-    screen.framebuffer = view->defaultFramebuffer();
-    screen.vx = static_cast<int>(vp.origin.x);
-    screen.vy = static_cast<int>(vp.origin.y);
-    screen.vw = static_cast<int>(vp.size.width);
-    screen.vh = static_cast<int>(vp.size.height);
-    screen.projection = Director::getInstance()->getMatrix(MatrixStackType::Projection);
-    screen.version = ++g_projectionVersion;
-    screen.scissorWasEnabled = false;
-    screen.stencilWasEnabled = false;
-    screen.pixelsWide = view->getFrameSize().width;
-    screen.pixelsHigh = view->getFrameSize().height;
-    _targetStack.assign(1, screen);
+    _targetStack.assign(1, screenTarget());
 
     for (size_t i = 0; i < _ops.size(); ++i) {
         const Op& op = _ops[i];
@@ -646,18 +816,9 @@ void Renderer::execute() {
                 count += _ops[i + 1].indexCount;
                 ++i;
             }
-            bool nearest = false;
-            const Texture2D::TexParams& params = item.texture->getTexParameters();
-            const GLProgram* program = item.state->getGLProgram();
-            if (_nearestWhereExact && params.minFilter == gl::LINEAR && params.magFilter == gl::LINEAR &&
-                program && program->outputsInputAlpha) {
-                // A one-texel texture (colour layers) samples its texel anywhere.
-                nearest = item.texture->getPixelsWide() == 1 && item.texture->getPixelsHigh() == 1;
-                for (size_t k = first; !nearest && k <= i; ++k) {
-                    if (!samplesOnTexelCentres(_draws[_ops[k].index])) break;
-                    if (k == i) nearest = true;
-                }
-            }
+            bool nearest = true;
+            for (size_t k = first; nearest && k <= i; ++k)
+                nearest = samplesNearest(_draws[_ops[k].index]);
             drawRange(item, op.indexStart, count, nearest);
             break;
         }
@@ -756,6 +917,7 @@ void Renderer::beginFrame() {
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!view || !view->isOpenGLReady()) return;
     ++_frameSerial;
+    _frameBatches = 0;
     view->bindDefaultFramebuffer();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);

@@ -114,6 +114,8 @@ public:
     void beginFrame();
     // Frames begun on the screen so far (each clears the screen's stencil).
     unsigned long long getFrameSerial() const { return _frameSerial; }
+    // Draw calls made since the current frame began (every render() of the frame).
+    unsigned getFrameBatches() const { return _frameBatches; }
     // Bounds (world space) of the vertices queued since `firstVertex` (a count of queued vertices); false
     // when none were queued.
     size_t queuedVertexCount() const { return _vertices.size(); }
@@ -131,13 +133,19 @@ public:
 
     // Only what can show is drawn: a draw that leaves every colour as it was (vertex alpha 0 under a
     // blend function that then keeps the target) is dropped when queued, and what an opaque picture
-    // covering the whole screen hides is left out. On by default; off draws everything (comparisons).
+    // covering the whole screen hides or what falls wholly outside its target is left out. On by default; off
+    // draws everything (comparisons).
     void setDrawOnlyVisible(bool on) { _drawOnlyVisible = on; }
     bool isDrawOnlyVisible() const { return _drawOnlyVisible; }
     // Pictures drawn unscaled and unrotated on whole texels (each pixel centre on a texel centre) are
     // sampled nearest, which gives the same pixels as linear filtering there for less work. On by default.
     void setNearestWhereExact(bool on) { _nearestWhereExact = on; }
     bool isNearestWhereExact() const { return _nearestWhereExact; }
+    // A draw is moved back to join an earlier batch of the same texture, program, uniforms and blending
+    // when nothing drawn between them shares a pixel with it (by their boxes on the target): fewer draw
+    // calls, the same pixels. On by default; off draws in queue order (comparisons).
+    void setJoiningBatches(bool on) { _joiningBatches = on; }
+    bool isJoiningBatches() const { return _joiningBatches; }
     // While set, render() adds up the pixels its triangles cover inside their targets (getDrawnPixels()).
     void setCountingPixels(bool on) { _countingPixels = on; }
 
@@ -216,6 +224,9 @@ private:
                                size_t count) const;
     bool coversScreen(const DrawItem& item, const Mat4& projection) const;
     void leaveOutCovered();
+    TargetState screenTarget() const;
+    void arrangeDraws();
+    bool samplesNearest(const DrawItem& item) const;
     bool samplesOnTexelCentres(const DrawItem& item) const;
     void countPixels(uint32_t start, uint32_t count);
     void flatten(uint32_t queue);
@@ -255,9 +266,11 @@ private:
     bool _opaqueWithoutBlending = true;
     bool _drawOnlyVisible = true;
     bool _nearestWhereExact = true;
+    bool _joiningBatches = true;
     bool _countingPixels = false;
     bool _recording = false;
     unsigned long long _frameSerial = 0;
+    unsigned _frameBatches = 0;
     size_t _queuedSteps = 0;
     std::vector<RecordedDraw> _recorded;
     void record(const DrawItem& item, uint32_t start, uint32_t count, bool blended, bool nearest);

@@ -660,8 +660,8 @@ TEST(HostProgram, HeadlessRunWritesANonBlankScreenshotWithTheGame) {
 }
 
 // At a frame wider than the design's 2:3 the game takes the whole frame as its screen: its pages sit in the
-// middle with black bands at the sides where their pictures end, and a tap at the title page's play button
-// in those design points plays.
+// middle, their backgrounds going on to the sides (the same wall left and right, no black band), and a tap at
+// the title page's play button in those design points plays.
 TEST(HostProgram, AWideFrameShowsThePagesInTheMiddleAndTheirButtonsTakeTaps) {
     std::string pattern = (std::filesystem::temp_directory_path() / "rink-host-program-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -684,8 +684,12 @@ TEST(HostProgram, AWideFrameShowsThePagesInTheMiddleAndTheirButtonsTakeTaps) {
         const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
         return engine::Color4B(p[0], p[1], p[2], 255);
     };
-    EXPECT_TRUE(enginetest::colorNear(at(40, 375), engine::Color4B(0, 0, 0, 255))) << "a band at the left";
-    EXPECT_TRUE(enginetest::colorNear(at(960, 375), engine::Color4B(0, 0, 0, 255))) << "a band at the right";
+    const engine::Color4B left = at(40, 375), right = at(960, 375);
+    EXPECT_FALSE(enginetest::colorNear(left, engine::Color4B(0, 0, 0, 255))) << "the wall at the left";
+    EXPECT_TRUE(enginetest::colorNear(left, right)) << "the same wall at the right";
+    // The logo's pink banner stands about the frame's middle (left of its white circle).
+    const engine::Color4B banner = at(380, 150);
+    EXPECT_GT(banner.r, banner.g + 40) << "the banner in the middle";
     engine::Color4B middle = at(500, 200);
     EXPECT_GT(middle.r + middle.g + middle.b, 300) << "the page in the middle";
     std::filesystem::remove_all(dir);

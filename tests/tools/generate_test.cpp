@@ -4,6 +4,7 @@
 #include "Pictures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -228,6 +229,65 @@ TEST(Pictures, ACaptionTileIsTheIconTileWithADeepBandAtItsBottom) {
     EXPECT_TRUE(isPictureKind("caption-gift"));
     EXPECT_FALSE(isPictureKind("caption-background"));
     EXPECT_FALSE(isPictureKind("caption-nothing"));
+}
+
+// A background or rink drawn for a wider screen is the design's picture in its middle, carried on to the
+// sides: the 1280-wide picture's columns 320 to 959 are the 640-wide one; its outer columns are the wall (or
+// the stands) without the window's pane, the same colour all along a row where the room has nothing else.
+TEST(Pictures, AWiderBackgroundHasTheDesignsPictureInItsMiddle) {
+    for (const char* kind : {"background", "rink"}) {
+        SCOPED_TRACE(kind);
+        const std::string k = kind;
+        // One file name, so that both draw the same soft lights.
+        const auto pictures = drawnPictures("res-normal/content/a/bg.png " + k + " 640 960\n" +
+                                            "res-normal/content/b/bg.png " + k + " 1280 960\n");
+        ASSERT_EQ(pictures.size(), 2u);
+        const auto &narrow = pictures[0], &wide = pictures[1];
+        // Shapes 320 further right may round their edges' coverage a step apart.
+        int most = 0;
+        for (int y = 0; y < 960; ++y)
+            for (size_t i = 0; i < 640 * 4; ++i)
+                most = std::max(most, std::abs(int(narrow[size_t(y) * 640 * 4 + i]) -
+                                               int(wide[(size_t(y) * 1280 + 320) * 4 + i])));
+        EXPECT_LE(most, 2);
+    }
+    // The room: 25 % down, the window's pane stands in the middle (column 560 of the wide picture, 240 of
+    // the design), while the sides there are wall.
+    const auto room = drawnPictures("res-normal/content/a/wide.png background 1280 960 #ffd6e8\n");
+    ASSERT_EQ(room.size(), 1u);
+    auto px = [&](int x, int y) { return &room[0][(size_t(y) * 1280 + size_t(x)) * 4]; };
+    EXPECT_GT(px(560, 240)[2], px(560, 240)[0]) << "the sky blue of the pane";
+    for (int x : {40, 1240}) {
+        SCOPED_TRACE(x);
+        EXPECT_GE(px(x, 240)[0], px(x, 240)[2]) << "the pink wall";
+        EXPECT_EQ(px(x, 240)[3], 255);
+        EXPECT_EQ(px(x, 900)[3], 255) << "the floor";
+    }
+}
+
+// The fortune wheel turns under a fixed pointer and stops with a prize at the top, its prizes every 60
+// degrees from there: each prize lies inside a sector of its own, the sectors alternating cream and pink,
+// the dividers half way between.
+TEST(Pictures, TheWheelHasASectorUnderEachPrize) {
+    const auto pictures = drawnPictures("res-normal/content/a/wheel.png wheel:2 520 520 #ffd27a\n");
+    ASSERT_EQ(pictures.size(), 1u);
+    const auto& w = pictures[0];
+    constexpr float kDeg = 3.14159265f / 180;
+    auto px = [&](float degrees, float radius) {
+        const int x = int(std::lround(260 + radius * std::sin(degrees * kDeg)));
+        const int y = int(std::lround(260 - radius * std::cos(degrees * kDeg)));
+        return &w[(size_t(y) * 520 + size_t(x)) * 4];
+    };
+    // Cream #fff6e0 and pink #ffc2d9 differ most in green: 246 against 194.
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        const uint8_t* prize = px(60.0f * k, 165); // where the layout puts prize k's picture
+        EXPECT_NEAR(prize[1], k % 2 == 0 ? 246 : 194, 3);
+        EXPECT_EQ(prize[3], 255);
+        // Either side of the divider at 60k + 30 the sectors differ.
+        EXPECT_GT(std::abs(int(px(60.0f * k + 22, 165)[1]) - int(px(60.0f * k + 38, 165)[1])), 40);
+    }
+    EXPECT_EQ(w[3], 0) << "round: the corners are clear";
 }
 
 // Rows (top first) in which two decoded pictures of one size differ: {first, last}, or {-1, -1}.

@@ -520,6 +520,36 @@ void plate(Ctx& c) {
     c.cv.fill(outline(E(c.b, 0.5f, 0.5f, 0.38f, 0.36f), c.b.s(0.01f)), withAlpha(rgb(0xff9ec2), 0.6f));
 }
 
+// A prize wheel: six sectors, each centred on a prize's direction (from the top, every 60 degrees), a gold
+// rim and a hub; variant 1 (the button) adds a pointer over the top sector, variant 2 (the wheel that
+// turns under its own pointer) is round about the picture's centre.
+void wheel(Ctx& c) {
+    const Color gold = c.col(0xffd27a);
+    const Box b = c.b.fit(1.0f);
+    const bool button = c.v != 2;
+    const float v = button ? 0.53f : 0.5f, rim = button ? 0.4f : 0.48f, r = button ? 0.34f : 0.42f;
+    const float cx = b.x(0.5f), cy = b.y(v), rr = b.w * r;
+    if (button) c.cv.fill(C(b, 0.5f, v + 0.03f, rim + 0.01f), rgb(0x000000, 0.12f));
+    body(c, C(b, 0.5f, v, rim), gold, 0.02f);
+    const Color sectors[] = {rgb(0xfff6e0), rgb(0xffc2d9)};
+    for (int k = 0; k < 6; ++k) {
+        std::vector<std::pair<float, float>> fan{{cx, cy}};
+        for (int i = 0; i <= 12; ++i) {
+            const float a = (static_cast<float>(k) * 60 - 30 + static_cast<float>(i) * 5) * kPi / 180;
+            fan.emplace_back(cx + rr * std::sin(a), cy - rr * std::cos(a));
+        }
+        c.cv.fill(polygon(fan), sectors[k % 2]);
+    }
+    c.cv.fill(outline(circle(cx, cy, rr), b.s(0.012f)), withAlpha(darker(gold, 0.35f), 0.8f));
+    for (int k = 0; k < 6; ++k) {
+        const float a = (static_cast<float>(k) * 60 + 30) * kPi / 180;
+        c.cv.fill(capsule(cx, cy, cx + rr * std::sin(a), cy - rr * std::cos(a), b.s(0.008f)),
+                  withAlpha(darker(gold, 0.2f), 0.9f));
+    }
+    body(c, C(b, 0.5f, v, 0.07f), gold, 0.02f);
+    if (button) c.cv.fill(P(b, {{0.4f, 0.04f}, {0.6f, 0.04f}, {0.5f, 0.24f}}), rgb(0xff4f8b));
+}
+
 void motif(Ctx& c, int style, float u, float v, float s, const Color& col) {
     switch (style) {
     case 1:
@@ -1892,6 +1922,7 @@ const std::map<std::string, KindInfo>& registry() {
         {"tube", {tube, true, false}},
         {"tweezers", {tweezers, true, false}},
         {"water", {water, true, false}},
+        {"wheel", {wheel, true, false}},
     };
     return kinds;
 }

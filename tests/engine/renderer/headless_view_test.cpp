@@ -2,6 +2,9 @@
 
 #include "engine/director/Director.h"
 #include "engine/platform/HeadlessGLView.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 #include <GLES2/gl2.h>
 
@@ -12,7 +15,7 @@ namespace {
 
 class HeadlessViewTest : public enginetest::ScreenTest {};
 
-TEST_F(HeadlessViewTest, FrameIsClearedToOpaqueBlackAndHasDepthAndStencil) {
+TEST_F(HeadlessViewTest, FrameIsClearedToOpaqueBlackAndHasAStencilAlone) {
     drawFrame();
     EXPECT_TRUE(colorNear(pixelAt(320, 480), Color4B(0, 0, 0, 255), 0));
     GLint bits[3] = {0, 0, 0};
@@ -20,7 +23,7 @@ TEST_F(HeadlessViewTest, FrameIsClearedToOpaqueBlackAndHasDepthAndStencil) {
     glGetIntegerv(GL_DEPTH_BITS, &bits[0]);
     glGetIntegerv(GL_STENCIL_BITS, &bits[1]);
     glGetIntegerv(GL_ALPHA_BITS, &bits[2]);
-    EXPECT_EQ(bits[0], 24);
+    EXPECT_EQ(bits[0], 0); // the engine never tests depth; llvmpipe draws with a stencil alone
     EXPECT_EQ(bits[1], 8);
     EXPECT_EQ(bits[2], 8);
 }
@@ -76,6 +79,33 @@ TEST_F(HeadlessViewTest, ViewsShareOneContext) {
 TEST_F(HeadlessViewTest, ImpossibleFrameSizeGivesNoView) {
     EXPECT_EQ(HeadlessGLView::create(Size(0, 100)), nullptr);
     EXPECT_TRUE(logs().contains("is not possible"));
+}
+
+TEST_F(HeadlessViewTest, AFrameOfManyDrawCallsIsWaitedForAtItsOwnSwap) {
+    // Each sprite has a texture of its own: one draw call each. A frame of 128 or more is waited for as
+    // it is swapped; a lighter one while the next frame is built.
+    struct Case {
+        int sprites;
+        bool waited;
+    };
+    for (const Case c :
+         {Case{1, false}, Case{127, false}, Case{128, true}, Case{300, true}, Case{5, false}}) {
+        scene()->removeAllChildren();
+        for (int k = 0; k < c.sprites; ++k) {
+            Sprite* s = Sprite::createWithTexture(solidTexture(Color4B(uint8_t(k), 200, 50, 255), 4, 4));
+            ASSERT_NE(s, nullptr);
+            s->setPosition(Vec2(10.0f + float(k % 100) * 6, 100.0f + float(k / 100) * 6));
+            show(s);
+        }
+        drawFrame();
+        EXPECT_EQ(Director::getInstance()->getRenderer()->getFrameBatches(), unsigned(c.sprites))
+            << c.sprites;
+        EXPECT_EQ(view()->didLastSwapWaitForItsFrame(), c.waited) << c.sprites;
+        const int last = c.sprites - 1;
+        EXPECT_EQ(pixelAt(10.0f + float(last % 100) * 6, 100.0f + float(last / 100) * 6),
+                  Color4B(uint8_t(last), 200, 50, 255))
+            << c.sprites;
+    }
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include "engine/scene/Sprite.h"
 
 #include <GLES2/gl2.h>
+#include <malloc.h>
+
+#include <string>
 
 using namespace engine;
 using enginetest::colorNear;
@@ -53,6 +56,54 @@ TEST_F(ProgramTest, ABrokenShaderIsLoggedWithItsInfoLogAndGivesNoProgram) {
     EXPECT_EQ(GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, frag), nullptr);
     EXPECT_TRUE(logs().contains("does not link"));
     EXPECT_EQ(GLProgram::createWithByteArrays(nullptr, frag), nullptr);
+}
+
+// Bytes the process holds from malloc (every arena, and blocks mapped on their own).
+size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+constexpr size_t kMiB = 1024 * 1024;
+
+// Mesa builds its GLSL built-in functions (about 6.6 MiB of heap) at the first compile and keeps them until
+// the compiler is released: a frame that compiled a program hands them back after its draws, the program
+// still draws, and a program made afterwards compiles again.
+TEST_F(ProgramTest, AFrameThatCompiledAProgramReleasesTheCompilerAndItsProgramsStillDraw) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocator is not counted by mallinfo2";
+#endif
+    Sprite* s = Sprite::createWithTexture(solidTexture(Color4B(255, 255, 255, 255), 40, 40));
+    s->setPosition(100, 100);
+    show(s);
+    drawFrame(); // what compiled so far (the sprite's own program) is released
+    const size_t released = heapInUse();
+    const std::string frag = std::string("// compiled, then the compiler released\n") + kTintFrag;
+    GLProgram* p = GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, frag.c_str());
+    ASSERT_NE(p, nullptr);
+    const size_t compiled = heapInUse();
+    EXPECT_GT(compiled, released + 4 * kMiB);
+    setGLProgramStateRecursive(s, GLProgramState::getOrCreateWithGLProgram(p));
+    GLProgramState* state = s->getGLProgramState();
+    state->setUniformVec4("u_tint", Vec4(0, 1, 0.5f, 1));
+    state->setUniformFloat("f_gain", 1.0f);
+    state->setUniformInt("b_enable", 1);
+    state->setUniformVec2("v_shift", Vec2(0, 0));
+    state->setUniformTexture("s_other", solidTexture(Color4B(200, 200, 200, 255), 4, 4));
+    drawFrame();
+    EXPECT_LT(heapInUse() + 4 * kMiB, compiled);
+    EXPECT_TRUE(colorNear(pixelAt(100, 100), Color4B(0, 200, 100, 255), 3));
+    // The next frame compiled nothing and draws the same.
+    drawFrame();
+    EXPECT_TRUE(colorNear(pixelAt(100, 100), Color4B(0, 200, 100, 255), 3));
+    // A program made after the release compiles (and is logged when it does not).
+    EXPECT_NE(GLProgram::createWithByteArrays(shaders::positionColor_noMVP_vert, shaders::positionColor_frag),
+              nullptr);
+    EXPECT_EQ(
+        GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, "void main() { oops }"),
+        nullptr);
+    EXPECT_TRUE(logs().contains("fragment shader does not compile"));
+    EXPECT_EQ(ENGINE_CHECK_GL_ERROR(), 0u);
 }
 
 TEST_F(ProgramTest, AProgramMadeAfterTheOneInUseWasDeletedLeavesNoGLError) {

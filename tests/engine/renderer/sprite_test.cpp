@@ -228,8 +228,18 @@ TEST_F(SpriteTest, SpritesOfOneTextureShareADrawCall) {
     Sprite* last = Sprite::createWithTexture(tex);
     last->setPosition(30, 300);
     show(last);
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    renderer->setJoiningBatches(false);
     drawFrame();
-    EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawnBatches(), 3u);
+    EXPECT_EQ(renderer->getDrawnBatches(), 3u);
+    // The last sprite shares no pixel with the other texture's: it joins the first batch.
+    renderer->setJoiningBatches(true);
+    drawFrame();
+    EXPECT_EQ(renderer->getDrawnBatches(), 2u);
+    // Over it, it stays after it.
+    last->setPosition(12, 300);
+    drawFrame();
+    EXPECT_EQ(renderer->getDrawnBatches(), 3u);
 }
 
 TEST_F(SpriteTest, GlobalZOrderDrawsLaterOnTop) {

@@ -8,6 +8,7 @@
 #include "rewards/Weight.h"
 
 #include "engine/studio/Timeline.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 #include <cmath>
@@ -154,6 +155,42 @@ TEST_F(FortuneWheelTest, TooFewCoinsForTheNextPriceChangeNothing) {
     EXPECT_EQ(_payouts.size(), 1u);
     EXPECT_EQ(coins(), 10);
     EXPECT_EQ(textOf(widget(wheel, "text_coin")), "20");
+}
+
+// The coin spin's button reads its price and its word apart: the coin, the price and "Spin" each inside the
+// button and none over another, also with a price of three digits.
+TEST_F(FortuneWheelTest, TheSpinButtonShowsItsPriceBesideItsWord) {
+    store()->setStringForKey("key_timer", std::to_string(kT - 100)); // the free spin used
+    FortuneWheel* wheel = open();
+    engine::Node* button = widget(wheel, "btn_spin");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    auto* price = dynamic_cast<engine::ui::Text*>(widget(wheel, "text_coin"));
+    ASSERT_NE(price, nullptr);
+    price->setString("100");
+    steps(1);
+    auto box = [](engine::Node* node) {
+        return engine::RectApplyAffineTransform(
+            engine::Rect(0, 0, node->getContentSize().width, node->getContentSize().height),
+            node->getNodeToWorldAffineTransform());
+    };
+    const engine::Rect whole = box(button);
+    const char* parts[] = {"coin", "text_coin", "text_spin"};
+    engine::Rect boxes[3];
+    for (size_t i = 0; i < 3; ++i) {
+        engine::Node* node = widget(wheel, parts[i]);
+        ASSERT_NE(node, nullptr) << parts[i];
+        boxes[i] = box(node);
+        EXPECT_GE(boxes[i].getMinX(), whole.getMinX()) << parts[i];
+        EXPECT_LE(boxes[i].getMaxX(), whole.getMaxX()) << parts[i];
+    }
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t j = i + 1; j < 3; ++j)
+            EXPECT_FALSE(boxes[i].intersectsRect(boxes[j])) << parts[i] << " over " << parts[j];
+    auto* word = dynamic_cast<engine::ui::Text*>(widget(wheel, "text_spin"));
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->getString(), appFramework::Localization::getInstance()->getString(16504));
+    EXPECT_TRUE(dynamic_cast<engine::ui::Button*>(button)->getTitleText().empty()) << "no title under them";
 }
 
 TEST_F(FortuneWheelTest, TheFreeSpinComesBackAfterFourHours) {

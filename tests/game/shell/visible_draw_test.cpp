@@ -1,6 +1,6 @@
 // Every scene's frame drawn with the renderer's savings (what cannot show left out, nearest sampling where it
-// samples texel centres) against the same frame drawn plainly: byte for byte the same pixels, fewer of them
-// filled.
+// samples texel centres, draws joined to earlier batches) against the same frame drawn plainly: byte for byte
+// the same pixels, fewer of them filled.
 #include "ShellTest.h"
 
 #include "EveryScene.h"
@@ -18,7 +18,7 @@ using shelltest::ShellTest;
 struct Drawn {
     std::vector<uint8_t> pixels;
     double filled = 0;
-    unsigned skipped = 0, nearest = 0;
+    unsigned skipped = 0, nearest = 0, batches = 0;
 };
 
 class VisibleDrawTest : public ShellTest {
@@ -29,6 +29,7 @@ protected:
         engine::Renderer* r = director->getRenderer();
         r->setDrawOnlyVisible(savings);
         r->setNearestWhereExact(savings);
+        r->setJoiningBatches(savings);
         r->setCountingPixels(true);
         const bool discarding = view()->areFramesDiscarded();
         view()->setFramesDiscarded(false);
@@ -39,8 +40,10 @@ protected:
         d.filled = r->getDrawnPixels();
         d.skipped = r->getSkippedDraws();
         d.nearest = r->getNearestBatches();
+        d.batches = r->getDrawnBatches();
         r->setDrawOnlyVisible(true);
         r->setNearestWhereExact(true);
+        r->setJoiningBatches(true);
         r->setCountingPixels(false);
         return d;
     }
@@ -56,8 +59,11 @@ protected:
         EXPECT_EQ(plain.skipped, 0u) << what;
         EXPECT_EQ(plain.nearest, 0u) << what;
         EXPECT_LE(lean.filled, plain.filled) << what;
-        std::printf("%-28s screens filled %.2f -> %.2f, draws left out %u, sampled nearest %u\n", what,
-                    plain.filled / (640.0 * 960), lean.filled / (640.0 * 960), lean.skipped, lean.nearest);
+        EXPECT_LE(lean.batches, plain.batches) << what;
+        std::printf(
+            "%-28s screens filled %.2f -> %.2f, draws left out %u, sampled nearest %u, draw calls %u -> %u\n",
+            what, plain.filled / (640.0 * 960), lean.filled / (640.0 * 960), lean.skipped, lean.nearest,
+            plain.batches, lean.batches);
         if (saved) *saved = plain.filled - lean.filled;
     }
 };

@@ -19,6 +19,11 @@ struct Frame {
 
 inline const Frame kDesignFrame{640, 960, 640};
 inline const Frame kWideFrame{1000, 750, 1280};
+// Tall phones fit the design's width: 720 x 1280 is 640 x 1137.8 design points, the design's 960 in the
+// middle.
+inline const Frame kTallFrame{720, 1280, 640};
+inline const Frame kTall640Frame{640, 1136, 640};
+inline const Frame kTall1080Frame{1080, 1920, 640};
 
 template <class Base> class OnFrame : public Base, public ::testing::WithParamInterface<Frame> {
 protected:

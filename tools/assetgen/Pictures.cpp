@@ -126,12 +126,28 @@ Box designBox(const Box& b) {
     return b.fit(2.0f / 3.0f);
 }
 
+// The rows of a screen-filling picture that a screen as high as the design shows: all of them up to the
+// design's height, else that many in the middle (or at the bottom, for a picture standing on the screen's
+// bottom edge). A taller picture goes on above and below them for taller screens.
+constexpr float kDesignHeight = 960;
+Box designRows(const Box& b, bool bottom) {
+    const float h = std::min(b.h, kDesignHeight);
+    return Box{b.x0, bottom ? b.y0 + b.h - h : b.y0 + (b.h - h) / 2, b.w, h};
+}
+
+// The full width of `b` from y0 to y1.
+Box rowsOf(const Box& b, float y0, float y1) {
+    return Box{b.x0, y0, b.w, y1 - y0};
+}
+
 void background(Ctx& c) {
     const Color wall = c.col(0xffd6e8);
-    const Box& b = c.b;
+    const Box& full = c.b;
+    const Box b = designRows(full, false);
     const Box d = designBox(b);
-    c.cv.fill(R(b, 0, 0, 1, 1, 0), vgrad(lighter(wall, 0.4f), wall, b.y(0), b.y(0.7f)));
-    c.cv.fill(R(b, 0, 0.7f, 1, 1, 0), vgrad(darker(wall, 0.15f), darker(wall, 0.3f), b.y(0.7f), b.y(1)));
+    c.cv.fill(R(full, 0, 0, 1, 1, 0), vgrad(lighter(wall, 0.4f), wall, b.y(0), b.y(0.7f)));
+    c.cv.fill(R(rowsOf(full, b.y(0.7f), full.y(1)), 0, 0, 1, 1, 0),
+              vgrad(darker(wall, 0.15f), darker(wall, 0.3f), b.y(0.7f), b.y(1)));
     c.cv.fill(R(b, 0, 0.695f, 1, 0.71f, 0), withAlpha(darker(wall, 0.4f), 0.6f));
     // A window with curtains and a few soft lights.
     c.cv.fill(R(d, 0.25f, 0.12f, 0.75f, 0.45f, 0.04f),
@@ -148,10 +164,11 @@ void background(Ctx& c) {
 }
 
 void rink(Ctx& c) {
-    const Box& b = c.b;
+    const Box& full = c.b;
+    const Box b = designRows(full, false);
     const Box d = designBox(b);
     const Color top = c.col(0x1d2b6b);
-    c.cv.fill(R(b, 0, 0, 1, 1, 0), vgrad(top, lighter(top, 0.3f), b.y(0), b.y(0.5f)));
+    c.cv.fill(R(full, 0, 0, 1, 1, 0), vgrad(top, lighter(top, 0.3f), b.y(0), b.y(0.5f)));
     // The stands' lights, 14 across the design's width, on as far as the picture goes (a picture a whole
     // number of design widths wide still repeats seamlessly).
     const int before = static_cast<int>(std::ceil((d.x0 - b.x0) / d.w * 14)) + 1;
@@ -161,9 +178,11 @@ void rink(Ctx& c) {
                       rgb(kPalette[((k + row) % 12 + 12) % 12], 0.8f));
     c.cv.fill(R(b, 0, 0.45f, 1, 0.5f, 0), rgb(0xffffff));
     c.cv.fill(R(b, 0, 0.47f, 1, 0.49f, 0), rgb(0xe84a5f));
-    c.cv.fill(R(b, 0, 0.5f, 1, 1, 0), vgrad(rgb(0xdff3ff), rgb(0xffffff), b.y(0.5f), b.y(1)));
+    c.cv.fill(R(rowsOf(full, b.y(0.5f), full.y(1)), 0, 0, 1, 1, 0),
+              vgrad(rgb(0xdff3ff), rgb(0xffffff), b.y(0.5f), b.y(1)));
     c.cv.fill(outline(E(d, 0.5f, 0.75f, 0.18f, 0.08f), d.s(0.006f)), rgb(0x5b9dff, 0.7f));
-    c.cv.fill(R(d, 0.497f, 0.5f, 0.503f, 1, 0), rgb(0xe84a5f, 0.5f));
+    c.cv.fill(R(Box{d.x0, d.y(0.5f), d.w, full.y(1) - d.y(0.5f)}, 0.497f, 0, 0.503f, 1, 0),
+              rgb(0xe84a5f, 0.5f));
     c.cv.fill(P(d, {{0.15f, 0}, {0.22f, 0}, {0.45f, 0.8f}, {0.25f, 0.8f}}), rgb(0xffffff, 0.12f));
     c.cv.fill(P(d, {{0.78f, 0}, {0.85f, 0}, {0.75f, 0.8f}, {0.55f, 0.8f}}), rgb(0xffffff, 0.12f));
 }
@@ -179,16 +198,19 @@ void tree(Ctx& c, float u, float v, float s) {
 }
 
 void mapTile(Ctx& c) {
-    Box& b = c.b;
+    // The landscape stands on the screen's bottom edge; a taller tile carries its sky on upwards.
+    const Box& full = c.b;
+    Ctx t = c.with(designRows(full, true));
+    const Box& b = t.b;
     const Color hill = c.col(kPalette[(c.v + 5) % 12]);
-    c.cv.fill(R(b, 0, 0, 1, 1, 0), vgrad(rgb(0x8fd3ff), rgb(0xf2fbff), b.y(0), b.y(0.55f)));
+    c.cv.fill(R(full, 0, 0, 1, 1, 0), vgrad(rgb(0x8fd3ff), rgb(0xf2fbff), b.y(0), b.y(0.55f)));
     c.cv.fill(E(b, 0.25f, 0.62f, 0.6f, 0.2f), lighter(hill, 0.7f));
     c.cv.fill(E(b, 0.8f, 0.58f, 0.5f, 0.22f), lighter(hill, 0.6f));
     c.cv.fill(R(b, 0, 0.6f, 1, 1, 0), vgrad(rgb(0xffffff), rgb(0xe3f1ff), b.y(0.6f), b.y(1)));
     c.cv.fill(E(b, 0.5f, 0.85f, 0.45f, 0.07f), rgb(0xbfe3ff));
     Rand r{hashOf(c.name) | 1u};
     for (int i = 0; i < 6; ++i)
-        tree(c, 0.05f + 0.9f * r.next(), 0.5f + 0.2f * r.next(), 0.07f + 0.04f * r.next());
+        tree(t, 0.05f + 0.9f * r.next(), 0.5f + 0.2f * r.next(), 0.07f + 0.04f * r.next());
     for (int i = 0; i < 4; ++i)
         c.cv.fill(E(b, r.next(), 0.08f + 0.2f * r.next(), 0.08f, 0.03f), rgb(0xffffff, 0.9f));
 }
@@ -2069,6 +2091,17 @@ FigureTable parseFigureTable(const std::string& csv) {
     return table;
 }
 
+constexpr int kSeamRows = 16;
+
+// Where the design's rows start in a screen-filling picture taller than the design, else -1.
+int designRowsTop(const std::string& kind, int height) {
+    if (height <= kDesignHeight) return -1;
+    if (kind == "background" || kind == "rink")
+        return static_cast<int>(designRows(Box{0, 0, 1, float(height)}, false).y0);
+    if (kind == "map_tile") return static_cast<int>(designRows(Box{0, 0, 1, float(height)}, true).y0);
+    return -1;
+}
+
 void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel,
                  const FigureTable* figures) {
     if (e.kind == "char_map") {
@@ -2113,6 +2146,21 @@ void drawPicture(Canvas& canvas, const Entry& e, LabelFont* font, bool nameLabel
     } else if (top) {
         Ctx inner = c.with(Box{0, 0, c.b.w, std::max(1.0f, c.b.w * kTopBand)});
         info->draw(inner);
+    } else if (const int rows = designRowsTop(e.kind, canvas.height()); rows >= 0) {
+        // The rows a design-high screen shows are drawn on a picture of the design's height and put in, so
+        // that they stay the same pixels whatever the picture adds above and below them.
+        info->draw(c);
+        Canvas middle(canvas.width(), static_cast<int>(kDesignHeight));
+        Ctx m{middle, Box{0, 0, float(middle.width()), kDesignHeight}, c.v, c.name, c.given, c.manifest,
+              figures};
+        info->draw(m);
+        canvas.paste(middle, 0, rows);
+        // A JPEG block row on each side mirrors the rows at the edge, so that the decoder's smoothing of
+        // colour across the seam finds what it finds at the edge of a design-high picture.
+        for (int k = 1; k <= kSeamRows; ++k) {
+            canvas.paste(middle.rowsFrom(k - 1, 1), 0, rows - k);
+            canvas.paste(middle.rowsFrom(middle.height() - k, 1), 0, rows + middle.height() - 1 + k);
+        }
     } else {
         info->draw(c);
     }

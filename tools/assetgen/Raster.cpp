@@ -204,6 +204,25 @@ void Canvas::blendMask(int x0, int y0, int w, int h, const std::vector<float>& m
     }
 }
 
+void Canvas::paste(const Canvas& src, int x, int y) {
+    for (int row = std::max(0, -y); row < src._h && y + row < _h; ++row) {
+        const int from = std::max(0, -x), to = std::min(src._w, _w - x);
+        if (from >= to) continue;
+        std::copy(src._px.begin() + (size_t(row) * size_t(src._w) + size_t(from)) * 4,
+                  src._px.begin() + (size_t(row) * size_t(src._w) + size_t(to)) * 4,
+                  _px.begin() + (size_t(y + row) * size_t(_w) + size_t(x + from)) * 4);
+    }
+}
+
+Canvas Canvas::rowsFrom(int y, int count) const {
+    Canvas out(_w, count);
+    y = std::clamp(y, 0, _h);
+    count = std::clamp(count, 0, _h - y);
+    std::copy(_px.begin() + size_t(y) * size_t(_w) * 4, _px.begin() + size_t(y + count) * size_t(_w) * 4,
+              out._px.begin());
+    return out;
+}
+
 std::vector<uint8_t> Canvas::rgba8() const {
     std::vector<uint8_t> out(_px.size());
     for (size_t i = 0; i < _px.size(); i += 4) {

@@ -54,6 +54,10 @@ public:
     void fill(const Shape& s, const Color& c) { fill(s, solid(c)); }
     // Blends a coverage mask (0..1, w*h, at x, y) of one colour.
     void blendMask(int x, int y, int w, int h, const std::vector<float>& mask, const Color& c);
+    // Puts `src`'s pixels in place of this canvas's from (x, y) on, cut at this canvas's edges.
+    void paste(const Canvas& src, int x, int y);
+    // `count` rows of this canvas from row `y` on, as a canvas of their own.
+    Canvas rowsFrom(int y, int count) const;
     // 8-bit straight-alpha RGBA rows, top first.
     std::vector<uint8_t> rgba8() const;
     // Same, composited over an opaque colour (for formats without alpha).

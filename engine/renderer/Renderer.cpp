@@ -700,8 +700,43 @@ const Mat4& Renderer::currentProjection() const {
     return Director::getInstance()->getMatrix(MatrixStackType::Projection);
 }
 
+// Whether the triangles of indices [start, start + count) fall wholly outside the scissor box in force
+// (none when the scissor test is off): the draw would change no pixel.
+bool Renderer::outsideScissor(uint32_t start, uint32_t count) const {
+    if (glIsEnabled(GL_SCISSOR_TEST) != GL_TRUE) return false;
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    const TargetState& t = _targetStack.back();
+    constexpr float kSlack = 1.0f / 64;
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    const float* m = t.projection.m;
+    for (uint32_t i = start; i < start + count; ++i) {
+        const Vec3& v = _vertices[_indices[i]].vertices;
+        if (!(m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] > 0)) return false;
+        float x, y;
+        toWindow(t.projection, v, float(t.vx), float(t.vy), float(t.vw), float(t.vh), &x, &y);
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f)
+            return false;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    if (count == 0) return true;
+    // The pixels whose centres the triangles may cover, as in arrangeDraws.
+    const PixelBox pixels{int(std::ceil(minX - 0.5f - kSlack)), int(std::ceil(minY - 0.5f - kSlack)),
+                          int(std::floor(maxX - 0.5f + kSlack)) + 1,
+                          int(std::floor(maxY - 0.5f + kSlack)) + 1};
+    return !pixels.meets(PixelBox{box[0], box[1], box[0] + box[2], box[1] + box[3]});
+}
+
 void Renderer::drawRange(const DrawItem& item, uint32_t start, uint32_t count, bool nearest) {
     ensureTarget();
+    if (_drawOnlyVisible && outsideScissor(start, count)) {
+        ++_skippedDraws;
+        return;
+    }
     if (!_attributesReady) setupVertexAttributes();
     GLProgram* program = item.state->getGLProgram();
     if (program != _currentProgram) {

@@ -133,8 +133,8 @@ public:
 
     // Only what can show is drawn: a draw that leaves every colour as it was (vertex alpha 0 under a
     // blend function that then keeps the target) is dropped when queued, and what an opaque picture
-    // covering the whole screen hides or what falls wholly outside its target is left out. On by default; off
-    // draws everything (comparisons).
+    // covering the whole screen hides or what falls wholly outside its target (or, as it is drawn, outside
+    // the scissor box in force) is left out. On by default; off draws everything (comparisons).
     void setDrawOnlyVisible(bool on) { _drawOnlyVisible = on; }
     bool isDrawOnlyVisible() const { return _drawOnlyVisible; }
     // Pictures drawn unscaled and unrotated on whole texels (each pixel centre on a texel centre) are
@@ -234,6 +234,7 @@ private:
     void ensureTarget();
     void setupVertexAttributes();
     void drawRange(const DrawItem& item, uint32_t start, uint32_t count, bool nearest);
+    bool outsideScissor(uint32_t start, uint32_t count) const;
     void invalidateState();
     void setBlending(bool on);
     void releaseQueued();

@@ -6,6 +6,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
 
 #include <GLES2/gl2.h>
 
@@ -118,6 +119,48 @@ TEST_F(ScissorTest, TheBoxIsInTheRenderTexturesPixelsWhenDrawnIntoOne) {
     EXPECT_TRUE(colorNear(imagePixel(img, 150, 302), Color4B(0, 0, 0, 0)));
     img->release();
     clip->release();
+}
+
+TEST_F(ScissorTest, DrawsWhollyOutsideTheBoxAreLeftOutAndTheFrameIsTheSame) {
+    // Box (100, 100)-(300, 300) in points: frame pixels x 100..500, y 200..600. Each sprite (10 x 10
+    // points, a texture of its own) is one draw call.
+    struct Case {
+        Vec2 centre;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {{150, 150}, true},  // inside
+        {{304, 150}, true},  // one point inside the right edge
+        {{305, 150}, false}, // ends on the right edge
+        {{150, 400}, false}, // above
+        {{50, 50}, false},   // below and to the left
+        {{200, 95}, false},  // ends on the bottom edge
+        {{200, 96}, true},   // one point over the bottom edge
+    };
+    ScissorNode* clip = ScissorNode::create(Rect(100, 100, 200, 200));
+    int k = 0;
+    for (const Case& c : cases) {
+        Sprite* s =
+            Sprite::createWithTexture(solidTexture(Color4B(uint8_t(40 + 30 * k++), 200, 50, 255), 10, 10));
+        ASSERT_NE(s, nullptr);
+        s->setPosition(c.centre);
+        clip->addChild(s);
+    }
+    show(clip);
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    std::vector<uint8_t> frames[2];
+    for (bool savings : {false, true}) {
+        renderer->setDrawOnlyVisible(savings);
+        drawFrame();
+        frames[savings] = view()->readPixels(0, 0, 1080, 1920);
+        EXPECT_EQ(renderer->getDrawnBatches(), savings ? 3u : 7u) << savings;
+        EXPECT_EQ(renderer->getSkippedDraws(), savings ? 4u : 0u) << savings;
+    }
+    renderer->setDrawOnlyVisible(true);
+    EXPECT_TRUE(frames[0] == frames[1]);
+    EXPECT_TRUE(colorNear(pixelAt(299.5f, 150), Color4B(70, 200, 50, 255)));
+    EXPECT_TRUE(colorNear(pixelAt(200, 100.5f), Color4B(220, 200, 50, 255)));
+    EXPECT_TRUE(colorNear(pixelAt(150, 150), Color4B(40, 200, 50, 255)));
 }
 
 } // namespace

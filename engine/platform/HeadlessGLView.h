@@ -37,7 +37,7 @@ public:
 
     // A frame of at least this many draw calls is waited for at its own swap (its queued commands are
     // large); a lighter one only at the next swap, while the frame after it is built.
-    static constexpr unsigned kWaitForOwnFrameBatches = 128;
+    static constexpr unsigned kWaitForOwnFrameBatches = 64;
     // Whether the last swap waited for its own frame.
     bool didLastSwapWaitForItsFrame() const { return _waitedForOwnFrame; }
 

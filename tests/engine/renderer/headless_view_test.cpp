@@ -82,14 +82,14 @@ TEST_F(HeadlessViewTest, ImpossibleFrameSizeGivesNoView) {
 }
 
 TEST_F(HeadlessViewTest, AFrameOfManyDrawCallsIsWaitedForAtItsOwnSwap) {
-    // Each sprite has a texture of its own: one draw call each. A frame of 128 or more is waited for as
+    // Each sprite has a texture of its own: one draw call each. A frame of 64 or more is waited for as
     // it is swapped; a lighter one while the next frame is built.
     struct Case {
         int sprites;
         bool waited;
     };
-    for (const Case c :
-         {Case{1, false}, Case{127, false}, Case{128, true}, Case{300, true}, Case{5, false}}) {
+    for (const Case c : {Case{1, false}, Case{63, false}, Case{64, true}, Case{127, true}, Case{128, true},
+                         Case{300, true}, Case{5, false}}) {
         scene()->removeAllChildren();
         for (int k = 0; k < c.sprites; ++k) {
             Sprite* s = Sprite::createWithTexture(solidTexture(Color4B(uint8_t(k), 200, 50, 255), 4, 4));

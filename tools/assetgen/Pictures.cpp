@@ -183,8 +183,12 @@ void rink(Ctx& c) {
     c.cv.fill(outline(E(d, 0.5f, 0.75f, 0.18f, 0.08f), d.s(0.006f)), rgb(0x5b9dff, 0.7f));
     c.cv.fill(R(Box{d.x0, d.y(0.5f), d.w, full.y(1) - d.y(0.5f)}, 0.497f, 0, 0.503f, 1, 0),
               rgb(0xe84a5f, 0.5f));
-    c.cv.fill(P(d, {{0.15f, 0}, {0.22f, 0}, {0.45f, 0.8f}, {0.25f, 0.8f}}), rgb(0xffffff, 0.12f));
-    c.cv.fill(P(d, {{0.78f, 0}, {0.85f, 0}, {0.75f, 0.8f}, {0.55f, 0.8f}}), rgb(0xffffff, 0.12f));
+    // Two beams of light from the top, on up to the top of a taller picture.
+    const float t = (full.y0 - d.y0) / d.h;
+    c.cv.fill(P(d, {{0.15f + 0.125f * t, t}, {0.22f + 0.2875f * t, t}, {0.45f, 0.8f}, {0.25f, 0.8f}}),
+              rgb(0xffffff, 0.12f));
+    c.cv.fill(P(d, {{0.78f - 0.2875f * t, t}, {0.85f - 0.125f * t, t}, {0.75f, 0.8f}, {0.55f, 0.8f}}),
+              rgb(0xffffff, 0.12f));
 }
 
 void tree(Ctx& c, float u, float v, float s) {

@@ -461,6 +461,36 @@ struct PixelBox {
     bool meets(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
 
+constexpr PixelBox kEverywhere{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                               std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+
+// The box of count vertices (vertexAt(k) for k < count) under a projection and a viewport; everywhere
+// when a vertex has no finite window position.
+template <class VertexAt>
+PixelBox pixelBoxOf(const Mat4& projection, int vx, int vy, int vw, int vh, uint32_t count,
+                    VertexAt vertexAt) {
+    constexpr float kSlack = 1.0f / 64;
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    const float* m = projection.m;
+    for (uint32_t k = 0; k < count; ++k) {
+        const Vec3& v = vertexAt(k);
+        const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
+        if (!(w > 0)) return kEverywhere;
+        float x, y;
+        toWindow(projection, v, float(vx), float(vy), float(vw), float(vh), &x, &y);
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f)
+            return kEverywhere;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    if (count == 0) return PixelBox{0, 0, 0, 0};
+    return PixelBox{int(std::ceil(minX - 0.5f - kSlack)), int(std::ceil(minY - 0.5f - kSlack)),
+                    int(std::floor(maxX - 0.5f + kSlack)) + 1, int(std::floor(maxY - 0.5f + kSlack)) + 1};
+}
+
 } // namespace
 
 // Leaves out the draws that fall wholly outside their target (while drawing only what shows), and moves
@@ -469,9 +499,6 @@ struct PixelBox {
 // joining batches). Draws on pixels of their own may be drawn in any order, so every pixel ends the same.
 void Renderer::arrangeDraws() {
     constexpr size_t kLookBack = 256;
-    constexpr float kSlack = 1.0f / 64;
-    const PixelBox everywhere{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
-                              std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
     auto sameMaterial = [](const DrawItem& a, const DrawItem& b) {
         return a.texture == b.texture && a.state == b.state && a.uniforms == b.uniforms &&
                a.blend == b.blend && a.noBlend == b.noBlend;
@@ -483,25 +510,9 @@ void Renderer::arrangeDraws() {
     bool moved = false;
     auto boxOf = [&](const DrawItem& item) {
         const TargetState& t = _targetStack.back();
-        float minX = std::numeric_limits<float>::max(), minY = minX;
-        float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
-        const float* m = t.projection.m;
-        for (uint32_t k = 0; k < item.vertexCount; ++k) {
-            const Vec3& v = _vertices[item.firstVertex + k].vertices;
-            const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
-            if (!(w > 0)) return everywhere;
-            float x, y;
-            toWindow(t.projection, v, float(t.vx), float(t.vy), float(t.vw), float(t.vh), &x, &y);
-            if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f)
-                return everywhere;
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
-        if (item.vertexCount == 0) return PixelBox{0, 0, 0, 0};
-        return PixelBox{int(std::ceil(minX - 0.5f - kSlack)), int(std::ceil(minY - 0.5f - kSlack)),
-                        int(std::floor(maxX - 0.5f + kSlack)) + 1, int(std::floor(maxY - 0.5f + kSlack)) + 1};
+        return pixelBoxOf(
+            t.projection, t.vx, t.vy, t.vw, t.vh, item.vertexCount,
+            [&](uint32_t k) -> const Vec3& { return _vertices[item.firstVertex + k].vertices; });
     };
     auto nearestOf = [&](size_t k) {
         if (nearest[k] < 0) nearest[k] = samplesNearest(_draws[joined[k].index]) ? 1 : 0;
@@ -707,27 +718,9 @@ bool Renderer::outsideScissor(uint32_t start, uint32_t count) const {
     GLint box[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, box);
     const TargetState& t = _targetStack.back();
-    constexpr float kSlack = 1.0f / 64;
-    float minX = std::numeric_limits<float>::max(), minY = minX;
-    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
-    const float* m = t.projection.m;
-    for (uint32_t i = start; i < start + count; ++i) {
-        const Vec3& v = _vertices[_indices[i]].vertices;
-        if (!(m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] > 0)) return false;
-        float x, y;
-        toWindow(t.projection, v, float(t.vx), float(t.vy), float(t.vw), float(t.vh), &x, &y);
-        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f)
-            return false;
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-    if (count == 0) return true;
-    // The pixels whose centres the triangles may cover, as in arrangeDraws.
-    const PixelBox pixels{int(std::ceil(minX - 0.5f - kSlack)), int(std::ceil(minY - 0.5f - kSlack)),
-                          int(std::floor(maxX - 0.5f + kSlack)) + 1,
-                          int(std::floor(maxY - 0.5f + kSlack)) + 1};
+    const PixelBox pixels =
+        pixelBoxOf(t.projection, t.vx, t.vy, t.vw, t.vh, count,
+                   [&](uint32_t k) -> const Vec3& { return _vertices[_indices[start + k]].vertices; });
     return !pixels.meets(PixelBox{box[0], box[1], box[0] + box[2], box[1] + box[3]});
 }
 

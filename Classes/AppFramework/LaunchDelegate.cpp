@@ -17,7 +17,6 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/platform/UserDefault.h"
-#include "engine/renderer/GLProgram.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 
@@ -78,8 +77,6 @@ void LaunchDelegate::applicationWillFinishLaunching() {
     }
 
     DefaultScene::prepareFirstFrame();
-    // The splash's program is linked: the GL driver's compiler state is not kept through the game.
-    engine::GLProgram::releaseCompiler();
 }
 
 bool LaunchDelegate::applicationDidFinishLaunching() {

@@ -195,8 +195,8 @@ void Director::drawScene() {
     _renderer->beginFrame();
     if (_runningScene) _runningScene->visit(_renderer, Mat4::IDENTITY, 0);
     _renderer->render();
-    GLProgram::releaseCompiler(); // what this frame compiled is linked; the driver's compiler state goes
     _glView->swapBuffers();
+    GLProgram::releaseCompiler(); // what this frame compiled is linked; the driver's compiler state goes
 }
 
 void Director::reset() {

@@ -36,7 +36,7 @@ public:
     // Hands the GL driver's shader compiler back (glReleaseShaderCompiler) when a shader compiled since the
     // last call: Mesa builds its GLSL built-in functions, megabytes, at a context's first compile and keeps
     // them until the context goes or the compiler is released; the next compile builds them again. The
-    // director calls it after each frame's draws, the launch after its own.
+    // director calls it after each frame's swap (the launch's programs go with the first frame's).
     static void releaseCompiler();
 
     unsigned getProgram() const { return _program; }

@@ -1,7 +1,7 @@
 // Frame time of every page of the game against a hand-written GL ES 2 loop that draws that frame's
 // visible pixels: the real pack on the headless view at 640 x 960 (Mesa llvmpipe, its default threads),
-// each iteration one director frame with glFinish. The loop replays the draw calls the renderer made for
-// one frame of the page (after leaving out what cannot show) from one vertex buffer with a minimal
+// each iteration one director frame with glFinish. After each frame the loop replays the draw calls the
+// renderer made for that frame (after leaving out what cannot show) from one vertex buffer with a minimal
 // program, the same textures, blending, filters and scissor boxes, then glFinish. Counters: the median and
 // the 99th percentile of the page's frames, the loop's median, their ratio, the screens of pixels filled.
 
@@ -99,7 +99,7 @@ GLuint compile(GLenum kind, const char* source) {
 // The recorded frame drawn by hand.
 class HandLoop {
 public:
-    explicit HandLoop(const std::vector<Renderer::RecordedDraw>& draws, unsigned screen) : _screen(screen) {
+    HandLoop(const std::vector<Renderer::RecordedDraw>& draws, unsigned screen) : _screen(screen) {
         _program = glCreateProgram();
         glAttachShader(_program, compile(GL_VERTEX_SHADER, kVertex));
         glAttachShader(_program, compile(GL_FRAGMENT_SHADER, kFragment));
@@ -108,14 +108,21 @@ public:
         glBindAttribLocation(_program, 2, "a_texCoord");
         glLinkProgram(_program);
         _projection = glGetUniformLocation(_program, "u_P");
+        glGenBuffers(1, &_vbo);
+        load(draws);
+    }
+    // The frame to replay from now on.
+    void load(const std::vector<Renderer::RecordedDraw>& draws) {
+        _recorded = draws;
+        _draws.clear();
+        _lastFilter.clear();
         std::vector<V3F_C4B_T2F> all;
-        for (const auto& d : draws) {
+        for (const auto& d : _recorded) {
             _lastFilter[d.texture] = d.nearest;
             _draws.push_back(
                 Draw{&d, static_cast<GLint>(all.size()), static_cast<GLsizei>(d.vertices.size())});
             all.insert(all.end(), d.vertices.begin(), d.vertices.end());
         }
-        glGenBuffers(1, &_vbo);
         glBindBuffer(GL_ARRAY_BUFFER, _vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(V3F_C4B_T2F)), all.data(),
                      GL_STATIC_DRAW);
@@ -184,6 +191,7 @@ private:
         GLsizei count;
     };
     unsigned _screen;
+    std::vector<Renderer::RecordedDraw> _recorded;
     GLuint _program = 0, _vbo = 0;
     GLint _projection = -1;
     std::vector<Draw> _draws;
@@ -242,12 +250,18 @@ void BM_PageFrame(benchmark::State& state) {
         engineCpu.clear();
         loopCpu.clear();
         for (int i = 0; i < kFrames; ++i) {
+            // Each engine frame is recorded (its cost counts on the engine's side), and the loop then draws
+            // that same frame: pages that animate draw other things from frame to frame.
+            renderer->setRecording(true);
             auto begin = std::chrono::steady_clock::now();
             double cpu = threadCpuMs();
             director->step(1);
             glFinish();
             engineFrames.push_back(since(begin));
             engineCpu.push_back(threadCpuMs() - cpu);
+            renderer->setRecording(false);
+            loop.load(renderer->getRecordedDraws());
+            glFinish();
             begin = std::chrono::steady_clock::now();
             cpu = threadCpuMs();
             loop.frame();

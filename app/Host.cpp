@@ -32,7 +32,9 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -56,6 +58,15 @@ bool exists(const std::string& path) {
 const char* env(const char* name) {
     const char* v = std::getenv(name);
     return v && *v ? v : nullptr;
+}
+
+// What measured faster to the first frame: no shared performance-counter file, no compiler threads (the
+// Java part is a thin layer with nothing hot to compile) and a small heap to set up. The VM that writes the
+// class archive runs with them too.
+const char* const kLeanJavaOptions[] = {"-XX:-UsePerfData", "-Xint", "-Xmx64m"};
+
+std::string classListFor(const std::string& archive) {
+    return archive + ".classlist";
 }
 
 bool hasDisplay() {
@@ -155,6 +166,7 @@ void Host::startJava(bool onHostFrames, const std::string& writableDir) {
     }
     engine::EmbeddedJavaVMOptions vm;
     vm.classPath = jar;
+    _javaJar = jar;
     vm.libraryPath = _libDir;
     // The Java part lists asset folders (the salons count their item pictures) in the pack.
     if (!_assetDir.empty()) vm.extraOptions.push_back("-Drink.assetRoot=" + _assetDir);
@@ -181,18 +193,17 @@ void Host::startJava(bool onHostFrames, const std::string& writableDir) {
 }
 
 void Host::addJavaStartOptions(const std::string& jar, std::vector<std::string>& options) const {
-    // What measured faster to the first frame: no shared performance-counter file, no compiler threads (the
-    // Java part is a thin layer with nothing hot to compile) and a small heap to set up.
-    options.push_back("-XX:-UsePerfData");
-    options.push_back("-Xint");
-    options.push_back("-Xmx64m");
+    for (const char* option : kLeanJavaOptions)
+        options.push_back(option);
     if (!_options.javaArchiveOut.empty()) {
-        options.push_back("-XX:ArchiveClassesAtExit=" + _options.javaArchiveOut);
+        // The run lists the classes it loads; when it ends, writeJavaArchive archives them.
+        options.push_back("-XX:DumpLoadedClassList=" + classListFor(_options.javaArchiveOut));
         return;
     }
     if (!_options.javaArchive) return;
-    // The classes of the start, archived by the build from a run of this host: the VM maps them instead of
-    // loading and checking them. One the VM cannot use (another JDK, another jar) it ignores, with a line.
+    // The classes of a run of this host, archived by the build: the VM maps them, and them alone, instead of
+    // loading and checking them (the JDK's own archive is not mapped beside it). One the VM cannot use
+    // (another JDK, another jar) it ignores, with a line, and loads every class.
     const std::string archive = _libDir + "/rink-salon.jsa";
     struct stat archiveStat, jarStat;
     if (stat(archive.c_str(), &archiveStat) != 0) {
@@ -207,6 +218,49 @@ void Host::addJavaStartOptions(const std::string& jar, std::vector<std::string>&
         return;
     }
     options.push_back("-XX:SharedArchiveFile=" + archive);
+}
+
+void Host::writeJavaArchive() {
+    const std::string& archive = _options.javaArchiveOut;
+    const std::string list = classListFor(archive);
+    // The JDK's launcher beside the libjvm the run used (<home>/lib/server/libjvm.so), so the archive is
+    // made by the VM that will map it.
+    const std::filesystem::path home = std::filesystem::path(engine::EmbeddedJavaVM::libraryInUse())
+                                           .parent_path()
+                                           .parent_path()
+                                           .parent_path();
+    const std::string java = (home / "bin" / "java").string();
+    const std::string partial = archive + ".part";
+    std::remove(partial.c_str());
+    int status = -1;
+    if (!exists(list)) {
+        engine::logMessage(engine::LogLevel::Warn, kTag, "the Java VM listed no classes in %s", list.c_str());
+    } else if (!exists(java)) {
+        engine::logMessage(engine::LogLevel::Warn, kTag, "no Java launcher %s to archive the classes",
+                           java.c_str());
+    } else {
+        std::vector<std::string> args = {java, "-Xshare:dump", "-XX:SharedClassListFile=" + list,
+                                         "-XX:SharedArchiveFile=" + partial, "-Djava.class.path=" + _javaJar};
+        for (const char* option : kLeanJavaOptions)
+            args.push_back(option);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, java.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
+            int waited = 0;
+            if (waitpid(pid, &waited, 0) == pid && WIFEXITED(waited)) status = WEXITSTATUS(waited);
+        }
+    }
+    std::remove(list.c_str());
+    if (status == 0 && exists(partial) && std::rename(partial.c_str(), archive.c_str()) == 0) {
+        engine::logMessage(engine::LogLevel::Info, kTag, "wrote the Java class archive %s", archive.c_str());
+        return;
+    }
+    std::remove(partial.c_str());
+    engine::logMessage(engine::LogLevel::Warn, kTag,
+                       "no Java class archive written (the archiving VM ended with %d)", status);
 }
 
 void Host::startJavaInParallel(bool onHostFrames) {
@@ -623,6 +677,7 @@ int Host::finish() {
     _view = nullptr;
     _window = nullptr;
     if (_java) engine::EmbeddedJavaVM::destroy();
+    if (_java && !_options.javaArchiveOut.empty()) writeJavaArchive();
     if (_sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     _sdlVideo = false;
     if (_signalsInstalled) restoreStopSignals();

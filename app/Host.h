@@ -71,6 +71,8 @@ private:
     void startJava(bool onHostFrames, const std::string& writableDir);
     // The VM's start options: its lean flags and the class archive to use, or the one to write.
     void addJavaStartOptions(const std::string& jar, std::vector<std::string>& options) const;
+    // After the VM has gone: archives the classes it listed (--write-java-archive).
+    void writeJavaArchive();
     // startJava on a thread of its own; waitForJava() joins it.
     void startJavaInParallel(bool onHostFrames);
     void waitForJava();
@@ -97,6 +99,7 @@ private:
     void (*_initHook)() = nullptr;
     std::thread _javaStart;
     bool _java = false;
+    std::string _javaJar; // the class path the VM started on
     bool _javaFrames = false;
     bool _sdlVideo = false;
     engine::Application* _app = nullptr;

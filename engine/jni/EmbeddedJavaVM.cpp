@@ -25,6 +25,7 @@ constexpr const char* kTag = "jvm";
 std::mutex g_mutex;
 bool g_tried = false;
 [[maybe_unused]] bool g_running = false;
+std::string g_library;
 
 #if RINK_HAVE_JNI
 JavaVM* g_vm = nullptr;
@@ -116,6 +117,7 @@ bool EmbeddedJavaVM::start(const EmbeddedJavaVMOptions& options) {
     }
     JniHelper::setJavaVM(g_vm);
     g_running = true;
+    g_library = libPath;
     logMessage(LogLevel::Info, kTag, "Java VM started from %s, class path %s", libPath.c_str(),
                options.classPath.c_str());
     return true;
@@ -151,5 +153,10 @@ bool EmbeddedJavaVM::isRunning() {
 void EmbeddedJavaVM::destroy() {}
 
 #endif
+
+std::string EmbeddedJavaVM::libraryInUse() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_library;
+}
 
 } // namespace engine

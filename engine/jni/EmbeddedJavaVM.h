@@ -22,6 +22,8 @@ public:
     static bool isRunning();
     // The libjvm.so candidates in the order start() tries them.
     static std::vector<std::string> jvmLibraryCandidates(const std::string& preferred);
+    // The libjvm.so the running (or last) VM was started from; empty when none was.
+    static std::string libraryInUse();
     // Destroys the VM (waits for its non-daemon threads). Only at process end: no VM can be started again.
     static void destroy();
 };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -53,7 +54,7 @@ protected:
     HostRun run(const std::string& extra) {
         const std::string log = root + "/run.log";
         fs::remove_all(root + "/w");
-        return enginetest::runLogged("JAVA_TOOL_OPTIONS=-Xlog:class+load=info " + root +
+        return enginetest::runLogged("JAVA_TOOL_OPTIONS='-Xlog:class+load=info -Xlog:cds=info' " + root +
                                          "/bin/rink-salon --headless --frames 2 --writable-dir " + root +
                                          "/w " + extra + " >" + log + " 2>&1",
                                      log);
@@ -62,8 +63,11 @@ protected:
     std::string root;
 };
 
-constexpr const char* kFromArchive = "rz.app.AppActivity source: shared objects file (top)";
+constexpr const char* kFromArchive = "rz.app.AppActivity source: shared objects file";
 constexpr const char* kFromJar = "rz.app.AppActivity source: file:";
+// The archive holds the JDK's classes of the run too: the JDK's own archive is not mapped beside it.
+constexpr const char* kJdkClassFromArchive = "java.lang.Object source: shared objects file";
+constexpr const char* kJdkArchiveMapped = "lib/server/classes.jsa";
 
 void expectPlayed(const HostRun& r) {
     EXPECT_EQ(r.status, 0) << r.log;
@@ -78,11 +82,16 @@ TEST_F(JavaArchiveTest, AnArchiveWrittenByARunIsUsedByTheNext) {
     HostRun writing = run("--write-java-archive " + archive());
     expectPlayed(writing);
     EXPECT_TRUE(writing.logHas(kFromJar)) << writing.log;
+    EXPECT_TRUE(writing.logHas("wrote the Java class archive " + archive())) << writing.log;
     ASSERT_TRUE(fs::exists(archive())) << writing.log;
+    EXPECT_FALSE(fs::exists(archive() + ".classlist"));
+    EXPECT_FALSE(fs::exists(archive() + ".part"));
 
     HostRun reading = run("");
     expectPlayed(reading);
     EXPECT_TRUE(reading.logHas(kFromArchive)) << reading.log;
+    EXPECT_TRUE(reading.logHas(kJdkClassFromArchive)) << reading.log;
+    EXPECT_FALSE(reading.logHas(kJdkArchiveMapped)) << reading.log;
     EXPECT_FALSE(reading.logHas(kFromJar)) << reading.log;
 
     HostRun without = run("--no-java-archive");
@@ -133,23 +142,56 @@ TEST_F(JavaArchiveTest, WithoutAUsableArchiveTheVMLoadsTheJarsClasses) {
     }
 }
 
-// The build writes the archive beside its jar, and the build's program starts its VM on it.
-TEST(JavaArchiveBuild, TheBuildsProgramStartsTheVMOnTheBuildsArchive) {
-    if (kSanitized) GTEST_SKIP() << "sanitized builds make no class archive";
-    if (!fs::exists(kBuild + "/lib/libgame.so")) GTEST_SKIP() << "no game library built yet";
-    ASSERT_TRUE(fs::exists(kBuild + "/lib/rink-salon.jsa"));
+// A headless run of the build's own program, logging where each class came from.
+HostRun runBuildsProgram(const std::string& args) {
     std::string pattern = (fs::temp_directory_path() / "rink-jsa-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
+    if (!mkdtemp(pattern.data())) return {};
     const std::string log = pattern + "/run.log";
     HostRun r = enginetest::runLogged("JAVA_TOOL_OPTIONS=-Xlog:class+load=info " + kBuild +
-                                          "/bin/rink-salon --headless --frames 2 --writable-dir " + pattern +
-                                          "/w >" + log + " 2>&1",
+                                          "/bin/rink-salon --headless --writable-dir " + pattern + "/w " +
+                                          args + " >" + log + " 2>&1",
                                       log);
     std::error_code ec;
     fs::remove_all(pattern, ec);
+    return r;
+}
+
+class JavaArchiveBuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (kSanitized) GTEST_SKIP() << "sanitized builds make no class archive";
+        if (!fs::exists(kBuild + "/lib/libgame.so")) GTEST_SKIP() << "no game library built yet";
+        ASSERT_TRUE(fs::exists(kBuild + "/lib/rink-salon.jsa"));
+    }
+};
+
+// The build writes the archive beside its jar, and the build's program starts its VM on it.
+TEST_F(JavaArchiveBuild, TheBuildsProgramStartsTheVMOnTheBuildsArchive) {
+    HostRun r = runBuildsProgram("--frames 2");
     expectPlayed(r);
     EXPECT_TRUE(r.logHas(kFromArchive)) << r.log;
+    EXPECT_TRUE(r.logHas(kJdkClassFromArchive)) << r.log;
     EXPECT_FALSE(r.logHas(kFromJar)) << r.log;
+}
+
+// The build's archive is made from a whole scripted day: every class of the Java part the day loads comes
+// from it, and no lambda's class is made while the game runs.
+TEST_F(JavaArchiveBuild, TheFirstDayLoadsNoClassOfTheJarOutsideTheBuildsArchive) {
+    HostRun r = runBuildsProgram("--draw-shots-only --frames 10500 --script " RINK_SOURCE_DIR
+                                 "/tests/game/playthrough/first_day.txt");
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_TRUE(r.logHas("ran 10500 frames")) << r.log;
+    // Classes the day loads only later than its start (the device's cards and timers, lambdas).
+    EXPECT_TRUE(r.logHas("rz.device.Device$Card source: shared objects file")) << r.log;
+    EXPECT_TRUE(r.logHas("$$Lambda$")) << r.log;
+    std::istringstream lines(r.log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("[class,load]") == std::string::npos) continue;
+        EXPECT_EQ(line.find(" source: file:"), std::string::npos) << line;
+        if (line.find("Lambda") != std::string::npos) {
+            EXPECT_NE(line.find("source: shared objects file"), std::string::npos) << line;
+        }
+    }
 }
 
 } // namespace

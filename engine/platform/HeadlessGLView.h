@@ -35,9 +35,10 @@ public:
     void setFramesDiscarded(bool on);
     bool areFramesDiscarded() const { return _discarding; }
 
-    // A frame of at least this many draw calls is waited for at its own swap (its queued commands are
-    // large); a lighter one only at the next swap, while the frame after it is built.
-    static constexpr unsigned kWaitForOwnFrameBatches = 64;
+    // A frame of at least this many draw calls is waited for at its own swap (the rasteriser keeps about
+    // 64 KB of state per draw call until the frame is done), so the next frame's commands are not queued
+    // beside its own; a lighter one only at the next swap, while the frame after it is built.
+    static constexpr unsigned kWaitForOwnFrameBatches = 45;
     // Whether the last swap waited for its own frame.
     bool didLastSwapWaitForItsFrame() const { return _waitedForOwnFrame; }
 

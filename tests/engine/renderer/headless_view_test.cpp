@@ -82,13 +82,13 @@ TEST_F(HeadlessViewTest, ImpossibleFrameSizeGivesNoView) {
 }
 
 TEST_F(HeadlessViewTest, AFrameOfManyDrawCallsIsWaitedForAtItsOwnSwap) {
-    // Each sprite has a texture of its own: one draw call each. A frame of 64 or more is waited for as
+    // Each sprite has a texture of its own: one draw call each. A frame of 45 or more is waited for as
     // it is swapped; a lighter one while the next frame is built.
     struct Case {
         int sprites;
         bool waited;
     };
-    for (const Case c : {Case{1, false}, Case{63, false}, Case{64, true}, Case{127, true}, Case{128, true},
+    for (const Case c : {Case{1, false}, Case{44, false}, Case{45, true}, Case{63, true}, Case{128, true},
                          Case{300, true}, Case{5, false}}) {
         scene()->removeAllChildren();
         for (int k = 0; k < c.sprites; ++k) {

@@ -69,6 +69,9 @@ protected:
     void destroyFramebuffer();
     // Waits for the frame swapped before (when asked) and lets its fence go.
     void forgetQueuedFrame(bool waitForIt = false);
+    // After a frame waited for at its own swap: has the rasteriser take back the commands it keeps of the
+    // frames it has drawn.
+    void releaseDrawnCommands();
 
     Target _frame;
     Target _sink; // made on first use

@@ -309,6 +309,23 @@ TEST(Pictures, AButtonNamedDoneCarriesATickWhateverElseItsNameHolds) {
     EXPECT_FALSE(white(pictures[0], 19, 28)) << "no arrow on the passed mark";
 }
 
+// A speech bubble shows the double arrow of a drag prompt; the missions' question bubble ("question") shows
+// a question mark instead: ink at the top of its hook, none where the arrow's left head would be.
+TEST(Pictures, TheQuestionBubbleCarriesAQuestionMark) {
+    const auto pictures = drawnPictures("res-normal/content/a/bubble.png bubble 100 100 #5b9dff\n"
+                                        "res-normal/content/a/question.png bubble 100 100 #5b9dff\n");
+    ASSERT_EQ(pictures.size(), 2u);
+    auto pink = [](const std::vector<uint8_t>& p, int x, int y) {
+        const uint8_t* px = &p[(size_t(y) * 100 + size_t(x)) * 4];
+        return px[0] > 230 && px[1] < 140 && px[2] > 130 && px[2] < 190; // #ff6fa5
+    };
+    EXPECT_TRUE(pink(pictures[0], 22, 40)) << "the drag prompt's left arrow head";
+    EXPECT_FALSE(pink(pictures[0], 50, 17)) << "the drag prompt has nothing above its arrow";
+    EXPECT_FALSE(pink(pictures[1], 22, 40)) << "no arrow on the question bubble";
+    EXPECT_TRUE(pink(pictures[1], 50, 17)) << "the top of the question mark's hook";
+    EXPECT_TRUE(pink(pictures[1], 50, 64)) << "its dot";
+}
+
 // Rows (top first) in which two decoded pictures of one size differ: {first, last}, or {-1, -1}.
 std::pair<int, int> differingRows(const tooltest::Picture& a, const tooltest::Picture& b) {
     std::pair<int, int> rows{-1, -1};

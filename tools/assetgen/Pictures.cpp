@@ -808,6 +808,10 @@ void selectFrame(Ctx& c) {
 
 void glyph(Ctx& c, const std::string& n, const Color& ink) {
     auto has = [&](const char* w) { return n.find(w) != std::string::npos; };
+    // A short word stands alone between underscores ("btn_go", not "logo_done").
+    auto word = [&](const std::string& w) {
+        return ("_" + n + "_").find("_" + w + "_") != std::string::npos;
+    };
     const Box& b = c.b;
     if (has("home")) {
         c.cv.fill(P(b, {{0.5f, 0.22f}, {0.78f, 0.48f}, {0.22f, 0.48f}}), ink);
@@ -821,7 +825,7 @@ void glyph(Ctx& c, const std::string& n, const Color& ink) {
                         {0.55f, 0.6f},
                         {0.55f, 0.75f}}),
                   ink);
-    } else if (has("next") || has("go")) {
+    } else if (has("next") || word("go")) {
         c.cv.fill(P(b, {{0.75f, 0.5f},
                         {0.45f, 0.25f},
                         {0.45f, 0.4f},

@@ -72,6 +72,19 @@ bool Texture2D::initWithImage(Image* image) {
     return ok;
 }
 
+void Texture2D::resetTo(PixelFormat format, int pixelsWide, int pixelsHigh, const Size& contentSize) {
+    releaseGL();
+    _source = nullptr;
+    _pixelsWide = pixelsWide;
+    _pixelsHigh = pixelsHigh;
+    _format = format;
+    _contentSize = contentSize;
+    _maxS = contentSize.width / static_cast<float>(pixelsWide);
+    _maxT = contentSize.height / static_cast<float>(pixelsHigh);
+    _hasMipmaps = false;
+    _hasAlpha = format != PixelFormat::RGB888;
+}
+
 bool Texture2D::initWithData(const void* data, size_t dataLen, PixelFormat format, int pixelsWide,
                              int pixelsHigh, const Size& contentSize) {
     size_t rgba = Image::rgbaByteCount(pixelsWide, pixelsHigh);
@@ -81,15 +94,7 @@ bool Texture2D::initWithData(const void* data, size_t dataLen, PixelFormat forma
                    pixelsHigh, dataLen);
         return false;
     }
-    releaseGL();
-    _pixelsWide = pixelsWide;
-    _pixelsHigh = pixelsHigh;
-    _format = format;
-    _contentSize = contentSize;
-    _maxS = contentSize.width / static_cast<float>(pixelsWide);
-    _maxT = contentSize.height / static_cast<float>(pixelsHigh);
-    _hasMipmaps = false;
-    _hasAlpha = format != PixelFormat::RGB888;
+    resetTo(format, pixelsWide, pixelsHigh, contentSize);
     _opaque = opaquePixels(data, format, rgba / 4);
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -108,7 +113,34 @@ bool Texture2D::initWithData(const void* data, size_t dataLen, PixelFormat forma
     return true;
 }
 
+bool Texture2D::initDeferred(PixelFormat format, int pixelsWide, int pixelsHigh, const Size& contentSize,
+                             PixelSource source) {
+    if (Image::rgbaByteCount(pixelsWide, pixelsHigh) == 0 || !source) {
+        logMessage(LogLevel::Warn, "texture", "deferred texture %dx%d refused", pixelsWide, pixelsHigh);
+        return false;
+    }
+    resetTo(format, pixelsWide, pixelsHigh, contentSize);
+    _opaque = false; // not known before the pixels are made
+    _source = std::move(source);
+    return true;
+}
+
+void Texture2D::makeDeferred() {
+    PixelSource source = std::move(_source);
+    _source = nullptr;
+    std::vector<uint8_t> px = source();
+    const size_t need =
+        Image::rgbaByteCount(_pixelsWide, _pixelsHigh) / 4 * static_cast<size_t>(bytesPerPixel(_format));
+    if (px.size() < need) {
+        logMessage(LogLevel::Warn, "texture", "deferred pixels %zu bytes of %zu; left transparent", px.size(),
+                   need);
+        px.assign(need, 0);
+    }
+    initWithData(px.data(), px.size(), _format, _pixelsWide, _pixelsHigh, _contentSize);
+}
+
 bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height) {
+    if (_source) makeDeferred();
     if (!_name || !data || offsetX < 0 || offsetY < 0 || width <= 0 || height <= 0 ||
         offsetX + width > _pixelsWide || offsetY + height > _pixelsHigh)
         return false;
@@ -127,6 +159,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
 
 bool Texture2D::initWithGLName(unsigned name, int pixelsWide, int pixelsHigh, PixelFormat format) {
     releaseGL();
+    _source = nullptr;
     _name = name;
     _pixelsWide = pixelsWide;
     _pixelsHigh = pixelsHigh;
@@ -198,7 +231,7 @@ bool Texture2D::generateMipmap() {
                    _pixelsWide, _pixelsHigh);
         return false;
     }
-    if (!_name) return false;
+    if (!getName()) return false;
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, _name);

@@ -4,7 +4,10 @@
 #include "engine/base/Ref.h"
 #include "engine/renderer/RenderTypes.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -34,7 +37,20 @@ public:
     // Re-uploads pixels of the same size and format.
     bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
 
-    unsigned getName() const { return _name; }
+    // Makes the pixels (rows top first, in the format given) when the GL name is first asked for: a texture
+    // that is never drawn never makes them. A source giving fewer bytes than the size needs leaves the
+    // texture transparent (logged).
+    using PixelSource = std::function<std::vector<uint8_t>()>;
+    bool initDeferred(PixelFormat format, int pixelsWide, int pixelsHigh, const Size& contentSize,
+                      PixelSource source);
+    // Whether the pixels are still to be made.
+    bool isDeferred() const { return static_cast<bool>(_source); }
+
+    // The GL name; makes deferred pixels first.
+    unsigned getName() const {
+        if (_source) const_cast<Texture2D*>(this)->makeDeferred();
+        return _name;
+    }
     int getPixelsWide() const { return _pixelsWide; }
     int getPixelsHigh() const { return _pixelsHigh; }
     PixelFormat getPixelFormat() const { return _format; }
@@ -74,6 +90,9 @@ public:
 protected:
     void applyParams();
     void releaseGL();
+    void makeDeferred();
+    // No GL texture, no pending pixels, these sizes.
+    void resetTo(PixelFormat format, int pixelsWide, int pixelsHigh, const Size& contentSize);
 
     unsigned _name = 0;
     int _pixelsWide = 0, _pixelsHigh = 0;
@@ -87,6 +106,7 @@ protected:
     TexParams _params;
     bool _sampledNearest = false; // the GL filters are nearest for the renderer, whatever _params say
     std::string _path;
+    PixelSource _source;
 };
 
 } // namespace engine

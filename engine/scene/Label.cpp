@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -172,6 +173,97 @@ struct Line {
     float width = 0;
 };
 
+// What a label's texture is drawn from: the laid-out lines and the style, kept by the texture until it
+// makes its pixels (the label may change or go first).
+struct Raster {
+    FT_Face face = nullptr;
+    FT_UInt pixelSize = 1;
+    std::vector<Line> lines;
+    int w = 0, h = 0;
+    float pad = 0, boxW = 0, boxH = 0, textHeight = 0, lineHeight = 0, ascender = 0;
+    TextHAlignment hAlign = TextHAlignment::LEFT;
+    TextVAlignment vAlign = TextVAlignment::TOP;
+    Color4B textColor, outlineColor;
+    int outlineSize = 0;
+    std::shared_ptr<int> count;
+
+    std::vector<uint8_t> pixels() const;
+};
+
+// Premultiplied RGBA of the text over its outline, rows top first.
+std::vector<uint8_t> Raster::pixels() const {
+    if (count) ++*count;
+    // The face is shared: its size is the last one any label set.
+    FT_Set_Pixel_Sizes(face, 0, pixelSize);
+    // Coverage of the glyphs, rows top first.
+    std::vector<uint8_t> cover(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    float top = pad;
+    if (vAlign == TextVAlignment::CENTER) top += (boxH - textHeight) / 2;
+    if (vAlign == TextVAlignment::BOTTOM) top += boxH - textHeight;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& line = lines[li];
+        float left = pad;
+        if (hAlign == TextHAlignment::CENTER) left += (boxW - line.width) / 2;
+        if (hAlign == TextHAlignment::RIGHT) left += boxW - line.width;
+        float baseline = top + lineHeight * static_cast<float>(li) + ascender;
+        for (const PlacedGlyph& g : line.glyphs) {
+            if (FT_Load_Glyph(face, g.index, FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot slot = face->glyph;
+            const FT_Bitmap& bm = slot->bitmap;
+            if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+            int gx = static_cast<int>(std::lround(left + g.x)) + slot->bitmap_left;
+            int gy = static_cast<int>(std::lround(baseline)) - slot->bitmap_top;
+            for (unsigned r = 0; r < bm.rows; ++r) {
+                int y = gy + static_cast<int>(r);
+                if (y < 0 || y >= h) continue;
+                const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
+                for (unsigned c = 0; c < bm.width; ++c) {
+                    int x = gx + static_cast<int>(c);
+                    if (x < 0 || x >= w) continue;
+                    uint8_t& dst = cover[static_cast<size_t>(y) * w + x];
+                    dst = std::max(dst, src[c]);
+                }
+            }
+        }
+    }
+
+    // Outline: the coverage grown by the outline size, under the text.
+    std::vector<uint8_t> outline;
+    if (outlineSize > 0 && outlineColor.a > 0) {
+        outline.assign(cover.size(), 0);
+        const int r = outlineSize;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t m = 0;
+                for (int dy = -r; dy <= r && m < 255; ++dy) {
+                    int yy = y + dy;
+                    if (yy < 0 || yy >= h) continue;
+                    for (int dx = -r; dx <= r; ++dx) {
+                        int xx = x + dx;
+                        if (xx < 0 || xx >= w || dx * dx + dy * dy > r * r + r) continue;
+                        m = std::max(m, cover[static_cast<size_t>(yy) * w + xx]);
+                    }
+                }
+                outline[static_cast<size_t>(y) * w + x] = m;
+            }
+    }
+
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
+    for (size_t i = 0; i < cover.size(); ++i) {
+        float ta = cover[i] / 255.0f * textColor.a / 255.0f;
+        float oa = outline.empty() ? 0.0f : outline[i] / 255.0f * outlineColor.a / 255.0f;
+        float a = ta + oa * (1 - ta);
+        float rr = textColor.r * ta + outlineColor.r * oa * (1 - ta);
+        float gg = textColor.g * ta + outlineColor.g * oa * (1 - ta);
+        float bb = textColor.b * ta + outlineColor.b * oa * (1 - ta);
+        px[i * 4] = static_cast<uint8_t>(std::lround(std::min(255.0f, rr)));
+        px[i * 4 + 1] = static_cast<uint8_t>(std::lround(std::min(255.0f, gg)));
+        px[i * 4 + 2] = static_cast<uint8_t>(std::lround(std::min(255.0f, bb)));
+        px[i * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255));
+    }
+    return px;
+}
+
 } // namespace
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
@@ -312,7 +404,8 @@ void Label::updateContent() {
         setTextureRect(Rect::ZERO, false, _dimensions);
         return;
     }
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(1L, std::lround(_fontSize))));
+    const auto pixelSize = static_cast<FT_UInt>(std::max(1L, std::lround(_fontSize)));
+    FT_Set_Pixel_Sizes(face, 0, pixelSize);
     const float ascender = static_cast<float>(face->size->metrics.ascender) / 64.0f;
     _lineHeight = static_cast<float>(face->size->metrics.height) / 64.0f;
     const float pad = static_cast<float>(_outlineSize);
@@ -393,78 +486,31 @@ void Label::updateContent() {
         return;
     }
 
-    // Coverage of the glyphs, rows top first.
-    std::vector<uint8_t> cover(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    float boxH = content.height - 2 * pad, boxW = content.width - 2 * pad;
-    float top = pad;
-    if (_vAlign == TextVAlignment::CENTER) top += (boxH - textHeight) / 2;
-    if (_vAlign == TextVAlignment::BOTTOM) top += boxH - textHeight;
-    for (size_t li = 0; li < lines.size(); ++li) {
-        const Line& line = lines[li];
-        float left = pad;
-        if (_hAlign == TextHAlignment::CENTER) left += (boxW - line.width) / 2;
-        if (_hAlign == TextHAlignment::RIGHT) left += boxW - line.width;
-        float baseline = top + _lineHeight * static_cast<float>(li) + ascender;
-        for (const PlacedGlyph& g : line.glyphs) {
-            if (FT_Load_Glyph(face, g.index, FT_LOAD_RENDER) != 0) continue;
-            const FT_GlyphSlot slot = face->glyph;
-            const FT_Bitmap& bm = slot->bitmap;
-            if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
-            ++_drawnGlyphs;
-            int gx = static_cast<int>(std::lround(left + g.x)) + slot->bitmap_left;
-            int gy = static_cast<int>(std::lround(baseline)) - slot->bitmap_top;
-            for (unsigned r = 0; r < bm.rows; ++r) {
-                int y = gy + static_cast<int>(r);
-                if (y < 0 || y >= h) continue;
-                const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
-                for (unsigned c = 0; c < bm.width; ++c) {
-                    int x = gx + static_cast<int>(c);
-                    if (x < 0 || x >= w) continue;
-                    uint8_t& dst = cover[static_cast<size_t>(y) * w + x];
-                    dst = std::max(dst, src[c]);
-                }
-            }
-        }
-    }
-
-    // Outline: the coverage grown by the outline size, under the text.
-    std::vector<uint8_t> outline;
-    if (_outlineSize > 0 && _outlineColor.a > 0) {
-        outline.assign(cover.size(), 0);
-        const int r = _outlineSize;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint8_t m = 0;
-                for (int dy = -r; dy <= r && m < 255; ++dy) {
-                    int yy = y + dy;
-                    if (yy < 0 || yy >= h) continue;
-                    for (int dx = -r; dx <= r; ++dx) {
-                        int xx = x + dx;
-                        if (xx < 0 || xx >= w || dx * dx + dy * dy > r * r + r) continue;
-                        m = std::max(m, cover[static_cast<size_t>(yy) * w + xx]);
-                    }
-                }
-                outline[static_cast<size_t>(y) * w + x] = m;
-            }
-    }
-
-    // Premultiplied RGBA: text over outline.
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
-    for (size_t i = 0; i < cover.size(); ++i) {
-        float ta = cover[i] / 255.0f * _textColor.a / 255.0f;
-        float oa = outline.empty() ? 0.0f : outline[i] / 255.0f * _outlineColor.a / 255.0f;
-        float a = ta + oa * (1 - ta);
-        float rr = _textColor.r * ta + _outlineColor.r * oa * (1 - ta);
-        float gg = _textColor.g * ta + _outlineColor.g * oa * (1 - ta);
-        float bb = _textColor.b * ta + _outlineColor.b * oa * (1 - ta);
-        px[i * 4] = static_cast<uint8_t>(std::lround(std::min(255.0f, rr)));
-        px[i * 4 + 1] = static_cast<uint8_t>(std::lround(std::min(255.0f, gg)));
-        px[i * 4 + 2] = static_cast<uint8_t>(std::lround(std::min(255.0f, bb)));
-        px[i * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255));
-    }
+    // The pixels are made when the texture is first used (drawn where it shows, or its GL name asked for).
+    Raster raster;
+    raster.face = face;
+    raster.pixelSize = pixelSize;
+    raster.lines = std::move(lines);
+    raster.w = w;
+    raster.h = h;
+    raster.pad = pad;
+    raster.boxW = content.width - 2 * pad;
+    raster.boxH = content.height - 2 * pad;
+    raster.textHeight = textHeight;
+    raster.lineHeight = _lineHeight;
+    raster.ascender = ascender;
+    raster.hAlign = _hAlign;
+    raster.vAlign = _vAlign;
+    raster.textColor = _textColor;
+    raster.outlineColor = _outlineColor;
+    raster.outlineSize = _outlineSize;
+    raster.count = _rasterisations;
+    for (const Line& l : raster.lines)
+        _drawnGlyphs += static_cast<int>(l.glyphs.size());
     auto* texture = new Texture2D();
-    if (!texture->initWithData(px.data(), px.size(), Texture2D::PixelFormat::RGBA8888, w, h,
-                               Size(static_cast<float>(w), static_cast<float>(h)))) {
+    if (!texture->initDeferred(Texture2D::PixelFormat::RGBA8888, w, h,
+                               Size(static_cast<float>(w), static_cast<float>(h)),
+                               [raster = std::move(raster)] { return raster.pixels(); })) {
         texture->release();
         setTextureKeepRect(nullptr);
         setTextureRect(Rect::ZERO, false, content);

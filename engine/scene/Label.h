@@ -2,6 +2,7 @@
 
 #include "engine/scene/Sprite.h"
 
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -13,6 +14,9 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 // laid out in lines (explicit line breaks; wrapped to the width of the dimensions when given) and drawn as
 // one texture. Content size: the dimensions when given (a zero height takes the text's), else the text's
 // extent. A character the font lacks draws nothing and takes no room.
+// Each change lays the text out at once (sizes and counts are exact right away) and gives the label a new
+// texture whose pixels are made when it is first drawn where it shows (or its GL name is asked for): a
+// label that never shows makes none, and changes between two draws cost one rasterisation.
 class Label : public Sprite {
 public:
     // None (logged) when the font file does not load.
@@ -52,12 +56,14 @@ public:
     float getLineHeight() const { return _lineHeight; }
     // Number of glyphs drawn (characters the font lacks are not counted).
     int getDrawnGlyphCount() const { return _drawnGlyphs; }
+    // Times this label's text was rasterised into a texture.
+    int getRasterisationCount() const { return *_rasterisations; }
 
 protected:
     Label() = default;
     bool initWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
                      const Size& dimensions, TextHAlignment h, TextVAlignment v);
-    // Lays the text out again and redraws its texture.
+    // Lays the text out again; the new texture makes its pixels on first use.
     void updateContent();
 
     std::string _text;
@@ -73,6 +79,7 @@ protected:
     int _lineCount = 0;
     float _lineHeight = 0;
     int _drawnGlyphs = 0;
+    std::shared_ptr<int> _rasterisations = std::make_shared<int>(0); // shared with pending textures
 };
 
 } // namespace engine

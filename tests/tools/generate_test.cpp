@@ -290,6 +290,42 @@ TEST(Pictures, TheWheelHasASectorUnderEachPrize) {
     EXPECT_EQ(w[3], 0) << "round: the corners are clear";
 }
 
+// A button's glyph comes from its file name: a passed mark ("logo_done") carries the tick of a done button,
+// not the arrow of a go button, although "logo" holds "go".
+TEST(Pictures, AButtonNamedDoneCarriesATickWhateverElseItsNameHolds) {
+    const auto pictures = drawnPictures("res-normal/content/a/logo_done.png button 56 56 #4dc08a\n"
+                                        "res-normal/content/a/btn_done.png button 56 56 #4dc08a\n"
+                                        "res-normal/content/a/btn_go.png button 56 56 #4dc08a\n");
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the passed mark is the done button's tick";
+    EXPECT_FALSE(pictures[1] == pictures[2]) << "a tick is not an arrow";
+    // The arrow's shaft crosses the middle row from 0.25 to 0.45 of the width; the tick leaves the left
+    // half of that row (columns 16 to 22, the glyph's box being the whole 56 pixels) in the button's green.
+    auto white = [](const std::vector<uint8_t>& p, int x, int y) {
+        const uint8_t* px = &p[(size_t(y) * 56 + size_t(x)) * 4];
+        return px[0] > 240 && px[1] > 240 && px[2] > 240;
+    };
+    EXPECT_TRUE(white(pictures[2], 19, 28)) << "the go button's arrow";
+    EXPECT_FALSE(white(pictures[0], 19, 28)) << "no arrow on the passed mark";
+}
+
+// A speech bubble shows the double arrow of a drag prompt; the missions' question bubble ("question") shows
+// a question mark instead: ink at the top of its hook, none where the arrow's left head would be.
+TEST(Pictures, TheQuestionBubbleCarriesAQuestionMark) {
+    const auto pictures = drawnPictures("res-normal/content/a/bubble.png bubble 100 100 #5b9dff\n"
+                                        "res-normal/content/a/question.png bubble 100 100 #5b9dff\n");
+    ASSERT_EQ(pictures.size(), 2u);
+    auto pink = [](const std::vector<uint8_t>& p, int x, int y) {
+        const uint8_t* px = &p[(size_t(y) * 100 + size_t(x)) * 4];
+        return px[0] > 230 && px[1] < 140 && px[2] > 130 && px[2] < 190; // #ff6fa5
+    };
+    EXPECT_TRUE(pink(pictures[0], 22, 40)) << "the drag prompt's left arrow head";
+    EXPECT_FALSE(pink(pictures[0], 50, 17)) << "the drag prompt has nothing above its arrow";
+    EXPECT_FALSE(pink(pictures[1], 22, 40)) << "no arrow on the question bubble";
+    EXPECT_TRUE(pink(pictures[1], 50, 17)) << "the top of the question mark's hook";
+    EXPECT_TRUE(pink(pictures[1], 50, 64)) << "its dot";
+}
+
 // Rows (top first) in which two decoded pictures of one size differ: {first, last}, or {-1, -1}.
 std::pair<int, int> differingRows(const tooltest::Picture& a, const tooltest::Picture& b) {
     std::pair<int, int> rows{-1, -1};

@@ -1,9 +1,16 @@
 #include "support/GLTest.h"
 
 #include "engine/director/Director.h"
+#include "engine/platform/HeadlessGLView.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ScrollView.h"
 
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -185,6 +192,165 @@ TEST_F(LabelTest, FontFilesAreReadNotMappedAndBrokenOnesGiveNoLabel) {
         EXPECT_EQ(Label::createWithTTF("x", path, 20), nullptr) << b.name;
         EXPECT_TRUE(logs().contains(b.name)) << b.name;
     }
+}
+
+// ---- texture made on first use ----
+
+TEST_F(LabelTest, ChangesBeforeADrawCostOneRasterisation) {
+    struct Case {
+        const char* what;
+        void (*change)(Label*);
+        int linesAfter; // worked out from the text
+    };
+    const Case cases[] = {
+        {"text set five times",
+         [](Label* l) {
+             for (const char* t : {"1", "12", "123", "1234", "12345"})
+                 l->setString(t);
+         },
+         1},
+        {"font, size, colour, box and alignment",
+         [](Label* l) {
+             l->setFontFile(kCjk);
+             l->setFontSize(28);
+             l->setTextColor(Color4B(255, 0, 0, 255));
+             l->setDimensions(200, 80);
+             l->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
+             l->setString("two\nlines");
+         },
+         2},
+        {"outline on and off",
+         [](Label* l) {
+             l->enableOutline(Color4B(0, 0, 255, 255), 2);
+             l->disableEffect();
+             l->enableOutline(Color4B(0, 255, 0, 255), 1);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        Label* label = Label::createWithTTF("start", kLatin, 30);
+        ASSERT_NE(label, nullptr) << c.what;
+        c.change(label);
+        // Sizes and counts are there before any pixel is made.
+        EXPECT_EQ(label->getStringNumLines(), c.linesAfter) << c.what;
+        EXPECT_GT(label->getContentSize().width, 0) << c.what;
+        EXPECT_EQ(label->getRasterisationCount(), 0) << c.what;
+        label->setPosition(320, 480);
+        show(label);
+        drawFrame();
+        EXPECT_EQ(label->getRasterisationCount(), 1) << c.what;
+        EXPECT_GT(countPixels(label->getBoundingBox(), lit), 20) << c.what;
+        drawFrame(); // unchanged: not made again
+        EXPECT_EQ(label->getRasterisationCount(), 1) << c.what;
+        label->setString("changed");
+        label->setFontSize(32);
+        drawFrame();
+        drawFrame();
+        EXPECT_EQ(label->getRasterisationCount(), 2) << c.what;
+        label->removeFromParent();
+    }
+}
+
+TEST_F(LabelTest, ANeverDrawnLabelStillGivesItsTexture) {
+    Label* label = Label::createWithTTF("Photo", kLatin, 40);
+    ASSERT_NE(label, nullptr);
+    label->retain(); // never in the scene
+    Texture2D* texture = label->getTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), static_cast<int>(std::ceil(label->getContentSize().width)));
+    EXPECT_EQ(label->getRasterisationCount(), 0);
+    EXPECT_NE(texture->getName(), 0u);
+    EXPECT_EQ(label->getRasterisationCount(), 1);
+    // The texture holds the text: a sprite of it shows lit pixels.
+    Sprite* copy = Sprite::createWithTexture(texture);
+    ASSERT_NE(copy, nullptr);
+    copy->setPosition(320, 300);
+    show(copy);
+    drawFrame();
+    EXPECT_GT(countPixels(copy->getBoundingBox(), lit), 100);
+    EXPECT_EQ(label->getRasterisationCount(), 1);
+    label->release();
+}
+
+TEST_F(LabelTest, ALabelDrawnOnlyIntoARenderTextureMakesItsPixels) {
+    Label* label = Label::createWithTTF("Snap", kLatin, 40);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    label->setPosition(100, 50);
+    label->retain();
+    RenderTexture* rt = RenderTexture::create(200, 100);
+    ASSERT_NE(rt, nullptr);
+    rt->beginWithClear(0, 0, 0, 0);
+    label->visit();
+    rt->end();
+    EXPECT_EQ(label->getRasterisationCount(), 0); // queued, not drawn yet
+    Image* img = rt->newImage();
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(label->getRasterisationCount(), 1);
+    int red = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (imagePixel(img, x, y).r > 200) ++red;
+    EXPECT_GT(red, 100);
+    img->release();
+    label->release();
+}
+
+// Rows of a list in a scroll view: only the rows in its box make textures; the rows that come into view
+// make theirs when they first show, and every frame is the one drawn with every texture made up front.
+TEST_F(LabelTest, RowsOutsideTheClipBoxOrTheScreenMakeNoTexture) {
+    // A 300 x 200 view at (100, 300) over 20 rows of 50: rows 0..3 show at the top.
+    auto build = [&](std::vector<Label*>* rows, Label** offScreen) {
+        ui::ScrollView* list = ui::ScrollView::create();
+        list->setDirection(ui::ScrollView::Direction::VERTICAL);
+        list->setContentSize(Size(300, 200));
+        list->setInnerContainerSize(Size(300, 1000));
+        list->setPosition(Vec2(100, 300));
+        for (int i = 0; i < 20; ++i) {
+            Label* row = Label::createWithTTF("Row " + std::to_string(i + 1), kLatin, 30);
+            row->setAnchorPoint(Vec2(0, 0.5f));
+            row->setPosition(10, 1000 - 25 - 50 * i);
+            list->addChild(row);
+            rows->push_back(row);
+        }
+        show(list);
+        *offScreen = Label::createWithTTF("Beyond the screen", kLatin, 30);
+        (*offScreen)->setPosition(-400, 480);
+        show(*offScreen);
+        return list;
+    };
+    auto madeRows = [](const std::vector<Label*>& rows) {
+        std::vector<int> made;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->getRasterisationCount() > 0) made.push_back(static_cast<int>(i));
+        return made;
+    };
+    std::vector<Label*> rows;
+    Label* offScreen = nullptr;
+    ui::ScrollView* list = build(&rows, &offScreen);
+    drawFrame();
+    EXPECT_EQ(madeRows(rows), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(offScreen->getRasterisationCount(), 0);
+    // 50 points down: the box shows 750..950 of the container, rows 1..4 (row 0 is at 957..993).
+    list->setInnerContainerPosition(Vec2(0, -750));
+    drawFrame();
+    EXPECT_EQ(madeRows(rows), (std::vector<int>{0, 1, 2, 3, 4}));
+    const std::vector<uint8_t> lazy = view()->readPixels(0, 0, 640, 960);
+    offScreen->setPosition(320, 100);
+    drawFrame();
+    EXPECT_EQ(offScreen->getRasterisationCount(), 1);
+    EXPECT_GT(countPixels(offScreen->getBoundingBox(), lit), 100);
+
+    // The same frame with every texture made before the first draw.
+    scene()->removeAllChildren();
+    std::vector<Label*> eagerRows;
+    Label* eagerOff = nullptr;
+    ui::ScrollView* eager = build(&eagerRows, &eagerOff);
+    for (Label* row : eagerRows)
+        row->getTexture()->getName();
+    eager->setInnerContainerPosition(Vec2(0, -750));
+    drawFrame();
+    EXPECT_TRUE(view()->readPixels(0, 0, 640, 960) == lazy);
 }
 
 } // namespace

@@ -248,8 +248,32 @@ void HeadlessGLView::swapBuffers() {
     _queuedFrame = fence;
     const Renderer* renderer = Director::getInstance()->getRenderer();
     _waitedForOwnFrame = fence && renderer && renderer->getFrameBatches() >= kWaitForOwnFrameBatches;
-    if (_waitedForOwnFrame) forgetQueuedFrame(true);
+    if (_waitedForOwnFrame) {
+        forgetQueuedFrame(true);
+        releaseDrawnCommands();
+    }
     _lastFrameDiscarded = _discarding;
+}
+
+void HeadlessGLView::releaseDrawnCommands() {
+    // Mesa keeps a drawn frame's commands until it reuses their storage for a later frame, and it takes
+    // the first storage that is free: after a heavy frame, its commands and those of the frame before it
+    // would stay held while the next frame queues its own. Two empty frames into the sink, handed on one
+    // after the other, take both back.
+    if (!_sink.framebuffer) _sink = makeTarget(1, 1);
+    if (!_sink.framebuffer) return;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _sink.framebuffer);
+    for (int i = 0; i < 2; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+    }
+    glFinish();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 void HeadlessGLView::forgetQueuedFrame(bool waitForIt) {

@@ -35,9 +35,10 @@ public:
     void setFramesDiscarded(bool on);
     bool areFramesDiscarded() const { return _discarding; }
 
-    // A frame of at least this many draw calls is waited for at its own swap (its queued commands are
-    // large); a lighter one only at the next swap, while the frame after it is built.
-    static constexpr unsigned kWaitForOwnFrameBatches = 64;
+    // A frame of at least this many draw calls is waited for at its own swap (the rasteriser keeps about
+    // 64 KB of state per draw call until the frame is done), so the next frame's commands are not queued
+    // beside its own; a lighter one only at the next swap, while the frame after it is built.
+    static constexpr unsigned kWaitForOwnFrameBatches = 45;
     // Whether the last swap waited for its own frame.
     bool didLastSwapWaitForItsFrame() const { return _waitedForOwnFrame; }
 
@@ -68,6 +69,9 @@ protected:
     void destroyFramebuffer();
     // Waits for the frame swapped before (when asked) and lets its fence go.
     void forgetQueuedFrame(bool waitForIt = false);
+    // After a frame waited for at its own swap: has the rasteriser take back the commands it keeps of the
+    // frames it has drawn.
+    void releaseDrawnCommands();
 
     Target _frame;
     Target _sink; // made on first use

@@ -7,11 +7,19 @@
 #include "engine/scene/Sprite.h"
 
 #include <GLES2/gl2.h>
+#include <malloc.h>
+#include <vector>
 
 using namespace engine;
 using enginetest::colorNear;
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kOwnAllocator = true; // the heap's figures are the sanitizer's
+#else
+constexpr bool kOwnAllocator = false;
+#endif
 
 class HeadlessViewTest : public enginetest::ScreenTest {};
 
@@ -82,13 +90,13 @@ TEST_F(HeadlessViewTest, ImpossibleFrameSizeGivesNoView) {
 }
 
 TEST_F(HeadlessViewTest, AFrameOfManyDrawCallsIsWaitedForAtItsOwnSwap) {
-    // Each sprite has a texture of its own: one draw call each. A frame of 64 or more is waited for as
+    // Each sprite has a texture of its own: one draw call each. A frame of 45 or more is waited for as
     // it is swapped; a lighter one while the next frame is built.
     struct Case {
         int sprites;
         bool waited;
     };
-    for (const Case c : {Case{1, false}, Case{63, false}, Case{64, true}, Case{127, true}, Case{128, true},
+    for (const Case c : {Case{1, false}, Case{44, false}, Case{45, true}, Case{63, true}, Case{128, true},
                          Case{300, true}, Case{5, false}}) {
         scene()->removeAllChildren();
         for (int k = 0; k < c.sprites; ++k) {
@@ -106,6 +114,35 @@ TEST_F(HeadlessViewTest, AFrameOfManyDrawCallsIsWaitedForAtItsOwnSwap) {
                   Color4B(uint8_t(last), 200, 50, 255))
             << c.sprites;
     }
+}
+
+TEST_F(HeadlessViewTest, AFrameWaitedForAtItsSwapLeavesNoCommandsHeld) {
+    if (kOwnAllocator) GTEST_SKIP() << "the heap is the sanitizer's";
+    // 150 sprites of a texture each: 150 draw calls, about 9 MiB of the rasteriser's state queued.
+    scene()->removeAllChildren();
+    std::vector<Sprite*> sprites;
+    for (int k = 0; k < 150; ++k) {
+        Sprite* s = Sprite::createWithTexture(solidTexture(Color4B(uint8_t(k), 90, 30, 255), 4, 4));
+        ASSERT_NE(s, nullptr);
+        s->setPosition(Vec2(10.0f + float(k % 100) * 6, 100.0f + float(k / 100) * 6));
+        show(s);
+        sprites.push_back(s);
+    }
+    drawFrame(); // the program and the vertex storage are made
+    drawFrame();
+    for (Sprite* s : sprites)
+        s->setVisible(false);
+    for (int i = 0; i < 3; ++i)
+        drawFrame();
+    const size_t idle = mallinfo2().uordblks;
+    for (Sprite* s : sprites)
+        s->setVisible(true);
+    drawFrame();
+    ASSERT_TRUE(view()->didLastSwapWaitForItsFrame());
+    const size_t held = mallinfo2().uordblks;
+    EXPECT_LT(held, idle + (1u << 20))
+        << "heap in use " << idle << " bytes after empty frames, " << held << " after the heavy frame";
+    EXPECT_EQ(pixelAt(10.0f + 49 * 6, 106.0f), Color4B(149, 90, 30, 255));
 }
 
 } // namespace

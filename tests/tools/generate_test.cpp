@@ -326,6 +326,23 @@ TEST(Pictures, TheQuestionBubbleCarriesAQuestionMark) {
     EXPECT_TRUE(pink(pictures[1], 50, 64)) << "its dot";
 }
 
+// The cheering game's hint bubble (variant 2) says: the happy face on the left yes, the angry one on the
+// right no. A tick's green on the left, a cross's red on the right, and no drag arrow.
+TEST(Pictures, TheCheeringHintBubbleTicksTheLeftAndCrossesTheRight) {
+    const auto pictures = drawnPictures("res-normal/content/a/bubble.png bubble:2 300 180\n");
+    ASSERT_EQ(pictures.size(), 1u);
+    auto at = [&](int x, int y) { return &pictures[0][(size_t(y) * 300 + size_t(x)) * 4]; };
+    // The tick's long stroke passes (0.3, 0.32): x 90, y 58; the cross's strokes meet at (0.75, 0.39):
+    // 225, 70.
+    const uint8_t* tick = at(90, 58);
+    EXPECT_GT(tick[1], tick[0] + 60) << "green #4dc08a";
+    const uint8_t* cross = at(225, 70);
+    EXPECT_GT(cross[0], cross[1] + 100) << "red #e84a5f";
+    // Where a drag prompt draws its left arrow head (0.22, 0.4) the bubble is plain white.
+    const uint8_t* plain = at(66, 72);
+    EXPECT_TRUE(plain[0] > 240 && plain[1] > 240 && plain[2] > 240);
+}
+
 // Rows (top first) in which two decoded pictures of one size differ: {first, last}, or {-1, -1}.
 std::pair<int, int> differingRows(const tooltest::Picture& a, const tooltest::Picture& b) {
     std::pair<int, int> rows{-1, -1};

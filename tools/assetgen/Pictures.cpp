@@ -1024,6 +1024,14 @@ void bubble(Ctx& c) {
         unite(R(c.b, 0.02f, 0.02f, 0.98f, 0.78f, 0.2f), P(c.b, {{0.4f, 0.7f}, {0.6f, 0.7f}, {0.5f, 0.98f}}));
     c.cv.fill(s, col);
     c.cv.fill(outline(s, c.b.s(0.02f)), rgb(0xff6fa5));
+    if (c.v == 2) {
+        // The cheering hint: a tick on the left over the happy face, a cross on the right over the angry one.
+        c.cv.fill(unite(L(c.b, 0.17f, 0.4f, 0.24f, 0.56f, 0.04f), L(c.b, 0.24f, 0.56f, 0.35f, 0.2f, 0.04f)),
+                  rgb(0x4dc08a));
+        c.cv.fill(unite(L(c.b, 0.66f, 0.22f, 0.84f, 0.56f, 0.04f), L(c.b, 0.84f, 0.22f, 0.66f, 0.56f, 0.04f)),
+                  rgb(0xe84a5f));
+        return;
+    }
     if (c.name.find("question") != std::string::npos) {
         // A question mark: a hook from the left over the top down to the middle, a stem and a dot.
         Shape mark = L(c.b, 0.5f, 0.43f, 0.5f, 0.53f, 0.05f);

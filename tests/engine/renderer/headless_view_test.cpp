@@ -182,6 +182,7 @@ TEST_F(HeadlessViewTest, AFrameAfterAHeavyOneWaitsForItBeforeItsDraws) {
         << "heap in use " << idle << " bytes after empty frames, " << held << " after four heavy frames";
     // A light frame after them waits for them before its draws, and then only at the next swap.
     setVisible(sprites, false);
+    setVisible({sprites.begin(), sprites.begin() + 5}, true);
     drawFrame();
     EXPECT_TRUE(view()->didLastFrameWaitBeforeItsDraws());
     drawFrame();

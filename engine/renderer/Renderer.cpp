@@ -529,6 +529,7 @@ void Renderer::arrangeDraws() {
             const PixelBox box = boxOf(item);
             if (_drawOnlyVisible && !box.meets(target)) {
                 ++_skippedDraws;
+                leftOutUnseen(item.texture);
                 moved = true;
                 continue;
             }
@@ -646,8 +647,28 @@ void Renderer::render() {
     if (_drawOnlyVisible) leaveOutCovered();
     if (_drawOnlyVisible || _joiningBatches) arrangeDraws();
     execute();
+    releaseUnseenPixels();
     _rendering = false;
     releaseQueued();
+}
+
+void Renderer::leftOutUnseen(Texture2D* texture) {
+    if (texture->isRemakeable() && !texture->isDeferred()) _unseenRemakeable.push_back(texture);
+}
+
+// Pixels that can be made again, of textures whose every draw of this render was left out as outside its
+// target or the scissor box: a label scrolled out of a list's box holds no texture until it shows again.
+void Renderer::releaseUnseenPixels() {
+    if (_unseenRemakeable.empty()) {
+        _drawnRemakeable.clear();
+        return;
+    }
+    std::sort(_drawnRemakeable.begin(), _drawnRemakeable.end());
+    for (Texture2D* texture : _unseenRemakeable)
+        if (!std::binary_search(_drawnRemakeable.begin(), _drawnRemakeable.end(), texture))
+            texture->releasePixels();
+    _unseenRemakeable.clear();
+    _drawnRemakeable.clear();
 }
 
 void Renderer::invalidateState() {
@@ -728,6 +749,7 @@ void Renderer::drawRange(const DrawItem& item, uint32_t start, uint32_t count, b
     ensureTarget();
     if (_drawOnlyVisible && outsideScissor(start, count)) {
         ++_skippedDraws;
+        leftOutUnseen(item.texture);
         return;
     }
     if (!_attributesReady) setupVertexAttributes();
@@ -750,6 +772,7 @@ void Renderer::drawRange(const DrawItem& item, uint32_t start, uint32_t count, b
         program->appliedUniforms = item.uniforms.get();
         program->appliedUniformsSerial = _renderSerial;
     }
+    if (item.texture->isRemakeable()) _drawnRemakeable.push_back(item.texture);
     unsigned tex = item.texture->getName();
     if (tex != _boundTexture) {
         glBindTexture(GL_TEXTURE_2D, tex);

@@ -134,7 +134,9 @@ public:
     // Only what can show is drawn: a draw that leaves every colour as it was (vertex alpha 0 under a
     // blend function that then keeps the target) is dropped when queued, and what an opaque picture
     // covering the whole screen hides or what falls wholly outside its target (or, as it is drawn, outside
-    // the scissor box in force) is left out. On by default; off draws everything (comparisons).
+    // the scissor box in force) is left out; a remakeable texture (a label's) whose draws were all left
+    // out for lying outside their target or the scissor box gives its pixels back until it is drawn
+    // again. On by default; off draws everything (comparisons).
     void setDrawOnlyVisible(bool on) { _drawOnlyVisible = on; }
     bool isDrawOnlyVisible() const { return _drawOnlyVisible; }
     // Pictures drawn unscaled and unrotated on whole texels (each pixel centre on a texel centre) are
@@ -235,6 +237,8 @@ private:
     void setupVertexAttributes();
     void drawRange(const DrawItem& item, uint32_t start, uint32_t count, bool nearest);
     bool outsideScissor(uint32_t start, uint32_t count) const;
+    void leftOutUnseen(Texture2D* texture);
+    void releaseUnseenPixels();
     void invalidateState();
     void setBlending(bool on);
     void releaseQueued();
@@ -251,6 +255,7 @@ private:
     std::vector<uint32_t> _indices;
     std::vector<Op> _ops;
     std::vector<GLProgramState*> _programOverride;
+    std::vector<Texture2D*> _unseenRemakeable, _drawnRemakeable; // of the render in progress (held by _draws)
 
     std::vector<TargetState> _targetStack;
     unsigned _boundFramebuffer = ~0u;

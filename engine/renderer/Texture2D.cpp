@@ -75,6 +75,7 @@ bool Texture2D::initWithImage(Image* image) {
 void Texture2D::resetTo(PixelFormat format, int pixelsWide, int pixelsHigh, const Size& contentSize) {
     releaseGL();
     _source = nullptr;
+    _pending = _remakeable = false;
     _pixelsWide = pixelsWide;
     _pixelsHigh = pixelsHigh;
     _format = format;
@@ -114,7 +115,7 @@ bool Texture2D::initWithData(const void* data, size_t dataLen, PixelFormat forma
 }
 
 bool Texture2D::initDeferred(PixelFormat format, int pixelsWide, int pixelsHigh, const Size& contentSize,
-                             PixelSource source) {
+                             PixelSource source, bool remakeable) {
     if (Image::rgbaByteCount(pixelsWide, pixelsHigh) == 0 || !source) {
         logMessage(LogLevel::Warn, "texture", "deferred texture %dx%d refused", pixelsWide, pixelsHigh);
         return false;
@@ -122,12 +123,15 @@ bool Texture2D::initDeferred(PixelFormat format, int pixelsWide, int pixelsHigh,
     resetTo(format, pixelsWide, pixelsHigh, contentSize);
     _opaque = false; // not known before the pixels are made
     _source = std::move(source);
+    _pending = true;
+    _remakeable = remakeable;
     return true;
 }
 
 void Texture2D::makeDeferred() {
     PixelSource source = std::move(_source);
-    _source = nullptr;
+    const bool remakeable = _remakeable;
+    _pending = false;
     std::vector<uint8_t> px = source();
     const size_t need =
         Image::rgbaByteCount(_pixelsWide, _pixelsHigh) / 4 * static_cast<size_t>(bytesPerPixel(_format));
@@ -137,10 +141,23 @@ void Texture2D::makeDeferred() {
         px.assign(need, 0);
     }
     initWithData(px.data(), px.size(), _format, _pixelsWide, _pixelsHigh, _contentSize);
+    if (remakeable) {
+        _source = std::move(source);
+        _remakeable = true;
+    }
+}
+
+bool Texture2D::releasePixels() {
+    if (!_remakeable || _pending || !_source) return false;
+    releaseGL();
+    _pending = true;
+    return true;
 }
 
 bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height) {
-    if (_source) makeDeferred();
+    if (_pending) makeDeferred();
+    _source = nullptr; // pixels changed here are not the source's
+    _remakeable = false;
     if (!_name || !data || offsetX < 0 || offsetY < 0 || width <= 0 || height <= 0 ||
         offsetX + width > _pixelsWide || offsetY + height > _pixelsHigh)
         return false;
@@ -160,6 +177,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
 bool Texture2D::initWithGLName(unsigned name, int pixelsWide, int pixelsHigh, PixelFormat format) {
     releaseGL();
     _source = nullptr;
+    _pending = _remakeable = false;
     _name = name;
     _pixelsWide = pixelsWide;
     _pixelsHigh = pixelsHigh;
@@ -232,6 +250,8 @@ bool Texture2D::generateMipmap() {
         return false;
     }
     if (!getName()) return false;
+    _source = nullptr; // mipmaps are not made again
+    _remakeable = false;
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, _name);

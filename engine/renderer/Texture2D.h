@@ -39,16 +39,20 @@ public:
 
     // Makes the pixels (rows top first, in the format given) when the GL name is first asked for: a texture
     // that is never drawn never makes them. A source giving fewer bytes than the size needs leaves the
-    // texture transparent (logged).
+    // texture transparent (logged). A remakeable texture keeps its source, so that releasePixels() can
+    // give its pixels back and the next use makes them again.
     using PixelSource = std::function<std::vector<uint8_t>()>;
     bool initDeferred(PixelFormat format, int pixelsWide, int pixelsHigh, const Size& contentSize,
-                      PixelSource source);
+                      PixelSource source, bool remakeable = false);
     // Whether the pixels are still to be made.
-    bool isDeferred() const { return static_cast<bool>(_source); }
+    bool isDeferred() const { return _pending; }
+    bool isRemakeable() const { return _remakeable; }
+    // Deletes the GL texture of a remakeable one whose pixels are made (false for any other texture).
+    bool releasePixels();
 
     // The GL name; makes deferred pixels first.
     unsigned getName() const {
-        if (_source) const_cast<Texture2D*>(this)->makeDeferred();
+        if (_pending) const_cast<Texture2D*>(this)->makeDeferred();
         return _name;
     }
     int getPixelsWide() const { return _pixelsWide; }
@@ -107,6 +111,8 @@ protected:
     bool _sampledNearest = false; // the GL filters are nearest for the renderer, whatever _params say
     std::string _path;
     PixelSource _source;
+    bool _pending = false;    // the pixels are to be made from _source
+    bool _remakeable = false; // _source stays after they are made
 };
 
 } // namespace engine

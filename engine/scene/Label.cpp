@@ -486,7 +486,8 @@ void Label::updateContent() {
         return;
     }
 
-    // The pixels are made when the texture is first used (drawn where it shows, or its GL name asked for).
+    // The pixels are made when the texture is first used (drawn where it shows, or its GL name asked for),
+    // and again after the renderer gave them back while the label was out of sight.
     Raster raster;
     raster.face = face;
     raster.pixelSize = pixelSize;
@@ -508,9 +509,9 @@ void Label::updateContent() {
     for (const Line& l : raster.lines)
         _drawnGlyphs += static_cast<int>(l.glyphs.size());
     auto* texture = new Texture2D();
-    if (!texture->initDeferred(Texture2D::PixelFormat::RGBA8888, w, h,
-                               Size(static_cast<float>(w), static_cast<float>(h)),
-                               [raster = std::move(raster)] { return raster.pixels(); })) {
+    if (!texture->initDeferred(
+            Texture2D::PixelFormat::RGBA8888, w, h, Size(static_cast<float>(w), static_cast<float>(h)),
+            [raster = std::move(raster)] { return raster.pixels(); }, true)) {
         texture->release();
         setTextureKeepRect(nullptr);
         setTextureRect(Rect::ZERO, false, content);

@@ -16,7 +16,8 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 // extent. A character the font lacks draws nothing and takes no room.
 // Each change lays the text out at once (sizes and counts are exact right away) and gives the label a new
 // texture whose pixels are made when it is first drawn where it shows (or its GL name is asked for): a
-// label that never shows makes none, and changes between two draws cost one rasterisation.
+// label that never shows makes none, and changes between two draws cost one rasterisation. A label whose
+// draws all fall outside the screen or its clipping box gives its pixels back until it shows again.
 class Label : public Sprite {
 public:
     // None (logged) when the font file does not load.
@@ -56,7 +57,7 @@ public:
     float getLineHeight() const { return _lineHeight; }
     // Number of glyphs drawn (characters the font lacks are not counted).
     int getDrawnGlyphCount() const { return _drawnGlyphs; }
-    // Times this label's text was rasterised into a texture.
+    // Times this label's text was rasterised into a texture (again after it was out of sight).
     int getRasterisationCount() const { return *_rasterisations; }
 
 protected:

@@ -297,7 +297,8 @@ TEST_F(LabelTest, ALabelDrawnOnlyIntoARenderTextureMakesItsPixels) {
 }
 
 // Rows of a list in a scroll view: only the rows in its box make textures; the rows that come into view
-// make theirs when they first show, and every frame is the one drawn with every texture made up front.
+// make theirs when they show, those that leave it give theirs back, and every frame is the one drawn with
+// every texture made up front.
 TEST_F(LabelTest, RowsOutsideTheClipBoxOrTheScreenMakeNoTexture) {
     // A 300 x 200 view at (100, 300) over 20 rows of 50: rows 0..3 show at the top.
     auto build = [&](std::vector<Label*>* rows, Label** offScreen) {
@@ -325,17 +326,32 @@ TEST_F(LabelTest, RowsOutsideTheClipBoxOrTheScreenMakeNoTexture) {
             if (rows[i]->getRasterisationCount() > 0) made.push_back(static_cast<int>(i));
         return made;
     };
+    auto holding = [](const std::vector<Label*>& rows) {
+        std::vector<int> held;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!rows[i]->getTexture()->isDeferred()) held.push_back(static_cast<int>(i));
+        return held;
+    };
     std::vector<Label*> rows;
     Label* offScreen = nullptr;
     ui::ScrollView* list = build(&rows, &offScreen);
     drawFrame();
     EXPECT_EQ(madeRows(rows), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(offScreen->getRasterisationCount(), 0);
+    const std::vector<uint8_t> top = view()->readPixels(0, 0, 640, 960);
     // 50 points down: the box shows 750..950 of the container, rows 1..4 (row 0 is at 957..993).
     list->setInnerContainerPosition(Vec2(0, -750));
     drawFrame();
     EXPECT_EQ(madeRows(rows), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(holding(rows), (std::vector<int>{1, 2, 3, 4})); // row 0 gave its pixels back
     const std::vector<uint8_t> lazy = view()->readPixels(0, 0, 640, 960);
+    // Back to the top: row 0 is made again, the frame is the first one.
+    list->setInnerContainerPosition(Vec2(0, -800));
+    drawFrame();
+    EXPECT_EQ(rows[0]->getRasterisationCount(), 2);
+    EXPECT_EQ(rows[1]->getRasterisationCount(), 1);
+    EXPECT_EQ(holding(rows), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(view()->readPixels(0, 0, 640, 960) == top);
     offScreen->setPosition(320, 100);
     drawFrame();
     EXPECT_EQ(offScreen->getRasterisationCount(), 1);
@@ -351,6 +367,49 @@ TEST_F(LabelTest, RowsOutsideTheClipBoxOrTheScreenMakeNoTexture) {
     eager->setInnerContainerPosition(Vec2(0, -750));
     drawFrame();
     EXPECT_TRUE(view()->readPixels(0, 0, 640, 960) == lazy);
+}
+
+TEST_F(LabelTest, OnlyRemakeableTexturesGiveTheirPixelsBack) {
+    struct Case {
+        const char* what;
+        bool remakeable;
+        bool updated; // pixels changed after they were made
+        size_t bytes; // what the source gives for 2 x 2 RGBA (16 needed)
+        bool releases;
+        int makesAfterReuse;
+    };
+    const Case cases[] = {
+        {"one-off", false, false, 16, false, 1},
+        {"remakeable", true, false, 16, true, 2},
+        {"remakeable, then updated", true, true, 16, false, 1},
+        {"short source", true, false, 3, true, 2},
+    };
+    for (const Case& c : cases) {
+        int makes = 0;
+        auto* t = new Texture2D();
+        ASSERT_TRUE(t->initDeferred(
+            Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2),
+            [&makes, &c] {
+                ++makes;
+                return std::vector<uint8_t>(c.bytes, 200);
+            },
+            c.remakeable))
+            << c.what;
+        EXPECT_TRUE(t->isDeferred()) << c.what;
+        EXPECT_EQ(makes, 0) << c.what;
+        EXPECT_NE(t->getName(), 0u) << c.what;
+        EXPECT_EQ(makes, 1) << c.what;
+        if (c.updated) {
+            const uint8_t px[4] = {1, 2, 3, 4};
+            EXPECT_TRUE(t->updateWithData(px, 0, 0, 1, 1)) << c.what;
+        }
+        EXPECT_EQ(t->releasePixels(), c.releases) << c.what;
+        EXPECT_EQ(t->isDeferred(), c.releases) << c.what;
+        EXPECT_NE(t->getName(), 0u) << c.what;
+        EXPECT_EQ(makes, c.makesAfterReuse) << c.what;
+        t->release();
+    }
+    EXPECT_TRUE(logs().contains("left transparent"));
 }
 
 } // namespace

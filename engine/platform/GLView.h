@@ -33,6 +33,8 @@ public:
     virtual bool isOpenGLReady() { return false; }
     virtual void makeCurrent() {}
     virtual void swapBuffers() {}
+    // Called by the renderer once a frame's commands are arranged, before it issues their draws.
+    virtual void beforeFrameDraws() {}
     virtual void pollEvents() {}
     virtual void end() {}
     virtual bool windowShouldClose() { return false; }

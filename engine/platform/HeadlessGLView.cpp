@@ -247,12 +247,24 @@ void HeadlessGLView::swapBuffers() {
     forgetQueuedFrame(true);
     _queuedFrame = fence;
     const Renderer* renderer = Director::getInstance()->getRenderer();
-    _waitedForOwnFrame = fence && renderer && renderer->getFrameBatches() >= kWaitForOwnFrameBatches;
+    _lastFrameBatches = renderer ? renderer->getFrameBatches() : 0;
+    _waitedBeforeDraws = _waitingBeforeDraws;
+    _waitingBeforeDraws = false;
+    _waitedForOwnFrame = fence && _lastFrameBatches >= kWaitForOwnFrameBatches;
     if (_waitedForOwnFrame) {
         forgetQueuedFrame(true);
         releaseDrawnCommands();
     }
     _lastFrameDiscarded = _discarding;
+}
+
+void HeadlessGLView::beforeFrameDraws() {
+    // Frames come in runs of alike ones: after a heavy frame, the next is likely heavy too.
+    if (!_queuedFrame || _lastFrameBatches < kWaitBeforeDrawsBatches) return;
+    makeContextCurrent();
+    forgetQueuedFrame(true);
+    releaseDrawnCommands();
+    _waitingBeforeDraws = true;
 }
 
 void HeadlessGLView::releaseDrawnCommands() {

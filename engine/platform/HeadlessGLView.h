@@ -21,6 +21,7 @@ public:
     bool isOpenGLReady() override { return _frame.framebuffer != 0; }
     void makeCurrent() override;
     void swapBuffers() override;
+    void beforeFrameDraws() override;
     void end() override;
     void setFrameSize(float width, float height) override;
     // The screen framebuffer, or the sink while frames are discarded.
@@ -35,10 +36,15 @@ public:
     void setFramesDiscarded(bool on);
     bool areFramesDiscarded() const { return _discarding; }
 
-    // A frame of at least this many draw calls is waited for at its own swap (the rasteriser keeps about
-    // 64 KB of state per draw call until the frame is done), so the next frame's commands are not queued
-    // beside its own; a lighter one only at the next swap, while the frame after it is built.
-    static constexpr unsigned kWaitForOwnFrameBatches = 45;
+    // The rasteriser keeps about 64 KB of state per draw call until a frame is done. A frame after one of at
+    // least this many draw calls waits for that frame before it issues its own draws (its update still
+    // runs beside the rasteriser), so two such frames' commands are not held at once.
+    static constexpr unsigned kWaitBeforeDrawsBatches = 45;
+    // Whether the last frame's draws waited for the frame before it.
+    bool didLastFrameWaitBeforeItsDraws() const { return _waitedBeforeDraws; }
+    // A frame of at least this many draw calls is waited for at its own swap; a lighter one only at the
+    // next swap (or before the next frame's draws), while the frame after it is built.
+    static constexpr unsigned kWaitForOwnFrameBatches = 64;
     // Whether the last swap waited for its own frame.
     bool didLastSwapWaitForItsFrame() const { return _waitedForOwnFrame; }
 
@@ -69,8 +75,7 @@ protected:
     void destroyFramebuffer();
     // Waits for the frame swapped before (when asked) and lets its fence go.
     void forgetQueuedFrame(bool waitForIt = false);
-    // After a frame waited for at its own swap: has the rasteriser take back the commands it keeps of the
-    // frames it has drawn.
+    // Once every frame handed on is drawn: has the rasteriser take back the commands it keeps of them.
     void releaseDrawnCommands();
 
     Target _frame;
@@ -78,6 +83,8 @@ protected:
     bool _discarding = false;
     bool _lastFrameDiscarded = false;
     bool _waitedForOwnFrame = false;
+    bool _waitedBeforeDraws = false, _waitingBeforeDraws = false;
+    unsigned _lastFrameBatches = 0;
     void* _queuedFrame = nullptr; // the fence after the last swapped frame (an EGLSyncKHR)
 };
 

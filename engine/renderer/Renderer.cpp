@@ -646,6 +646,7 @@ void Renderer::render() {
     flatten(0);
     if (_drawOnlyVisible) leaveOutCovered();
     if (_drawOnlyVisible || _joiningBatches) arrangeDraws();
+    view->beforeFrameDraws();
     execute();
     releaseUnseenPixels();
     _rendering = false;

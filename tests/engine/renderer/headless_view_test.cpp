@@ -21,7 +21,26 @@ constexpr bool kOwnAllocator = true; // the heap's figures are the sanitizer's
 constexpr bool kOwnAllocator = false;
 #endif
 
-class HeadlessViewTest : public enginetest::ScreenTest {};
+class HeadlessViewTest : public enginetest::ScreenTest {
+protected:
+    // Sprites of a texture each, hidden: one draw call for each shown.
+    std::vector<Sprite*> spritesOfATextureEach(int count) {
+        scene()->removeAllChildren();
+        std::vector<Sprite*> sprites;
+        for (int k = 0; k < count; ++k) {
+            Sprite* s = Sprite::createWithTexture(solidTexture(Color4B(uint8_t(k), 90, 30, 255), 4, 4));
+            s->setPosition(Vec2(10.0f + float(k % 100) * 6, 100.0f + float(k / 100) * 6));
+            s->setVisible(false);
+            show(s);
+            sprites.push_back(s);
+        }
+        return sprites;
+    }
+    static void setVisible(const std::vector<Sprite*>& sprites, bool on) {
+        for (Sprite* s : sprites)
+            s->setVisible(on);
+    }
+};
 
 TEST_F(HeadlessViewTest, FrameIsClearedToOpaqueBlackAndHasAStencilAlone) {
     drawFrame();
@@ -90,13 +109,13 @@ TEST_F(HeadlessViewTest, ImpossibleFrameSizeGivesNoView) {
 }
 
 TEST_F(HeadlessViewTest, AFrameOfManyDrawCallsIsWaitedForAtItsOwnSwap) {
-    // Each sprite has a texture of its own: one draw call each. A frame of 45 or more is waited for as
+    // Each sprite has a texture of its own: one draw call each. A frame of 64 or more is waited for as
     // it is swapped; a lighter one while the next frame is built.
     struct Case {
         int sprites;
         bool waited;
     };
-    for (const Case c : {Case{1, false}, Case{44, false}, Case{45, true}, Case{63, true}, Case{128, true},
+    for (const Case c : {Case{1, false}, Case{63, false}, Case{64, true}, Case{127, true}, Case{128, true},
                          Case{300, true}, Case{5, false}}) {
         scene()->removeAllChildren();
         for (int k = 0; k < c.sprites; ++k) {
@@ -119,30 +138,55 @@ TEST_F(HeadlessViewTest, AFrameOfManyDrawCallsIsWaitedForAtItsOwnSwap) {
 TEST_F(HeadlessViewTest, AFrameWaitedForAtItsSwapLeavesNoCommandsHeld) {
     if (kOwnAllocator) GTEST_SKIP() << "the heap is the sanitizer's";
     // 150 sprites of a texture each: 150 draw calls, about 9 MiB of the rasteriser's state queued.
-    scene()->removeAllChildren();
-    std::vector<Sprite*> sprites;
-    for (int k = 0; k < 150; ++k) {
-        Sprite* s = Sprite::createWithTexture(solidTexture(Color4B(uint8_t(k), 90, 30, 255), 4, 4));
-        ASSERT_NE(s, nullptr);
-        s->setPosition(Vec2(10.0f + float(k % 100) * 6, 100.0f + float(k / 100) * 6));
-        show(s);
-        sprites.push_back(s);
-    }
+    std::vector<Sprite*> sprites = spritesOfATextureEach(150);
+    setVisible(sprites, true);
     drawFrame(); // the program and the vertex storage are made
     drawFrame();
-    for (Sprite* s : sprites)
-        s->setVisible(false);
+    setVisible(sprites, false);
     for (int i = 0; i < 3; ++i)
         drawFrame();
     const size_t idle = mallinfo2().uordblks;
-    for (Sprite* s : sprites)
-        s->setVisible(true);
+    setVisible(sprites, true);
     drawFrame();
     ASSERT_TRUE(view()->didLastSwapWaitForItsFrame());
     const size_t held = mallinfo2().uordblks;
     EXPECT_LT(held, idle + (1u << 20))
         << "heap in use " << idle << " bytes after empty frames, " << held << " after the heavy frame";
     EXPECT_EQ(pixelAt(10.0f + 49 * 6, 106.0f), Color4B(149, 90, 30, 255));
+}
+
+TEST_F(HeadlessViewTest, AFrameAfterAHeavyOneWaitsForItBeforeItsDraws) {
+    // 55 draw calls a frame: heavy enough to wait before the next frame's draws, not at the own swap.
+    std::vector<Sprite*> sprites = spritesOfATextureEach(55);
+    setVisible(sprites, true);
+    drawFrame(); // the program and the vertex storage are made
+    setVisible(sprites, false);
+    for (int i = 0; i < 3; ++i)
+        drawFrame();
+    EXPECT_FALSE(view()->didLastFrameWaitBeforeItsDraws());
+    const size_t idle = mallinfo2().uordblks;
+    setVisible(sprites, true);
+    struct Step {
+        bool waitedBefore;
+    };
+    for (const Step step : {Step{false}, Step{true}, Step{true}, Step{true}}) {
+        drawFrame();
+        EXPECT_EQ(view()->didLastFrameWaitBeforeItsDraws(), step.waitedBefore);
+        EXPECT_FALSE(view()->didLastSwapWaitForItsFrame());
+    }
+    EXPECT_EQ(pixelAt(10.0f + 54 * 6, 100.0f), Color4B(54, 90, 30, 255));
+    if (kOwnAllocator) return; // the heap is the sanitizer's
+    // The last frame's commands are held, not the frame's before it (about 3.4 MiB each).
+    const size_t held = mallinfo2().uordblks;
+    EXPECT_LT(held, idle + (5u << 20))
+        << "heap in use " << idle << " bytes after empty frames, " << held << " after four heavy frames";
+    // A light frame after them waits for them before its draws, and then only at the next swap.
+    setVisible(sprites, false);
+    setVisible({sprites.begin(), sprites.begin() + 5}, true);
+    drawFrame();
+    EXPECT_TRUE(view()->didLastFrameWaitBeforeItsDraws());
+    drawFrame();
+    EXPECT_FALSE(view()->didLastFrameWaitBeforeItsDraws());
 }
 
 } // namespace

@@ -61,6 +61,41 @@ TEST_F(IntroductionTest, RowsShowTheCaseAndItsDoneModules) {
     EXPECT_EQ(_page->getRole()->getState(), ROLE_STAND);
 }
 
+// A done mark sits in its row beside the go button, not over it: a child sees both and the button's face.
+TEST_F(IntroductionTest, EachDoneMarkStaysInItsRowClearOfTheGoButton) {
+    for (auto* record = MatchRequireDataManager::getInstance(); record; record = nullptr) {
+        record->setMakeup(true);
+        record->setDress(true);
+        record->setNail(true);
+    }
+    open();
+    // A node's box in the row's own coordinates.
+    auto box = [](engine::Node* node) { return node->getBoundingBox(); };
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        engine::Node* tips = find("tips_" + std::to_string(row), _page);
+        ASSERT_TRUE(done(row));
+        const engine::Rect mark = box(find("logo_done", tips));
+        const engine::Rect go = box(find("btn_go_" + std::to_string(row), tips));
+        const engine::Size rowSize = tips->getContentSize();
+        EXPECT_FALSE(mark.intersectsRect(go)) << "mark " << mark.getMinY() << ".." << mark.getMaxY()
+                                              << ", button " << go.getMinY() << ".." << go.getMaxY();
+        // The task's text box stands between the icon and the go button.
+        const engine::Rect task = box(find("text_tips1", tips));
+        EXPECT_GE(task.getMinX(), box(find("icon", tips)).getMaxX());
+        EXPECT_LE(task.getMaxX(), go.getMinX());
+        EXPECT_GE(mark.getMinX(), 0);
+        EXPECT_GE(mark.getMinY(), 0);
+        EXPECT_LE(mark.getMaxX(), rowSize.width);
+        EXPECT_LE(mark.getMaxY(), rowSize.height);
+    }
+    // The first row's tips line fits on its panel.
+    engine::Node* line = find("tips2", find("tips_1", _page));
+    engine::Node* text = find("text_tips2", line);
+    ASSERT_FALSE(textOf("text_tips2", line).empty());
+    EXPECT_LE(text->getContentSize().width, line->getContentSize().width);
+}
+
 TEST_F(IntroductionTest, AllThreeDoneEnableReady) {
     for (auto* record = MatchRequireDataManager::getInstance(); record; record = nullptr) {
         record->setMakeup(true);

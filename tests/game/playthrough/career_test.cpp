@@ -59,7 +59,7 @@ std::vector<int> coinFlights(const std::string& log) {
 
 // The introduction's rows from the top (their done marks) and its ready button, in frame pixels.
 constexpr int kRowMarkX = 595;
-constexpr int kRowMarkY[] = {232, 392, 552};
+constexpr int kRowMarkY[] = {220, 380, 540};
 const engine::Color4B kDoneMark(251, 216, 115, 255); // the gold medal
 const engine::Color4B kRowPanel(255, 246, 249, 255); // the row without it
 const engine::Color4B kReadyOff(128, 68, 91, 255);   // disabled: the enabled picture at half brightness

@@ -192,6 +192,34 @@ TEST(Pack, CountedFoldersHoldOnlyTheNumberedPictures) {
     }
 }
 
+// A claimed day of the seven-day bonus is darkened by a shade of its slot's own shape: clear wherever the
+// slot is clear (its rounded corners), see-through over the slot.
+TEST(Pack, TheBonusClaimedShadeHasItsSlotsShape) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"res-normal/content/ui_public/daily_bonus/slot_bg.png",
+         "res-normal/content/ui_public/daily_bonus/claimed_shade.png"},
+        {"res-normal/content/ui_public/daily_bonus/slot_bg7.png",
+         "res-normal/content/ui_public/daily_bonus/claimed_shade7.png"}};
+    for (const auto& [slotPath, shadePath] : pairs) {
+        SCOPED_TRACE(shadePath);
+        tooltest::Picture slot, shade;
+        ASSERT_TRUE(tooltest::decodePng(inPack(slotPath), slot));
+        ASSERT_TRUE(tooltest::decodePng(inPack(shadePath), shade));
+        ASSERT_EQ(shade.width, slot.width);
+        ASSERT_EQ(shade.height, slot.height);
+        size_t clearCorners = 0;
+        for (size_t i = 3; i < slot.rgba.size(); i += 4)
+            if (slot.rgba[i] == 0) {
+                ++clearCorners;
+                ASSERT_EQ(shade.rgba[i], 0) << "pixel " << i / 4;
+            }
+        EXPECT_GT(clearCorners, 100u) << "the slot has rounded corners";
+        const size_t middle = (size_t(slot.height / 2) * size_t(slot.width) + size_t(slot.width / 2)) * 4;
+        EXPECT_GT(shade.rgba[middle + 3], 60);
+        EXPECT_LT(shade.rgba[middle + 3], 200) << "the claimed reward shows through";
+    }
+}
+
 TEST(Pack, HoldsNamesTheGameOpensVerbatim) {
     for (const char* rel :
          {"fonts/ui_public/cuyuanjianti.ttf", "fonts/res/assets_ld/minijiantikatong.TTF",

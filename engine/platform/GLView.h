@@ -33,8 +33,9 @@ public:
     virtual bool isOpenGLReady() { return false; }
     virtual void makeCurrent() {}
     virtual void swapBuffers() {}
-    // Called by the renderer once a frame's commands are arranged, before it issues their draws.
-    virtual void beforeFrameDraws() {}
+    // Called by the renderer once a frame's commands are arranged, before it issues their draw calls
+    // (about that many).
+    virtual void beforeFrameDraws(unsigned /*drawCalls*/) {}
     virtual void pollEvents() {}
     virtual void end() {}
     virtual bool windowShouldClose() { return false; }

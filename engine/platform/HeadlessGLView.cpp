@@ -247,9 +247,9 @@ void HeadlessGLView::swapBuffers() {
     forgetQueuedFrame(true);
     _queuedFrame = fence;
     const Renderer* renderer = Director::getInstance()->getRenderer();
-    _lastFrameBatches = renderer ? renderer->getFrameBatches() : 0;
     _waitedBeforeDraws = _waitingBeforeDraws;
     _waitingBeforeDraws = false;
+    _lastFrameBatches = renderer ? renderer->getFrameBatches() : 0;
     _waitedForOwnFrame = fence && _lastFrameBatches >= kWaitForOwnFrameBatches;
     if (_waitedForOwnFrame) {
         forgetQueuedFrame(true);
@@ -258,9 +258,8 @@ void HeadlessGLView::swapBuffers() {
     _lastFrameDiscarded = _discarding;
 }
 
-void HeadlessGLView::beforeFrameDraws() {
-    // Frames come in runs of alike ones: after a heavy frame, the next is likely heavy too.
-    if (!_queuedFrame || _lastFrameBatches < kWaitBeforeDrawsBatches) return;
+void HeadlessGLView::beforeFrameDraws(unsigned drawCalls) {
+    if (!_queuedFrame || std::max(drawCalls, _lastFrameBatches) < kWaitBeforeDrawsBatches) return;
     makeContextCurrent();
     forgetQueuedFrame(true);
     releaseDrawnCommands();

@@ -21,7 +21,7 @@ public:
     bool isOpenGLReady() override { return _frame.framebuffer != 0; }
     void makeCurrent() override;
     void swapBuffers() override;
-    void beforeFrameDraws() override;
+    void beforeFrameDraws(unsigned drawCalls) override;
     void end() override;
     void setFrameSize(float width, float height) override;
     // The screen framebuffer, or the sink while frames are discarded.
@@ -36,11 +36,12 @@ public:
     void setFramesDiscarded(bool on);
     bool areFramesDiscarded() const { return _discarding; }
 
-    // The rasteriser keeps about 64 KB of state per draw call until a frame is done. A frame after one of at
-    // least this many draw calls waits for that frame before it issues its own draws (its update still
-    // runs beside the rasteriser), so two such frames' commands are not held at once.
+    // The rasteriser keeps about 64 KB of state per draw call until a frame is done. A frame of at least
+    // this many draw calls, or the frame after one, waits for the frame before it as it starts its draws
+    // (its update still runs beside the rasteriser), so a heavy frame's commands are not queued beside
+    // another frame's.
     static constexpr unsigned kWaitBeforeDrawsBatches = 45;
-    // Whether the last frame's draws waited for the frame before it.
+    // Whether the last frame waited for the frame before it as it started its draws.
     bool didLastFrameWaitBeforeItsDraws() const { return _waitedBeforeDraws; }
     // A frame of at least this many draw calls is waited for at its own swap; a lighter one only at the
     // next swap (or before the next frame's draws), while the frame after it is built.

@@ -497,12 +497,24 @@ PixelBox pixelBoxOf(const Mat4& projection, int vx, int vy, int vw, int vh, uint
 // each draw back to the last earlier batch of the same material within its run of draws (no callback,
 // command, clear or target change between) when no draw between them shares a pixel with it (while
 // joining batches). Draws on pixels of their own may be drawn in any order, so every pixel ends the same.
+bool Renderer::sameMaterial(const DrawItem& a, const DrawItem& b) {
+    return a.texture == b.texture && a.state == b.state && a.uniforms == b.uniforms && a.blend == b.blend &&
+           a.noBlend == b.noBlend;
+}
+
+unsigned Renderer::batchesAhead() const {
+    unsigned batches = 0;
+    for (size_t i = 0; i < _ops.size(); ++i) {
+        if (_ops[i].kind != Kind::Draw) continue;
+        if (i == 0 || _ops[i - 1].kind != Kind::Draw ||
+            !sameMaterial(_draws[_ops[i - 1].index], _draws[_ops[i].index]))
+            ++batches;
+    }
+    return batches;
+}
+
 void Renderer::arrangeDraws() {
     constexpr size_t kLookBack = 256;
-    auto sameMaterial = [](const DrawItem& a, const DrawItem& b) {
-        return a.texture == b.texture && a.state == b.state && a.uniforms == b.uniforms &&
-               a.blend == b.blend && a.noBlend == b.noBlend;
-    };
     _targetStack.assign(1, screenTarget());
     std::vector<Op> run, joined;
     std::vector<PixelBox> boxes;
@@ -646,7 +658,7 @@ void Renderer::render() {
     flatten(0);
     if (_drawOnlyVisible) leaveOutCovered();
     if (_drawOnlyVisible || _joiningBatches) arrangeDraws();
-    view->beforeFrameDraws();
+    view->beforeFrameDraws(batchesAhead());
     execute();
     releaseUnseenPixels();
     _rendering = false;
@@ -860,11 +872,7 @@ void Renderer::execute() {
             const size_t first = i;
             // Merge the following draws of the same material (their indices follow on).
             while (i + 1 < _ops.size() && _ops[i + 1].kind == Kind::Draw) {
-                const DrawItem& next = _draws[_ops[i + 1].index];
-                if (next.texture != item.texture || next.state != item.state ||
-                    next.uniforms != item.uniforms || next.blend != item.blend ||
-                    next.noBlend != item.noBlend)
-                    break;
+                if (!sameMaterial(_draws[_ops[i + 1].index], item)) break;
                 count += _ops[i + 1].indexCount;
                 ++i;
             }

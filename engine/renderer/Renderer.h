@@ -228,6 +228,9 @@ private:
     void leaveOutCovered();
     TargetState screenTarget() const;
     void arrangeDraws();
+    static bool sameMaterial(const DrawItem& a, const DrawItem& b);
+    // The draw calls the arranged commands will make (consecutive draws of one material go as one).
+    unsigned batchesAhead() const;
     bool samplesNearest(const DrawItem& item) const;
     bool samplesOnTexelCentres(const DrawItem& item) const;
     void countPixels(uint32_t start, uint32_t count);

@@ -155,32 +155,33 @@ TEST_F(HeadlessViewTest, AFrameWaitedForAtItsSwapLeavesNoCommandsHeld) {
     EXPECT_EQ(pixelAt(10.0f + 49 * 6, 106.0f), Color4B(149, 90, 30, 255));
 }
 
-TEST_F(HeadlessViewTest, AFrameAfterAHeavyOneWaitsForItBeforeItsDraws) {
-    // 55 draw calls a frame: heavy enough to wait before the next frame's draws, not at the own swap.
+TEST_F(HeadlessViewTest, AHeavyFrameAndTheOneAfterItWaitForTheFrameBeforeThemAsTheyStartTheirDraws) {
+    // 55 draw calls a frame: heavy enough to wait before its draws, not at its own swap.
     std::vector<Sprite*> sprites = spritesOfATextureEach(55);
     setVisible(sprites, true);
     drawFrame(); // the program and the vertex storage are made
     setVisible(sprites, false);
-    for (int i = 0; i < 3; ++i)
+    setVisible({sprites.begin(), sprites.begin() + 5}, true);
+    drawFrame(); // waits for the heavy one
+    for (int i = 0; i < 3; ++i) {
         drawFrame();
-    EXPECT_FALSE(view()->didLastFrameWaitBeforeItsDraws());
-    const size_t idle = mallinfo2().uordblks;
+        EXPECT_FALSE(view()->didLastFrameWaitBeforeItsDraws());
+    }
+    const size_t light = mallinfo2().uordblks;
     setVisible(sprites, true);
-    struct Step {
-        bool waitedBefore;
-    };
-    for (const Step step : {Step{false}, Step{true}, Step{true}, Step{true}}) {
+    for (int i = 0; i < 4; ++i) {
         drawFrame();
-        EXPECT_EQ(view()->didLastFrameWaitBeforeItsDraws(), step.waitedBefore);
+        EXPECT_TRUE(view()->didLastFrameWaitBeforeItsDraws()) << "heavy frame " << i;
         EXPECT_FALSE(view()->didLastSwapWaitForItsFrame());
     }
     EXPECT_EQ(pixelAt(10.0f + 54 * 6, 100.0f), Color4B(54, 90, 30, 255));
-    if (kOwnAllocator) return; // the heap is the sanitizer's
-    // The last frame's commands are held, not the frame's before it (about 3.4 MiB each).
-    const size_t held = mallinfo2().uordblks;
-    EXPECT_LT(held, idle + (5u << 20))
-        << "heap in use " << idle << " bytes after empty frames, " << held << " after four heavy frames";
-    // A light frame after them waits for them before its draws, and then only at the next swap.
+    if (!kOwnAllocator) {
+        // The last frame's commands are held, not the frame's before it (about 3.4 MiB each).
+        const size_t held = mallinfo2().uordblks;
+        EXPECT_LT(held, light + (5u << 20))
+            << "heap in use " << light << " bytes after light frames, " << held << " after four heavy frames";
+    }
+    // A light frame after them waits for the last of them; the next goes on while it is rasterised.
     setVisible(sprites, false);
     setVisible({sprites.begin(), sprites.begin() + 5}, true);
     drawFrame();

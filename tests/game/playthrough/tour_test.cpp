@@ -1,9 +1,9 @@
 // A tour of the game: a returning player visits every scene, pop-up and page in English and in Chinese, at
-// the design size 640 x 960 and at the landscape 1000 x 750. Each place's screenshot is kept under the build
-// folder (tour/<language>-<size>/); the run's UI trace (RINK_UI_TRACE) names every text drawn and what every
-// touch landed on: each tap must land on the widget its script line aims at ("# aim: <name>"), and no text
-// drawn in the English game may hold a CJK character but the sentences the game builds in Chinese in any
-// language.
+// the design size 640 x 960, at the tall 720 x 1280 and at the landscape 1000 x 750. Each place's screenshot
+// is kept under the build folder (tour/<language>-<size>/); the run's UI trace (RINK_UI_TRACE) names every
+// text drawn and what every touch landed on: each tap must land on the widget its script line aims at
+// ("# aim: <name>"), and no text drawn in the English game may hold a CJK character but the sentences the
+// game builds in Chinese in any language.
 #include "Playthrough.h"
 
 #include <algorithm>
@@ -372,6 +372,16 @@ TEST(Tour, EnglishAt1000x750) {
 
 TEST(Tour, ChineseAt1000x750) {
     runTour({"zh", 1000, 750, "tour_1000x750.txt", kTour1000x750Frames, false}, kPlaces1000x750);
+}
+
+// A tall phone: the tour at 640 x 960 with its taps where the screen puts the widgets, its places on screen
+// at the same frames.
+TEST(Tour, EnglishAt720x1280) {
+    runTour({"en", 720, 1280, "tour_720x1280.txt", kTourFrames, true}, kPlaces640x960);
+}
+
+TEST(Tour, ChineseAt720x1280) {
+    runTour({"zh", 720, 1280, "tour_720x1280.txt", kTourFrames, true}, kPlaces640x960);
 }
 
 TEST(Tour, EnglishAt640x960) {

@@ -220,6 +220,16 @@ TEST(Pack, TheBonusClaimedShadeHasItsSlotsShape) {
     }
 }
 
+// The photo's stamp is the logo at twice its size, 20 points from the photo's right and bottom edges: it must
+// stay in that corner (the right 40 % and the bottom 20 % of a 640 x 960 photo) and leave the look to be
+// seen.
+TEST(Pack, ThePhotoLogoStampedAtTwiceItsSizeStaysInTheCorner) {
+    tooltest::Picture logo;
+    ASSERT_TRUE(tooltest::decodePng(inPack("res-normal/content/ui/public/photos/logo.png"), logo));
+    EXPECT_LE(2 * logo.width + 20, 640 * 40 / 100);
+    EXPECT_LE(2 * logo.height + 20, 960 * 20 / 100);
+}
+
 TEST(Pack, HoldsNamesTheGameOpensVerbatim) {
     for (const char* rel :
          {"fonts/ui_public/cuyuanjianti.ttf", "fonts/res/assets_ld/minijiantikatong.TTF",

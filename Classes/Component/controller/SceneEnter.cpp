@@ -348,6 +348,8 @@ SceneEnter::SceneEnter() {
                             "ui_public/daily_bonus/day_title.png",
                             "ui_public/daily_bonus/day_title_today.png",
                             "ui_public/daily_bonus/claimed.png",
+                            "ui_public/daily_bonus/claimed_shade.png",
+                            "ui_public/daily_bonus/claimed_shade7.png",
                             "ui_public/daily_bonus/day7_award.png",
                             "ui_public/public/currency/coin2.png",
                             "ui_public/kit/btn_close.png",

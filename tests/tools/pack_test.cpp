@@ -228,6 +228,12 @@ TEST(Pack, ThePhotoLogoStampedAtTwiceItsSizeStaysInTheCorner) {
     ASSERT_TRUE(tooltest::decodePng(inPack("res-normal/content/ui/public/photos/logo.png"), logo));
     EXPECT_LE(2 * logo.width + 20, 640 * 40 / 100);
     EXPECT_LE(2 * logo.height + 20, 960 * 20 / 100);
+    // The photo page stamps the saved photo with its own logo at its size, 20 from the right and 50 from the
+    // bottom edge: the same corner.
+    tooltest::Picture pageLogo;
+    ASSERT_TRUE(tooltest::decodePng(inPack("res-normal/content/ui/home/logo_1.png"), pageLogo));
+    EXPECT_LE(pageLogo.width + 20, 640 * 40 / 100);
+    EXPECT_LE(pageLogo.height + 50, 960 * 20 / 100);
 }
 
 TEST(Pack, HoldsNamesTheGameOpensVerbatim) {

@@ -59,7 +59,7 @@ std::vector<std::string> withPanel(std::vector<std::string> files) {
 } // namespace
 
 SceneEnter::SceneEnter() {
-    _preloads[SCENE_HOME] = {"bg/home.jpg", "ui/home/logo_1.png", "bg/model.png"};
+    _preloads[SCENE_HOME] = {"bg/home.jpg", "ui/home/title_logo.png", "bg/model.png"};
     // The wardrobe, the salons and practice: their large pictures first, then the small ones of their
     // layouts, tools, tabs, grids and bars, all of which their build frame draws.
     _preloads[SCENE_DRESSUP] = withPanel({"animation/dress/model_stand.png",

@@ -517,7 +517,7 @@ TEST_F(SceneFlowTest, EverySwitchFadesThroughTheLoadingSceneIntoTheTargetWithIts
           "ui_public/competition/act/act_bg.png", "ui_public/kit/dialog_bg.png",
           "ui_public/rank/rank_bg1.png", "ui_public/rank/rank_bg2.png"},
          "competition_progress"},
-        {SceneEnter::SCENE_HOME, {"bg/home.jpg", "ui/home/logo_1.png", "bg/model.png"}, "btn_play"},
+        {SceneEnter::SCENE_HOME, {"bg/home.jpg", "ui/home/title_logo.png", "bg/model.png"}, "btn_play"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
@@ -720,7 +720,7 @@ TEST_F(SceneFlowTest, TheMapsArrivalPopUpsDecodeNoPictureOfTheirLayoutsWhenTheyO
 // none of them again.
 TEST_F(SceneFlowTest, TheTitlePagesPicturesArePreloadedWhileTheSplashShows) {
     auto* cache = engine::Director::getInstance()->getTextureCache();
-    const std::vector<std::string> files = {"bg/home.jpg", "ui/home/logo_1.png", "bg/model.png"};
+    const std::vector<std::string> files = {"bg/home.jpg", "ui/home/title_logo.png", "bg/model.png"};
     engine::Director::getInstance()->replaceScene(engine::Scene::create());
     steps(2);
     cache->purge();

@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -646,6 +647,12 @@ void Host::loop() {
             }
             double left = director->getAnimationInterval() - (now() - begin);
             if (left > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+        }
+        // A scene switch leaves the heap with the scene before's free blocks; they go back to the system
+        // before the new scene fills it (its build, its uploads), so the two are not resident together.
+        if (director->getRunningScene() != _trimmedFor) {
+            _trimmedFor = director->getRunningScene();
+            malloc_trim(0);
         }
         _pendingCapture.clear(); // no frame drawn (in the background): no picture for it
     }

@@ -99,7 +99,8 @@ private:
     void (*_initHook)() = nullptr;
     std::thread _javaStart;
     bool _java = false;
-    std::string _javaJar; // the class path the VM started on
+    const engine::Scene* _trimmedFor = nullptr; // the scene running when the heap was last trimmed
+    std::string _javaJar;                       // the class path the VM started on
     bool _javaFrames = false;
     bool _sdlVideo = false;
     engine::Application* _app = nullptr;

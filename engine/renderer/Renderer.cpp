@@ -493,10 +493,6 @@ PixelBox pixelBoxOf(const Mat4& projection, int vx, int vy, int vw, int vh, uint
 
 } // namespace
 
-// Leaves out the draws that fall wholly outside their target (while drawing only what shows), and moves
-// each draw back to the last earlier batch of the same material within its run of draws (no callback,
-// command, clear or target change between) when no draw between them shares a pixel with it (while
-// joining batches). Draws on pixels of their own may be drawn in any order, so every pixel ends the same.
 bool Renderer::sameMaterial(const DrawItem& a, const DrawItem& b) {
     return a.texture == b.texture && a.state == b.state && a.uniforms == b.uniforms && a.blend == b.blend &&
            a.noBlend == b.noBlend;
@@ -513,6 +509,10 @@ unsigned Renderer::batchesAhead() const {
     return batches;
 }
 
+// Leaves out the draws that fall wholly outside their target (while drawing only what shows), and moves
+// each draw back to the last earlier batch of the same material within its run of draws (no callback,
+// command, clear or target change between) when no draw between them shares a pixel with it (while
+// joining batches). Draws on pixels of their own may be drawn in any order, so every pixel ends the same.
 void Renderer::arrangeDraws() {
     constexpr size_t kLookBack = 256;
     _targetStack.assign(1, screenTarget());

@@ -130,13 +130,16 @@ TEST_F(PanelsJava, SaveWritesAPngWithTheLogoAndTwoSavesKeepBoth) {
     engine::Color4B photo = pixel(back, 320, 700);
     EXPECT_NEAR(photo.r, 200, 3);
     EXPECT_NEAR(photo.g, 30, 3);
-    // The logo (480 x 300) stands with its bottom right corner 20 from the right and 50 from the bottom.
-    engine::Color4B logo = pixel(back, 380, 200);
+    // The logo (200 x 125) stands with its bottom right corner 20 from the right and 50 from the bottom: x
+    // 420 to 620, y 50 to 175; the photo shows below, right and left of it.
+    engine::Color4B logo = pixel(back, 520, 112);
     EXPECT_TRUE(std::abs(logo.r - 200) > 30 || std::abs(logo.g - 30) > 30 || std::abs(logo.b - 30) > 30);
-    engine::Color4B below = pixel(back, 380, 30);
+    engine::Color4B below = pixel(back, 520, 30);
     EXPECT_NEAR(below.r, 200, 3);
-    engine::Color4B right = pixel(back, 630, 200);
+    engine::Color4B right = pixel(back, 630, 112);
     EXPECT_NEAR(right.r, 200, 3);
+    engine::Color4B left = pixel(back, 380, 112);
+    EXPECT_NEAR(left.r, 200, 3) << "the stamp keeps to its corner";
     back->release();
 
     // Two saves within one millisecond keep both pictures.

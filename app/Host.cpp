@@ -171,6 +171,8 @@ void Host::startJava(bool onHostFrames, const std::string& writableDir) {
     vm.libraryPath = _libDir;
     // The Java part lists asset folders (the salons count their item pictures) in the pack.
     if (!_assetDir.empty()) vm.extraOptions.push_back("-Drink.assetRoot=" + _assetDir);
+    // The device's language is the VM's locale: the Java part's own pages and dialogs speak it.
+    if (!_options.language.empty()) vm.extraOptions.push_back("-Duser.language=" + _options.language);
     addJavaStartOptions(jar, vm.extraOptions);
     const double begin = now();
     if (!engine::EmbeddedJavaVM::start(vm)) {

@@ -164,6 +164,32 @@ TEST(HostWithJava, AScriptedRunWithAnAdGivesTheSameScreenshotsEveryTime) {
     EXPECT_NE(corner(700), card);
 }
 
+// The Java part's own pages and dialogs speak the device's language.
+TEST(HostWithJava, TheJavaPartsPagesSpeakTheDevicesLanguage) {
+    if (!haveGame()) GTEST_SKIP() << "no game library built yet";
+    struct Case {
+        const char* language;
+        const char* privacy;
+        const char* goodbye;
+    };
+    for (const Case c : {Case{"en", "Privacy policy", "Goodbye"}, Case{"zh", "隐私政策", "再见"}}) {
+        SCOPED_TRACE(c.language);
+        TempDir dir;
+        std::ofstream(dir.path() + "/script.txt") << "200 down 0 470 120\n" // the privacy button
+                                                     "203 up 0 470 120\n"
+                                                     "400 key back\n";
+        HostRun run = runHost(dir.path(), std::string("--frames 500 --language ") + c.language +
+                                              " --script " + dir.path() + "/script.txt");
+        ASSERT_EQ(run.status, 0) << run.log;
+        const std::string privacy =
+            std::string("frame 203: the Java part shows the card \"") + c.privacy + "\"";
+        const std::string goodbye =
+            std::string("frame 400: the Java part shows the card \"") + c.goodbye + "\"";
+        EXPECT_NE(run.log.find(privacy), std::string::npos) << privacy << "\n" << run.log;
+        EXPECT_NE(run.log.find(goodbye), std::string::npos) << goodbye << "\n" << run.log;
+    }
+}
+
 // What the Java part shows a phone user is drawn over the game while the stand-in holds it: the title page's
 // privacy button opens the privacy page for 1.5 s (90 frames), which takes the taps meanwhile; the back key
 // on the title page leaves the game with a goodbye card.

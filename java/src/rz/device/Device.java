@@ -7,6 +7,7 @@ import java.util.Comparator;
 import java.util.HashMap;
 import java.util.HashSet;
 import java.util.List;
+import java.util.Locale;
 import java.util.Map;
 import java.util.PriorityQueue;
 import java.util.Set;
@@ -287,6 +288,17 @@ public final class Device {
      * modal one (a dialog, a page, a sheet) takes the player's input while it is up, a toast does not. The
      * host draws the newest card still up.
      */
+    /** A text of the device itself, in the device's language (the VM's locale): Chinese or English. */
+    public static String inDeviceLanguage(String english, String chinese) {
+        return "zh".equals(Locale.getDefault().getLanguage()) ? chinese : english;
+    }
+
+    /** The page listing the other games, held for a moment. */
+    public static void showMoreGamesCard(int holdMs) {
+        showCard(inDeviceLanguage("More games", "更多游戏"),
+                 inDeviceLanguage("The list of our other games", "我们的其他游戏"), true, holdMs);
+    }
+
     public static void showCard(String title, String text, boolean modal, int holdMs) {
         Card card = new Card(title, text, modal);
         synchronized (LOCK) {

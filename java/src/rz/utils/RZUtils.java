@@ -43,11 +43,11 @@ public final class RZUtils {
         if (sendScripted(action)) return;
         switch (action) {
         case 1:
-            Device.showCard("Web page", text, true, 1500);
+            Device.showCard(Device.inDeviceLanguage("Web page", "网页"), text, true, 1500);
             break;
         case 25:
         case 7000:
-            Device.showCard("More games", "The list of our other games", true, 1500);
+            Device.showMoreGamesCard(1500);
             break;
         case 12:
             bannerVisible = true;
@@ -76,7 +76,8 @@ public final class RZUtils {
             }
             break;
         case LEAVE_APP: // the back key on the title screen: the player leaves
-            Device.showCard("Goodbye", "Leaving the game", true, 200);
+            Device.showCard(Device.inDeviceLanguage("Goodbye", "再见"),
+                            Device.inDeviceLanguage("Leaving the game", "正在离开游戏"), true, 200);
             answer(0, "", LEAVE_APP, 200);
             break;
         default:
@@ -89,7 +90,7 @@ public final class RZUtils {
         Device.record("cpp_actionvoid_callback", action, value, text);
         if (sendScripted(action)) return;
         // The player presses the first button after a moment.
-        Device.showCard("Message", text, true, 500);
+        Device.showCard(Device.inDeviceLanguage("Message", "消息"), text, true, 500);
         answer(action == 7 ? 0 : 1, "", action, 500);
     }
 

@@ -22,7 +22,9 @@ public class SocialNetworkCenter {
         int result = path != null && new File(path).isFile() ? 1 : 0;
         int answer = Device.methodAnswer("SocialNetworkCenter.result", result);
         String file = path == null ? "" : new File(path).getName();
-        Device.showCard("Share", "Share the picture " + file + " with...", true, 300);
+        Device.showCard(Device.inDeviceLanguage("Share", "分享"),
+                        Device.inDeviceLanguage("Share the picture " + file + " with...", "分享图片 " + file + " 到……"),
+                        true, 300);
         Device.later(300, "share result", () -> nativeNetworkResult(answer));
     }
 }

@@ -46,7 +46,7 @@ public class XNSystemFunction {
         Device.recordCall(name("popAlertDialog"), message, second);
         Device.log("alert", message);
         String text = second == null || second.isEmpty() ? message : message + "\n" + second;
-        Device.showCard("Alert", text, true, ALERT_MS);
+        Device.showCard(Device.inDeviceLanguage("Alert", "提示"), text, true, ALERT_MS);
     }
 
     public void makeToast(String text) {
@@ -56,17 +56,19 @@ public class XNSystemFunction {
 
     public void showMoreGame() {
         Device.recordCall(name("showMoreGame"));
-        Device.showCard("More games", "The list of our other games", true, PAGE_MS);
+        Device.showMoreGamesCard(PAGE_MS);
     }
 
     public void showPrivacy() {
         Device.recordCall(name("showPrivacy"));
-        Device.showCard("Privacy policy", "The privacy policy page", true, PAGE_MS);
+        Device.showCard(Device.inDeviceLanguage("Privacy policy", "隐私政策"),
+                        Device.inDeviceLanguage("The privacy policy page", "隐私政策页面"), true, PAGE_MS);
     }
 
     public void showOfficalWebsite() {
         Device.recordCall(name("showOfficalWebsite"));
-        Device.showCard("Website", "The game's website", true, PAGE_MS);
+        Device.showCard(Device.inDeviceLanguage("Website", "网站"),
+                        Device.inDeviceLanguage("The game's website", "游戏的网站"), true, PAGE_MS);
     }
 
     /** The store page; the player comes back after a moment and the rating result is reported. */
@@ -82,7 +84,9 @@ public class XNSystemFunction {
 
     private void reportRating() {
         int delay = Device.methodAnswer(name("ratingDelayMs"), 500);
-        Device.showCard("Store", "The game's page in the store: rate it", true, delay);
+        Device.showCard(Device.inDeviceLanguage("Store", "应用商店"),
+                        Device.inDeviceLanguage("The game's page in the store: rate it", "游戏在应用商店的页面：给它评分"),
+                        true, delay);
         Device.later(delay, "rating result", this::nativeOnRatingResult);
     }
 

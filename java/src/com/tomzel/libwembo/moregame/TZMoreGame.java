@@ -35,7 +35,7 @@ public class TZMoreGame {
 
     public void showMoreGame() {
         Device.recordCall("TZMoreGame.showMoreGame");
-        Device.showCard("More games", "The list of our other games", true, 1500);
+        Device.showMoreGamesCard(1500);
     }
 
     public boolean hasMoreGame() {

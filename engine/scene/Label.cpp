@@ -163,6 +163,49 @@ bool isWide(uint32_t cp) {
            (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
+// Closing punctuation no line begins with, and opening punctuation no line ends with (CJK line breaking).
+bool closesText(uint32_t cp) {
+    switch (cp) {
+    case 0x3001: // 、
+    case 0x3002: // 。
+    case 0xFF0C: // ，
+    case 0xFF0E: // ．
+    case 0xFF01: // ！
+    case 0xFF1F: // ？
+    case 0xFF1A: // ：
+    case 0xFF1B: // ；
+    case 0xFF09: // ）
+    case 0x3009: // 〉
+    case 0x300B: // 》
+    case 0x300D: // 」
+    case 0x300F: // 』
+    case 0x3011: // 】
+    case 0x201D: // ”
+    case 0x2019: // ’
+    case 0x2026: // …
+    case 0xFF5E: // ～
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool opensText(uint32_t cp) {
+    switch (cp) {
+    case 0xFF08: // （
+    case 0x3008: // 〈
+    case 0x300A: // 《
+    case 0x300C: // 「
+    case 0x300E: // 『
+    case 0x3010: // 【
+    case 0x201C: // “
+    case 0x2018: // ‘
+        return true;
+    default:
+        return false;
+    }
+}
+
 struct PlacedGlyph {
     FT_UInt index;
     float x; // pen position within the line
@@ -412,11 +455,15 @@ void Label::updateContent() {
     const float wrapWidth = _dimensions.width > 0 ? _dimensions.width - 2 * pad : 0;
 
     // Lay out: advances of the glyphs the font has; breaks at "\n", and when wrapping after spaces or
-    // around wide (CJK) characters, or anywhere when a word alone is too long.
+    // around wide (CJK) characters (no line beginning with closing punctuation or ending with opening
+    // punctuation), or anywhere when a word alone is too long.
     std::vector<uint32_t> cps = decodeUtf8(_text);
     std::vector<Line> lines(1);
     size_t breakAt = 0; // index in the current line's glyphs after which a wrap may happen
     bool haveBreak = false;
+    size_t breakBeforeLast = 0; // the break before the line's last glyph, when there was one
+    bool haveBreakBeforeLast = false;
+    bool lastOpens = false; // the line's last glyph is opening punctuation
     for (uint32_t cp : cps) {
         if (cp == '\r') continue;
         if (cp == '\n') {
@@ -430,6 +477,12 @@ void Label::updateContent() {
         float advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
         Line* line = &lines.back();
         bool space = cp == ' ' || cp == '\t';
+        const bool closing = closesText(cp);
+        if (closing && haveBreak && breakAt == line->glyphs.size()) {
+            // It stays with the glyph before it: a wrap goes before that glyph instead.
+            haveBreak = haveBreakBeforeLast;
+            breakAt = breakBeforeLast;
+        }
         if (wrapWidth > 0 && !space && line->width + advance > wrapWidth && !line->glyphs.empty()) {
             Line next;
             if (haveBreak && breakAt < line->glyphs.size()) {
@@ -450,13 +503,16 @@ void Label::updateContent() {
             line = &lines.back();
             haveBreak = false;
         }
-        if (isWide(cp) && !line->glyphs.empty()) {
+        if (isWide(cp) && !closing && !lastOpens && !line->glyphs.empty()) {
             breakAt = line->glyphs.size();
             haveBreak = true;
         }
+        haveBreakBeforeLast = haveBreak && breakAt == line->glyphs.size();
+        breakBeforeLast = breakAt;
         line->glyphs.push_back({index, line->width});
         line->width += advance;
-        if (space || isWide(cp)) {
+        lastOpens = opensText(cp);
+        if (space || (isWide(cp) && !lastOpens)) {
             breakAt = line->glyphs.size();
             haveBreak = true;
         }

@@ -137,6 +137,44 @@ TEST_F(LabelTest, WrapsToTheWidthAndSetStringUpdatesTheSize) {
     EXPECT_EQ(two->getTexture(), nullptr);
 }
 
+// Wrapped Chinese text: no line begins with closing punctuation or ends with opening punctuation. Each
+// text wrapped to three glyphs of 30 draws exactly as the text broken by hand.
+TEST_F(LabelTest, WrappedChineseKeepsPunctuationWithItsNeighbour) {
+    struct Case {
+        const char* text;
+        const char* byHand;
+    };
+    const Case cases[] = {
+        {"一二三四", "一二三\n四"},     // a plain wrap
+        {"一二三，四", "一二\n三，四"}, // the comma goes down with the glyph before it
+        {"一二三。」四", "一二\n三。」\n四"},
+        {"一二（三四", "一二\n（三四"}, // the bracket goes down with the glyph after it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        scene()->removeAllChildren();
+        Label* wrapped = Label::createWithTTF(c.text, kCjk, 30, Size(100, 0));
+        Label* broken = Label::createWithTTF(c.byHand, kCjk, 30, Size(100, 0));
+        ASSERT_NE(wrapped, nullptr);
+        ASSERT_NE(broken, nullptr);
+        EXPECT_EQ(wrapped->getStringNumLines(), broken->getStringNumLines());
+        EXPECT_EQ(wrapped->getContentSize(), broken->getContentSize());
+        wrapped->setAnchorPoint(Vec2(0, 0));
+        broken->setAnchorPoint(Vec2(0, 0));
+        wrapped->setPosition(100, 500);
+        broken->setPosition(400, 500);
+        show(wrapped);
+        show(broken);
+        drawFrame();
+        const Size size = wrapped->getContentSize();
+        int w = 0, h = 0, w2 = 0, h2 = 0;
+        std::vector<uint8_t> a = region(Rect(100, 500, size.width, size.height), &w, &h);
+        std::vector<uint8_t> b = region(Rect(400, 500, size.width, size.height), &w2, &h2);
+        EXPECT_GT(countPixels(Rect(100, 500, size.width, size.height), lit), 100);
+        EXPECT_TRUE(a == b);
+    }
+}
+
 TEST_F(LabelTest, OutlineGrowsTheBox) {
     Label* plain = Label::createWithTTF("+5", kLatin, 40);
     Label* outlined = Label::createWithTTF("+5", kLatin, 40);

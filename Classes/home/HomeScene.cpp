@@ -21,6 +21,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Helper.h"
 
 #include <new>
 #include <utility>
@@ -99,6 +100,7 @@ void HomeScene::prepareEntry() {
     if (!_notice)
         _notice = Label::createWithTTF(kHealthNotice, GameData::getInstance()->getLanguageFont(), 23,
                                        Size(620, 60), TextHAlignment::LEFT, TextVAlignment::TOP);
+    ui::Helper::makeLabelTexturesNow(_notice.get()); // its pixels too, before the page shows
 }
 
 void HomeScene::onEnterTransitionDidFinish() {

@@ -1,5 +1,7 @@
 #include "engine/ui/Helper.h"
 
+#include "engine/renderer/Texture2D.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Widget.h"
 
@@ -96,6 +98,18 @@ Widget* Helper::seekWidgetByName(Node* root, const std::string& name) {
 
 Widget* Helper::seekWidgetByTag(Node* root, int tag) {
     return seekWidget(root, [&](Node* n) { return n->getTag() == tag; });
+}
+
+void Helper::makeLabelTexturesNow(Node* root) {
+    if (!root) return;
+    if (auto* label = dynamic_cast<Label*>(root)) {
+        if (Texture2D* texture = label->getTexture()) texture->getName(); // makes deferred pixels
+    }
+    for (Node* child : root->getChildren())
+        makeLabelTexturesNow(child);
+    if (auto* widget = dynamic_cast<Widget*>(root))
+        for (Node* part : widget->getProtectedChildren())
+            makeLabelTexturesNow(part);
 }
 
 } // namespace engine::ui

@@ -47,6 +47,9 @@ public:
     // First widget with the name / tag in the subtree (the root included), depth-first in child order.
     static Widget* seekWidgetByName(Node* root, const std::string& name);
     static Widget* seekWidgetByTag(Node* root, int tag);
+    // Makes now the texture every label in the subtree (widgets' own parts included) would make at its
+    // first draw: for a page built ahead of showing, so that its first frame only draws.
+    static void makeLabelTexturesNow(Node* root);
 };
 
 } // namespace engine::ui

@@ -12,6 +12,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Transition.h"
+#include "engine/ui/Helper.h"
 
 #include <memory>
 #include <utility>
@@ -38,6 +39,7 @@ struct BuiltAhead {
         auto* scheduler = engine::Director::getInstance()->getScheduler();
         scheduler->unschedule(SceneEnter::kBuildAheadKey, this);
         scheduler->unschedule(SceneEnter::kEntryAheadKey, this);
+        scheduler->unschedule(SceneEnter::kTexturesAheadKey, this);
     }
 };
 
@@ -469,6 +471,11 @@ SceneEnter::SceneCreator SceneEnter::buildAhead(SceneType type, float delay) {
                 if (auto* page = dynamic_cast<StudioLayer*>(child)) page->prepareEntry();
         },
         state, 0, 0, delay + kEntryAheadSeconds, false, kEntryAheadKey);
+    scheduler->schedule(
+        [state](float) {
+            if (state->scene) engine::ui::Helper::makeLabelTexturesNow(state->scene.get());
+        },
+        state, 0, 0, delay + 2 * kEntryAheadSeconds, false, kTexturesAheadKey);
     return [ahead]() -> engine::Scene* {
         ahead->handedOver = true;
         engine::Scene* scene = ahead->scene.get();

@@ -79,13 +79,15 @@ public:
     void preloadLater(SceneType type, float delay);
     // A maker of the scene of that number that builds it ahead, in frames where little else happens (the
     // splash's hold): `delay` seconds from now the scene is built, kEntryAheadSeconds later its pages do the
-    // entry work they can do before they show (StudioLayer::prepareEntry). The maker hands that scene over,
-    // once; called before, or again, it builds one as createScene() does. Dropping the maker drops what it
-    // holds and its schedules (kBuildAheadKey, kEntryAheadKey).
+    // entry work they can do before they show (StudioLayer::prepareEntry), and as long again later its
+    // labels make their textures. The maker hands that scene over, once; called before, or again, it builds
+    // one as createScene() does. Dropping the maker drops what it holds and its schedules (kBuildAheadKey,
+    // kEntryAheadKey, kTexturesAheadKey).
     SceneCreator buildAhead(SceneType type, float delay);
     static constexpr float kEntryAheadSeconds = 0.25f;
     static constexpr const char* kBuildAheadKey = "SceneEnter.buildAhead";
     static constexpr const char* kEntryAheadKey = "SceneEnter.entryAhead";
+    static constexpr const char* kTexturesAheadKey = "SceneEnter.texturesAhead";
 
 private:
     SceneCollector _creators;

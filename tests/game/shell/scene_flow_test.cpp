@@ -23,7 +23,9 @@
 #include "engine/base/Clock.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Transition.h"
 #include "engine/ui/ImageView.h"
 
@@ -771,16 +773,19 @@ struct AheadCase {
     int builtBeforeCall;  // scenes the table's maker made by then
     bool handedTheAhead;  // the call hands over the scene built ahead
     int preparedAtTheEnd; // entry work done ahead on the handed-over page, 1.5 s after the call
+    bool labelMadeAtCall; // the page's label has made its texture when handed over
 };
 
-// A scene built ahead: at 0.5 s, its page's entry work prepared at 0.75 s, handed over once when asked;
-// asked before, the maker builds one as the table does and nothing is built ahead after it; asked after
-// the build but before the entry work, that work is left to the page's entry.
+// A scene built ahead: at 0.5 s, its page's entry work prepared at 0.75 s, its labels' textures made at
+// 1.0 s, handed over once when asked; asked before, the maker builds one as the table does and nothing is
+// built ahead after it; asked after the build but before the entry work, that work is left to the page's
+// entry, and the labels make their textures at their first draw.
 TEST_F(SceneFlowTest, ASceneBuiltAheadIsBuiltAtItsDelayPreparedAQuarterSecondLaterAndHandedOverOnce) {
     const AheadCase cases[] = {
-        {0.2, 0, false, 0},
-        {0.6, 1, true, 0},
-        {1.0, 1, true, 1},
+        {0.2, 0, false, 0, false},
+        {0.6, 1, true, 0, false},
+        {0.9, 1, true, 1, false},
+        {1.2, 1, true, 1, true},
     };
     for (const AheadCase& c : cases) {
         SCOPED_TRACE(c.callAt);
@@ -790,6 +795,8 @@ TEST_F(SceneFlowTest, ASceneBuiltAheadIsBuiltAtItsDelayPreparedAQuarterSecondLat
             ++built;
             engine::Scene* scene = engine::Scene::create();
             lastBuilt = AheadProbe::create(&alive);
+            lastBuilt->addChild(
+                engine::Label::createWithTTF("ahead", "fonts/assets_ld/POETSENONE-REGULAR.ttf", 20));
             scene->addChild(lastBuilt);
             return scene;
         });
@@ -805,6 +812,12 @@ TEST_F(SceneFlowTest, ASceneBuiltAheadIsBuiltAtItsDelayPreparedAQuarterSecondLat
             auto* page = dynamic_cast<AheadProbe*>(got->getChildren().at(0));
             ASSERT_NE(page, nullptr);
             EXPECT_EQ(page == ahead, c.handedTheAhead);
+            engine::Label* label = nullptr;
+            for (engine::Node* child : page->getChildren())
+                if (auto* l = dynamic_cast<engine::Label*>(child)) label = l;
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(label->getTexture(), nullptr);
+            EXPECT_EQ(!label->getTexture()->isDeferred(), c.labelMadeAtCall);
             seconds(1.5);
             EXPECT_EQ(built, 1) << "nothing built after the hand-over";
             EXPECT_EQ(page->prepared, c.preparedAtTheEnd);

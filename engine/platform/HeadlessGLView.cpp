@@ -261,8 +261,14 @@ void HeadlessGLView::swapBuffers() {
 void HeadlessGLView::beforeFrameDraws(unsigned drawCalls) {
     if (!_queuedFrame || std::max(drawCalls, _lastFrameBatches) < kWaitBeforeDrawsBatches) return;
     makeContextCurrent();
+    // Mesa keeps the storage of two frames only when one is still being drawn as the next queues: then
+    // each draws into the other's. The first of a run of such frames finds lighter frames' storage held
+    // too. Either way it is taken back (its two hand-ons cost about 0.4 ms of the rasteriser's threads);
+    // a frame after one already drawn takes that one's storage itself.
+    EglState& s = egl();
+    const bool beingDrawn = s.clientWaitSync(s.display, _queuedFrame, 0, 0) == EGL_TIMEOUT_EXPIRED_KHR;
     forgetQueuedFrame(true);
-    releaseDrawnCommands();
+    if (beingDrawn || !_waitedBeforeDraws) releaseDrawnCommands();
     _waitingBeforeDraws = true;
 }
 

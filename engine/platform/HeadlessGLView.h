@@ -40,7 +40,7 @@ public:
     // this many draw calls, or the frame after one, waits for the frame before it as it starts its draws
     // (its update still runs beside the rasteriser), so a heavy frame's commands are not queued beside
     // another frame's.
-    static constexpr unsigned kWaitBeforeDrawsBatches = 35;
+    static constexpr unsigned kWaitBeforeDrawsBatches = 45;
     // Whether the last frame waited for the frame before it as it started its draws.
     bool didLastFrameWaitBeforeItsDraws() const { return _waitedBeforeDraws; }
     // A frame of at least this many draw calls is waited for at its own swap; a lighter one only at the

@@ -169,18 +169,20 @@ TEST_F(HeadlessViewTest, AHeavyFrameAndTheOneAfterItWaitForTheFrameBeforeThemAsT
     }
     const size_t light = mallinfo2().uordblks;
     setVisible(sprites, true);
-    for (int i = 0; i < 4; ++i) {
-        drawFrame();
-        EXPECT_TRUE(view()->didLastFrameWaitBeforeItsDraws()) << "heavy frame " << i;
-        EXPECT_FALSE(view()->didLastSwapWaitForItsFrame());
-    }
-    EXPECT_EQ(pixelAt(10.0f + 54 * 6, 100.0f), Color4B(54, 90, 30, 255));
+    drawFrame();
     if (!kOwnAllocator) {
-        // The last frame's commands are held, not the frame's before it (about 3.4 MiB each).
+        // The first of the run takes back what the light frames held: its own commands are held (about
+        // 3.4 MiB), not the frame's before it as well.
         const size_t held = mallinfo2().uordblks;
         EXPECT_LT(held, light + (5u << 20))
-            << "heap in use " << light << " bytes after light frames, " << held << " after four heavy frames";
+            << "heap in use " << light << " bytes after light frames, " << held << " after a heavy frame";
     }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(view()->didLastFrameWaitBeforeItsDraws()) << "heavy frame " << i;
+        EXPECT_FALSE(view()->didLastSwapWaitForItsFrame());
+        drawFrame();
+    }
+    EXPECT_EQ(pixelAt(10.0f + 54 * 6, 100.0f), Color4B(54, 90, 30, 255));
     // A light frame after them waits for the last of them; the next goes on while it is rasterised.
     setVisible(sprites, false);
     setVisible({sprites.begin(), sprites.begin() + 5}, true);

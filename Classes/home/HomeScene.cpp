@@ -84,6 +84,7 @@ void HomeScene::onEnter() {
         kOpenAdsKey);
     const Size& screen = appFramework::SCREEN_SIZE;
     prepareEntry();
+    prepareEntryPixels();
     if (RefPtr<Label> notice = std::move(_notice)) {
         notice->setAnchorPoint(Vec2(0.5f, 0));
         notice->setPosition(Vec2(screen.width / 2, 0));
@@ -100,7 +101,10 @@ void HomeScene::prepareEntry() {
     if (!_notice)
         _notice = Label::createWithTTF(kHealthNotice, GameData::getInstance()->getLanguageFont(), 23,
                                        Size(620, 60), TextHAlignment::LEFT, TextVAlignment::TOP);
-    ui::Helper::makeLabelTexturesNow(_notice.get()); // its pixels too, before the page shows
+}
+
+void HomeScene::prepareEntryPixels() {
+    if (_notice) ui::Helper::makeLabelTexturesNow(_notice.get()); // before the page shows
 }
 
 void HomeScene::onEnterTransitionDidFinish() {

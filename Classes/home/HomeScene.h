@@ -26,8 +26,9 @@ public:
 
     bool init() override;
     void onEnter() override;
-    // Makes the health notice (its text laid out and drawn), which the next entry shows.
+    // Makes the health notice (its text laid out), which the next entry shows; then its texture.
     void prepareEntry() override;
+    void prepareEntryPixels() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     void onExitTransitionDidStart() override;

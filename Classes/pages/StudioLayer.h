@@ -37,8 +37,10 @@ public:
     void onEnter() override;
     void onExit() override;
     // Entry work done ahead, while the page is built but not shown yet (a scene built ahead); what it
-    // makes is taken by the page's next entry.
+    // makes is taken by the page's next entry. The pixels of what it made (label textures) in a later
+    // frame, with prepareEntryPixels().
     virtual void prepareEntry() {}
+    virtual void prepareEntryPixels() {}
 
     // A sprite at the centre of the visible area in the background layer; later calls change its image.
     void setBackground(const std::string& imageFile);

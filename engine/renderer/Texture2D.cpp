@@ -72,6 +72,28 @@ bool Texture2D::initWithImage(Image* image) {
     return ok;
 }
 
+bool Texture2D::initForImageRows(const Image* image) {
+    if (!image || !image->getData()) {
+        logMessage(LogLevel::Warn, "texture", "texture from an empty image refused");
+        return false;
+    }
+    if (!initWithData(nullptr, 0, PixelFormat::RGBA8888, image->getWidth(), image->getHeight(),
+                      Size(static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight()))))
+        return false;
+    _premultipliedAlpha = image->isPremultipliedAlpha();
+    _hasAlpha = image->hasAlpha();
+    _opaque = true; // until a band shows otherwise
+    return true;
+}
+
+bool Texture2D::uploadImageRows(const Image* image, int first, int count) {
+    if (!image || !image->getData() || image->getWidth() != _pixelsWide || image->getHeight() != _pixelsHigh)
+        return false;
+    const size_t rowBytes = static_cast<size_t>(_pixelsWide) * 4;
+    return updateWithData(image->getData() + static_cast<size_t>(first) * rowBytes, 0, first, _pixelsWide,
+                          count);
+}
+
 void Texture2D::resetTo(PixelFormat format, int pixelsWide, int pixelsHigh, const Size& contentSize) {
     releaseGL();
     _source = nullptr;

@@ -30,6 +30,11 @@ public:
     ~Texture2D() override;
 
     bool initWithImage(Image* image);
+    // The same texture made a band of rows at a time (a picture too large for one frame's uploads):
+    // initForImageRows makes its storage with no pixels yet, uploadImageRows sends the image's rows
+    // [first, first + count). Opaque once every row sent was.
+    bool initForImageRows(const Image* image);
+    bool uploadImageRows(const Image* image, int first, int count);
     // Pixels rows top first; RGBA8888 (4 bytes a pixel), RGB888 (3) or A8 (1). False (logged) when the data
     // is shorter than the size needs or the size is refused.
     bool initWithData(const void* data, size_t dataLen, PixelFormat format, int pixelsWide, int pixelsHigh,

@@ -23,8 +23,13 @@ TextureCache::~TextureCache() {
     _cv.notify_all();
     if (_worker.joinable()) _worker.join();
     for (Done& d : _done)
-        safeRelease(d.image);
+        release(d);
     removeAllTextures();
+}
+
+void TextureCache::release(Done& d) {
+    safeRelease(d.image);
+    safeRelease(d.partial);
 }
 
 std::string TextureCache::keyFor(const std::string& path) const {
@@ -46,6 +51,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         touch(it->second);
         return it->second;
     }
+    if (Texture2D* banded = finishBandedUpload(full)) return banded;
     auto* image = new Image();
     Texture2D* texture = nullptr;
     if (image->initWithImageFile(full)) texture = addImage(image, full);
@@ -72,11 +78,47 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
         texture->autorelease();
         return texture;
     }
+    return keep(texture, key);
+}
+
+Texture2D* TextureCache::keep(Texture2D* texture, const std::string& key) {
     texture->setPath(key);
     _textures[key] = texture; // the cache keeps the creation reference
     ++_loads[key];
     touch(texture);
     return texture;
+}
+
+Texture2D* TextureCache::uploadBand(Done& d, size_t budget, size_t& uploaded) {
+    const int height = d.image->getHeight();
+    const size_t rowBytes = d.image->getDataLen() / static_cast<size_t>(std::max(height, 1));
+    if (!d.partial) {
+        d.partial = new Texture2D();
+        if (!d.partial->initForImageRows(d.image)) {
+            safeRelease(d.partial);
+            return nullptr;
+        }
+    }
+    int rows = height - d.rowsUploaded;
+    if (budget) {
+        size_t left = budget > uploaded ? budget - uploaded : 0;
+        rows = std::min(rows, std::max(1, static_cast<int>(left / std::max<size_t>(rowBytes, 1))));
+    }
+    d.partial->uploadImageRows(d.image, d.rowsUploaded, rows);
+    d.rowsUploaded += rows;
+    uploaded += static_cast<size_t>(rows) * rowBytes;
+    if (d.rowsUploaded < height) return nullptr;
+    Texture2D* texture = keep(d.partial, d.fullPath);
+    d.partial = nullptr;
+    return texture;
+}
+
+Texture2D* TextureCache::finishBandedUpload(const std::string& fullPath) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_done.empty() || !_done.front().partial || _done.front().fullPath != fullPath) return nullptr;
+    // Its completion still runs in the engine's next frame, and finds the texture kept.
+    size_t uploaded = 0;
+    return uploadBand(_done.front(), 0, uploaded);
 }
 
 void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
@@ -168,22 +210,27 @@ void TextureCache::completeOnEngineThread() {
     while (!done.empty()) {
         Done& d = done.front();
         if (d.generation != generation) {
-            safeRelease(d.image);
+            release(d);
             done.pop_front();
             continue;
         }
         Texture2D* texture = nullptr;
         auto it = _textures.find(d.fullPath);
         if (it != _textures.end()) {
-            texture = it->second;
+            texture = it->second; // made meanwhile (a banded upload's rows so far are dropped)
         } else if (d.image) {
             // The rest waits for the next frame once this frame's uploads reach the budget.
             if (_uploadBudget && uploaded >= _uploadBudget) break;
-            uploaded += d.image->getDataLen();
-            texture = addImage(d.image, d.fullPath);
+            if (d.partial || (_uploadBudget && d.image->getDataLen() > _uploadBudget)) {
+                texture = uploadBand(d, _uploadBudget, uploaded);
+                if (!texture && d.partial) break; // its next rows in the next frame
+            } else {
+                uploaded += d.image->getDataLen();
+                texture = addImage(d.image, d.fullPath);
+            }
         }
         if (!texture) logMessage(LogLevel::Warn, "texture", "no texture for \"%s\"", d.fullPath.c_str());
-        safeRelease(d.image);
+        release(d);
         std::string fullPath = std::move(d.fullPath);
         done.pop_front();
         auto pending = _pending.find(fullPath);
@@ -208,7 +255,7 @@ void TextureCache::completeOnEngineThread() {
         }
     }
     for (Done& d : done) // purged meanwhile (by a callback)
-        safeRelease(d.image);
+        release(d);
     if (post)
         Director::getInstance()->getScheduler()->performFunctionInEngineThread(
             [this] { completeOnEngineThread(); });
@@ -323,7 +370,7 @@ void TextureCache::purge() {
         _inFlight -= _requests.size();
         _requests.clear();
         for (Done& d : _done)
-            safeRelease(d.image);
+            release(d);
         _done.clear();
         _completionPosted = false;
     }

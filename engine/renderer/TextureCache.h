@@ -37,8 +37,10 @@ public:
     // engine thread (stepped runs: a load asked for in one frame then completes in the next, unless that
     // frame's uploads are spent).
     void waitForAsyncLoads();
-    // The decoded bytes that asynchronous loads upload in one frame (at least one picture a frame); the
-    // rest complete in the frames after, in the order they were decoded. 0: no limit.
+    // The decoded bytes that asynchronous loads upload in one frame: pictures go in the order they were
+    // decoded until the frame's uploads reach the budget, the rest in the frames after. A picture larger
+    // than the budget goes up in bands of rows over several frames and completes with its last band (one
+    // asked for synchronously meanwhile sends its other rows at once). 0: no limit.
     static constexpr size_t kUploadBudget = 1u << 20;
     void setUploadBudget(size_t bytes) { _uploadBudget = bytes; }
     size_t getUploadBudget() const { return _uploadBudget; }
@@ -74,8 +76,17 @@ private:
         std::string fullPath;
         Image* image; // none when decoding failed
         unsigned long long generation;
+        // A picture larger than a frame's uploads goes up in bands of rows: the texture so far.
+        Texture2D* partial = nullptr;
+        int rowsUploaded = 0;
     };
+    static void release(Done& d);
     std::string keyFor(const std::string& path) const;
+    Texture2D* keep(Texture2D* texture, const std::string& key);
+    // Sends the rows of a banded upload that fit `budget` bytes (all of them with no budget, at least one
+    // row); the texture once it holds every row, kept under the picture's path.
+    Texture2D* uploadBand(Done& d, size_t budget, size_t& uploaded);
+    Texture2D* finishBandedUpload(const std::string& fullPath);
     void workerLoop();
     void completeOnEngineThread();
 

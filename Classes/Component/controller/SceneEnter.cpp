@@ -473,7 +473,10 @@ SceneEnter::SceneCreator SceneEnter::buildAhead(SceneType type, float delay) {
         state, 0, 0, delay + kEntryAheadSeconds, false, kEntryAheadKey);
     scheduler->schedule(
         [state](float) {
-            if (state->scene) engine::ui::Helper::makeLabelTexturesNow(state->scene.get());
+            if (!state->scene) return;
+            for (engine::Node* child : state->scene->getChildren())
+                if (auto* page = dynamic_cast<StudioLayer*>(child)) page->prepareEntryPixels();
+            engine::ui::Helper::makeLabelTexturesNow(state->scene.get());
         },
         state, 0, 0, delay + 2 * kEntryAheadSeconds, false, kTexturesAheadKey);
     return [ahead]() -> engine::Scene* {

@@ -79,10 +79,10 @@ public:
     void preloadLater(SceneType type, float delay);
     // A maker of the scene of that number that builds it ahead, in frames where little else happens (the
     // splash's hold): `delay` seconds from now the scene is built, kEntryAheadSeconds later its pages do the
-    // entry work they can do before they show (StudioLayer::prepareEntry), and as long again later its
-    // labels make their textures. The maker hands that scene over, once; called before, or again, it builds
-    // one as createScene() does. Dropping the maker drops what it holds and its schedules (kBuildAheadKey,
-    // kEntryAheadKey, kTexturesAheadKey).
+    // entry work they can do before they show (StudioLayer::prepareEntry), and as long again later the
+    // pixels of that work (StudioLayer::prepareEntryPixels) and its labels' textures are made. The maker
+    // hands that scene over, once; called before, or again, it builds one as createScene() does. Dropping the
+    // maker drops what it holds and its schedules (kBuildAheadKey, kEntryAheadKey, kTexturesAheadKey).
     SceneCreator buildAhead(SceneType type, float delay);
     static constexpr float kEntryAheadSeconds = 0.25f;
     static constexpr const char* kBuildAheadKey = "SceneEnter.buildAhead";

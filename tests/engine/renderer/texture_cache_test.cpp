@@ -200,16 +200,18 @@ struct UploadBudgetCase {
     std::vector<int> completedPerFrame;
 };
 
-// Decoded pictures are uploaded in the order they were decoded, until a frame's uploads reach the budget
-// (the first of a frame always goes); the rest complete in the frames after. Sizes: 64 x 64 is 16 KiB,
-// 32 x 32 is 4 KiB, 8 x 8 is 256 bytes.
+// Decoded pictures are uploaded in the order they were decoded, until a frame's uploads reach the budget;
+// the rest complete in the frames after. A picture larger than the budget goes up a band of rows a frame.
+// Sizes: 64 x 64 is 16 KiB (256 bytes a row), 32 x 32 is 4 KiB, 8 x 8 is 256 bytes.
 TEST_F(TextureCacheTest, AsyncUploadsOfAFrameStopOnceTheyReachTheBudget) {
     const int sides[] = {64, 32, 32, 64, 8};
     const UploadBudgetCase cases[] = {
         {16384,
          {1, 3, 1}}, // 16 KiB; then 4 + 4 + 16 KiB (8 KiB before the last is under the budget); then 8 x 8
         {0, {5}},    // no limit
-        {1, {1, 1, 1, 1, 1}},
+        // 64 x 64 in four bands of 16 rows; each 32 x 32 spends a frame's budget; the second 64 x 64 the
+        // same; the 8 x 8 in the frame after.
+        {4096, {0, 0, 0, 1, 1, 1, 0, 0, 0, 1, 1}},
         {size_t(1) << 20, {5}},
     };
     int round = 0;
@@ -225,7 +227,7 @@ TEST_F(TextureCacheTest, AsyncUploadsOfAFrameStopOnceTheyReachTheBudget) {
         }
         cache()->waitForAsyncLoads();
         std::vector<int> perFrame;
-        for (int frame = 0; frame < 8 && completed < static_cast<int>(std::size(sides)); ++frame) {
+        for (int frame = 0; frame < 16 && completed < static_cast<int>(std::size(sides)); ++frame) {
             int before = completed;
             Director::getInstance()->step(1);
             perFrame.push_back(completed - before);
@@ -233,6 +235,112 @@ TEST_F(TextureCacheTest, AsyncUploadsOfAFrameStopOnceTheyReachTheBudget) {
         EXPECT_EQ(perFrame, c.completedPerFrame);
         ++round;
     }
+    cache()->setUploadBudget(TextureCache::kUploadBudget);
+}
+
+// A 64 x 64 picture: red rows above, blue rows below, and one pixel of the given alpha on its last row.
+std::string writeBanded(const std::string& dir, const char* name, uint8_t lastRowAlpha) {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t a = (y == 63 && x == 5) ? lastRowAlpha : 255;
+            if (y < 32)
+                px.insert(px.end(), {255, 0, 0, a});
+            else
+                px.insert(px.end(), {0, 0, 255, a});
+        }
+    auto* img = new Image();
+    std::string path = dir + "/" + name;
+    bool ok = img->initWithRawData(px.data(), px.size(), 64, 64) && img->saveToFile(path, false);
+    img->release();
+    EXPECT_TRUE(ok) << path;
+    return path;
+}
+
+// Steps one frame at a time until the count moves; the frames it took.
+template <class F> int framesUntil(F done) {
+    int frames = 0;
+    while (!done() && frames < 100) {
+        Director::getInstance()->step(1);
+        ++frames;
+    }
+    return frames;
+}
+
+// A picture larger than a frame's uploads completes once, with its last band, and holds every band's rows.
+TEST_F(TextureCacheTest, APictureLargerThanTheBudgetCompletesWithItsLastBandAndShowsWhole) {
+    struct Case {
+        uint8_t lastRowAlpha;
+        bool opaque;
+    };
+    int round = 0;
+    for (const Case& c : {Case{255, true}, Case{0, false}}) {
+        SCOPED_TRACE(round);
+        cache()->setUploadBudget(4096); // 16 rows a frame
+        char name[32];
+        std::snprintf(name, sizeof name, "banded%d.png", round++);
+        std::string path = writeBanded(tempDir(), name, c.lastRowAlpha);
+        int calls = 0;
+        Texture2D* got = nullptr;
+        cache()->addImageAsync(path, [&](Texture2D* t) {
+            ++calls;
+            got = t;
+        });
+        cache()->waitForAsyncLoads();
+        EXPECT_EQ(framesUntil([&] { return calls > 0; }), 4);
+        Director::getInstance()->step(2);
+        ASSERT_EQ(calls, 1);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(cache()->getTextureForKey(path), got);
+        EXPECT_EQ(got->isOpaque(), c.opaque);
+        cache()->setUploadBudget(TextureCache::kUploadBudget);
+
+        Sprite* sprite = Sprite::createWithTexture(got);
+        sprite->setPosition(Vec2(320, 480));
+        show(sprite);
+        drawFrame();
+        // Design points 10 px inside the top and the bottom edge of the sprite (drawn at one pixel a point).
+        EXPECT_EQ(pixelAt(320, 480 + 22), Color4B(255, 0, 0, 255));
+        EXPECT_EQ(pixelAt(320, 480 - 22), Color4B(0, 0, 255, 255));
+        sprite->removeFromParent();
+    }
+}
+
+// Asked for synchronously while its bands go up, the picture sends its other rows at once (no second
+// decode); the asynchronous request still completes once, with the same texture. A purge meanwhile drops
+// the rows sent so far and calls nothing.
+TEST_F(TextureCacheTest, ABandedUploadFinishesAtASynchronousRequestAndIsDroppedByAPurge) {
+    cache()->setUploadBudget(4096);
+    std::string path = writeBanded(tempDir(), "sync.png", 255);
+    int calls = 0;
+    Texture2D* got = nullptr;
+    cache()->addImageAsync(path, [&](Texture2D* t) {
+        ++calls;
+        got = t;
+    });
+    cache()->waitForAsyncLoads();
+    Director::getInstance()->step(2); // 32 of 64 rows
+    ASSERT_EQ(calls, 0);
+    Texture2D* now = cache()->addImage(path);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(cache()->getLoadCount(path), 1u);
+    EXPECT_EQ(calls, 0);
+    Director::getInstance()->step(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got, now);
+    Director::getInstance()->step(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(cache()->getLoadCount(path), 1u);
+
+    std::string other = writeBanded(tempDir(), "purged.png", 255);
+    int purgedCalls = 0;
+    cache()->addImageAsync(other, [&](Texture2D*) { ++purgedCalls; });
+    cache()->waitForAsyncLoads();
+    Director::getInstance()->step(1);
+    cache()->purge();
+    Director::getInstance()->step(6);
+    EXPECT_EQ(purgedCalls, 0);
+    EXPECT_EQ(cache()->getTextureForKey(other), nullptr);
     cache()->setUploadBudget(TextureCache::kUploadBudget);
 }
 

@@ -761,7 +761,9 @@ public:
     }
     ~AheadProbe() override { --*_alive; }
     void prepareEntry() override { ++prepared; }
+    void prepareEntryPixels() override { preparedPixels += prepared; } // counts only after the entry work
     int prepared = 0;
+    int preparedPixels = 0;
 
 private:
     explicit AheadProbe(int* alive) : _alive(alive) { ++*_alive; }
@@ -773,19 +775,20 @@ struct AheadCase {
     int builtBeforeCall;  // scenes the table's maker made by then
     bool handedTheAhead;  // the call hands over the scene built ahead
     int preparedAtTheEnd; // entry work done ahead on the handed-over page, 1.5 s after the call
+    int pixelsAtTheEnd;   // pixels of that work made ahead, after it
     bool labelMadeAtCall; // the page's label has made its texture when handed over
 };
 
-// A scene built ahead: at 0.5 s, its page's entry work prepared at 0.75 s, its labels' textures made at
-// 1.0 s, handed over once when asked; asked before, the maker builds one as the table does and nothing is
-// built ahead after it; asked after the build but before the entry work, that work is left to the page's
-// entry, and the labels make their textures at their first draw.
+// A scene built ahead: at 0.5 s, its page's entry work prepared at 0.75 s, that work's pixels and its
+// labels' textures made at 1.0 s, handed over once when asked; asked before, the maker builds one as the
+// table does and nothing is built ahead after it; asked after the build but before the entry work, that work
+// is left to the page's entry, and the labels make their textures at their first draw.
 TEST_F(SceneFlowTest, ASceneBuiltAheadIsBuiltAtItsDelayPreparedAQuarterSecondLaterAndHandedOverOnce) {
     const AheadCase cases[] = {
-        {0.2, 0, false, 0, false},
-        {0.6, 1, true, 0, false},
-        {0.9, 1, true, 1, false},
-        {1.2, 1, true, 1, true},
+        {0.2, 0, false, 0, 0, false},
+        {0.6, 1, true, 0, 0, false},
+        {0.9, 1, true, 1, 0, false},
+        {1.2, 1, true, 1, 1, true},
     };
     for (const AheadCase& c : cases) {
         SCOPED_TRACE(c.callAt);
@@ -821,6 +824,7 @@ TEST_F(SceneFlowTest, ASceneBuiltAheadIsBuiltAtItsDelayPreparedAQuarterSecondLat
             seconds(1.5);
             EXPECT_EQ(built, 1) << "nothing built after the hand-over";
             EXPECT_EQ(page->prepared, c.preparedAtTheEnd);
+            EXPECT_EQ(page->preparedPixels, c.pixelsAtTheEnd);
             EXPECT_EQ(got->getReferenceCount(), 1u) << "the caller's alone once the frame's pool is cleared";
 
             engine::RefPtr<engine::Scene> again = make();

@@ -60,6 +60,8 @@ public:
     // Set for programs whose output is the vertex colour times the texture colour: where both are opaque,
     // the renderer draws without blending (the built-in programs).
     bool outputsInputAlpha = false;
+    // Set where that output samples the texture (a clear texture then gives a source of 0).
+    bool samplesTexture = false;
 
     // Renderer bookkeeping: what was last sent to this program.
     unsigned long long appliedProjection = 0;

@@ -68,6 +68,7 @@ GLProgram* GLProgramCache::loadBuiltIn(const std::string& key) {
     GLProgram* p = GLProgram::createWithByteArrays(*b->vert, *b->frag);
     if (p) {
         p->outputsInputAlpha = true;
+        p->samplesTexture = b->frag != &shaders::positionColor_frag;
         addGLProgram(p, key);
     }
     return p;

@@ -73,8 +73,8 @@ uint32_t Renderer::addDrawItem(const RenderMaterial& material) {
 
 // Whether drawing these vertices keeps every pixel of the target as it is: a built-in program outputs the
 // vertex colour times the texture, so with vertex alpha 0 the source alpha is 0, and with colour 0 as well
-// the source is 0; a blend function whose source factor then gives 0 and whose destination factor is 1
-// leaves the target unchanged.
+// (or a clear texture) the source is 0; a blend function whose source factor then gives 0 and whose
+// destination factor is 1 leaves the target unchanged.
 bool Renderer::leavesTargetUnchanged(const RenderMaterial& material, const V3F_C4B_T2F* vertices,
                                      size_t count) const {
     if (!_drawOnlyVisible || _keepAll > 0 || !_programOverride.empty() || !material.programState)
@@ -84,6 +84,7 @@ bool Renderer::leavesTargetUnchanged(const RenderMaterial& material, const V3F_C
     const BlendFunc& b = material.blend;
     if (b.dst != gl::ONE && b.dst != gl::ONE_MINUS_SRC_ALPHA) return false;
     if (b.src != gl::ZERO && b.src != gl::SRC_ALPHA && b.src != gl::ONE) return false;
+    if (program->samplesTexture && material.texture && material.texture->isClear()) return true;
     const bool needBlack = b.src == gl::ONE;
     for (size_t i = 0; i < count; ++i) {
         const Color4B& c = vertices[i].colors;

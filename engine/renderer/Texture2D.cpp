@@ -41,6 +41,16 @@ bool opaquePixels(const void* data, Texture2D::PixelFormat f, size_t pixels) {
     return true;
 }
 
+// Whether every pixel of the data is of no colour and no alpha (a picture with no alpha channel is opaque).
+bool clearPixels(const void* data, Texture2D::PixelFormat f, size_t pixels) {
+    if (!data || f == Texture2D::PixelFormat::RGB888) return false;
+    const auto* p = static_cast<const unsigned char*>(data);
+    const size_t bytes = pixels * static_cast<size_t>(f == Texture2D::PixelFormat::A8 ? 1 : 4);
+    for (size_t i = 0; i < bytes; ++i)
+        if (p[i] != 0) return false;
+    return true;
+}
+
 } // namespace
 
 Texture2D::Texture2D() = default;
@@ -82,7 +92,7 @@ bool Texture2D::initForImageRows(const Image* image) {
         return false;
     _premultipliedAlpha = image->isPremultipliedAlpha();
     _hasAlpha = image->hasAlpha();
-    _opaque = true; // until a band shows otherwise
+    _opaque = _clear = true; // until a band shows otherwise
     return true;
 }
 
@@ -119,6 +129,7 @@ bool Texture2D::initWithData(const void* data, size_t dataLen, PixelFormat forma
     }
     resetTo(format, pixelsWide, pixelsHigh, contentSize);
     _opaque = opaquePixels(data, format, rgba / 4);
+    _clear = clearPixels(data, format, rgba / 4);
     GLuint name = 0;
     glGenTextures(1, &name);
     _name = name;
@@ -143,7 +154,7 @@ bool Texture2D::initDeferred(PixelFormat format, int pixelsWide, int pixelsHigh,
         return false;
     }
     resetTo(format, pixelsWide, pixelsHigh, contentSize);
-    _opaque = false; // not known before the pixels are made
+    _opaque = _clear = false; // not known before the pixels are made
     _source = std::move(source);
     _pending = true;
     _remakeable = remakeable;
@@ -183,8 +194,9 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
     if (!_name || !data || offsetX < 0 || offsetY < 0 || width <= 0 || height <= 0 ||
         offsetX + width > _pixelsWide || offsetY + height > _pixelsHigh)
         return false;
-    _opaque =
-        _opaque && opaquePixels(data, _format, static_cast<size_t>(width) * static_cast<size_t>(height));
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    _opaque = _opaque && opaquePixels(data, _format, pixels);
+    _clear = _clear && clearPixels(data, _format, pixels);
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, _name);
@@ -208,7 +220,7 @@ bool Texture2D::initWithGLName(unsigned name, int pixelsWide, int pixelsHigh, Pi
     _maxS = _maxT = 1;
     _hasMipmaps = false;
     _hasAlpha = format != PixelFormat::RGB888;
-    _opaque = false; // drawn into; may hold any alpha
+    _opaque = _clear = false; // drawn into; may hold anything
     return true;
 }
 

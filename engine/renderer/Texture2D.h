@@ -73,6 +73,8 @@ public:
     bool hasAlpha() const { return _hasAlpha; }
     // Every pixel fully opaque (no alpha channel, or one that is 255 throughout).
     bool isOpaque() const { return _opaque; }
+    // Every pixel of no colour and no alpha (a picture that draws nothing under alpha blending).
+    bool isClear() const { return _clear; }
 
     // Linear ("anti-aliased") or nearest ("aliased") filtering; keeps a mipmap filter when there are mipmaps.
     void setAntiAliasTexParameters();
@@ -112,6 +114,7 @@ protected:
     bool _hasMipmaps = false;
     bool _hasAlpha = true;
     bool _opaque = false;
+    bool _clear = false;
     TexParams _params;
     bool _sampledNearest = false; // the GL filters are nearest for the renderer, whatever _params say
     std::string _path;

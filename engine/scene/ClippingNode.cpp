@@ -49,11 +49,19 @@ void restoreParent(const std::vector<Layer>& stack) {
     glDisable(GL_STENCIL_TEST);
 }
 
-// Where a stencil's shapes were queued (world space = the screen's design points), if only shapes.
+// Where a stencil's shapes were queued (world space = the screen's design points), if only shapes; and
+// where the clipped content was, if only shapes.
 struct StencilArea {
     bool known = false;
     Rect bounds;
+    bool contentKnown = false;
+    Rect content;
 };
+
+// A point of margin: scissor boxes are rounded to whole pixels.
+Rect withMargin(const Rect& r) {
+    return Rect(r.origin.x - 1, r.origin.y - 1, r.size.width + 2, r.size.height + 2);
+}
 
 // The screen's stencil is cleared when each frame begins; after that a layer's bit can only be 1 where a
 // stencil of that layer drew since. Clearing just there gives the bits a whole clear gives.
@@ -62,6 +70,7 @@ struct ScreenStencil {
     unsigned long long frame = 0;
     State state[8] = {};
     Rect rect[8];
+    unsigned clears = 0;
 };
 
 ScreenStencil& screenStencil() {
@@ -88,19 +97,23 @@ void clearLayerBit(unsigned fb, size_t depth, const StencilArea& area) {
     const bool bounded = renderer->isDrawOnlyVisible();
     ScreenStencil::State& state = s.state[depth];
     Rect& rect = s.rect[depth];
+    const Rect drawn = withMargin(area.bounds);
+    // Bits left set elsewhere by an earlier stencil matter only where this one draws or its content is
+    // tested: left as they are when neither comes near them.
+    const bool apart = bounded && state == ScreenStencil::Some && area.known && area.contentKnown &&
+                       !rect.intersectsRect(drawn) && !rect.intersectsRect(withMargin(area.content));
     if (!bounded || state == ScreenStencil::Anywhere) {
         glClear(GL_STENCIL_BUFFER_BIT);
-    } else if (state == ScreenStencil::Some) {
+        ++s.clears;
+    } else if (state == ScreenStencil::Some && !apart) {
         GLView::ScissorState saved = view->beginNestedScissor(rect);
         glClear(GL_STENCIL_BUFFER_BIT);
         view->endNestedScissor(saved);
+        ++s.clears;
     }
-    // A point of margin: the scissor box is rounded to whole pixels.
-    const Rect drawn(area.bounds.origin.x - 1, area.bounds.origin.y - 1, area.bounds.size.width + 2,
-                     area.bounds.size.height + 2);
     if (!area.known) {
         state = ScreenStencil::Anywhere;
-    } else if (scissorOn && state != ScreenStencil::Clean) {
+    } else if (apart || (scissorOn && state != ScreenStencil::Clean)) {
         // The clear may have left bits outside the scissor.
         if (state == ScreenStencil::Some) rect = rect.unionWithRect(drawn);
     } else {
@@ -170,6 +183,11 @@ void afterVisit() {
 }
 
 } // namespace
+
+unsigned ClippingNode::getScreenStencilClears() {
+    const ScreenStencil& s = screenStencil();
+    return s.frame == Director::getInstance()->getRenderer()->getFrameSerial() ? s.clears : 0;
+}
 
 ClippingNode* ClippingNode::create() {
     auto* c = new (std::nothrow) ClippingNode();
@@ -284,6 +302,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     renderer->addCallback(afterStencil, 0, ClipEffect::None);
 
     renderer->pushGroup(0);
+    const size_t contentVertex = renderer->queuedVertexCount(), contentSteps = renderer->queuedStepCount();
     sortAllChildren();
     size_t i = 0;
     const auto& kids = _children.data();
@@ -292,6 +311,8 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     draw(renderer, _modelViewTransform, flags);
     for (; i < kids.size(); ++i)
         kids[i]->visit(renderer, _modelViewTransform, flags);
+    area->contentKnown = renderer->queuedStepCount() == contentSteps;
+    if (!renderer->boundsSince(contentVertex, &area->content)) area->content = Rect::ZERO;
     renderer->popGroup();
 
     renderer->addCallback(afterVisit, last, ClipEffect::Closes);

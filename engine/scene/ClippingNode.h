@@ -14,6 +14,8 @@ class ClippingNode : public Node {
 public:
     static ClippingNode* create();
     static ClippingNode* create(Node* stencil);
+    // How many times clipping nodes cleared the screen's stencil (whole or in part) in the last frame.
+    static unsigned getScreenStencilClears();
     ~ClippingNode() override;
     bool init() override;
     virtual bool init(Node* stencil);

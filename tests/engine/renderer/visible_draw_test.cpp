@@ -57,6 +57,22 @@ protected:
         if (blend) s->setBlendFunc(*blend);
         return s;
     }
+    // A 50 x 50 sprite of one colour, every pixel that RGBA (or RGB) value, with its own blend if given.
+    static Node* uniform(Color4B c, const BlendFunc* blend = nullptr, bool rgb = false) {
+        std::vector<uint8_t> px;
+        for (int i = 0; i < 50 * 50; ++i) {
+            px.insert(px.end(), {c.r, c.g, c.b});
+            if (!rgb) px.push_back(c.a);
+        }
+        auto* t = new Texture2D();
+        t->initWithData(px.data(), px.size(),
+                        rgb ? Texture2D::PixelFormat::RGB888 : Texture2D::PixelFormat::RGBA8888, 50, 50,
+                        Size(50, 50));
+        t->autorelease();
+        auto* s = Sprite::createWithTexture(t);
+        if (blend) s->setBlendFunc(*blend);
+        return s;
+    }
     // A busy background, so that anything drawn over it shows.
     void background() {
         auto* bg = Sprite::createWithTexture(patterned(64, 96));
@@ -124,6 +140,17 @@ TEST_F(VisibleDrawTest, SeeThroughDrawsAreDroppedOnlyWhereTheyChangeNothing) {
         // A straight texture's colour stays in the vertices at opacity 0; added by (one, ...): kept.
         {"straight colours added at opacity 0", [] { return faded(0, &BlendFunc::ALPHA_PREMULTIPLIED); }, 0},
         {"sprite at opacity 1", [] { return faded(1); }, 0},
+        // A picture of no colour and no alpha at full opacity.
+        {"clear picture", [] { return uniform(Color4B(0, 0, 0, 0)); }, 1},
+        {"clear picture added", [] { return uniform(Color4B(0, 0, 0, 0), &BlendFunc::ADDITIVE); }, 1},
+        {"clear picture premultiplied",
+         [] { return uniform(Color4B(0, 0, 0, 0), &BlendFunc::ALPHA_PREMULTIPLIED); }, 1},
+        {"clear picture copied", [] { return uniform(Color4B(0, 0, 0, 0), &BlendFunc::DISABLE); }, 0},
+        // No alpha but colour, added by (one, ...): kept.
+        {"coloured picture of alpha 0 added",
+         [] { return uniform(Color4B(90, 0, 0, 0), &BlendFunc::ALPHA_PREMULTIPLIED); }, 0},
+        // No alpha channel: opaque black.
+        {"black picture without alpha", [] { return uniform(Color4B(0, 0, 0, 0), nullptr, true); }, 0},
     };
     for (const Case& c : cases) {
         scene()->removeAllChildren();
@@ -395,6 +422,41 @@ TEST_F(VisibleDrawTest, ClippingNodesInTurnClipAsWithWholeStencilClears) {
         // The first node gone, the second alone: still the same as whole clears.
         scene()->removeChild(scene()->getChildren().at(1));
         compared(c.what);
+    }
+}
+
+// Where a clipping node's stencil and content keep clear of the bits an earlier one left, the stencil is not
+// cleared for it; where either comes near them, it is. Each frame clips as with whole clears.
+TEST_F(VisibleDrawTest, AClippingNodeApartFromTheBitsLeftBeforeItClearsNothing) {
+    // A square stencil and a red layer as content, both at their own places.
+    auto clip = [](Rect square, Rect content) {
+        auto* shape = LayerColor::create(Color4B(255, 255, 255, 255), square.size.width, square.size.height);
+        shape->setPosition(square.origin);
+        auto* node = ClippingNode::create(shape);
+        auto* red = LayerColor::create(Color4B(255, 0, 0, 255), content.size.width, content.size.height);
+        red->setPosition(content.origin);
+        node->addChild(red);
+        return node;
+    };
+    struct Case {
+        const char* what;
+        Rect secondStencil, secondContent;
+        unsigned clears;
+    } cases[] = {
+        {"apart", Rect(400, 600, 60, 60), Rect(390, 590, 80, 80), 0},
+        {"content over the first square", Rect(400, 600, 60, 60), Rect(50, 50, 500, 700), 1},
+        {"stencil over the first square", Rect(150, 150, 60, 60), Rect(150, 150, 60, 60), 1},
+        {"a point from the first square", Rect(181, 100, 40, 40), Rect(181, 100, 40, 40), 1},
+    };
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        background();
+        show(clip(Rect(100, 100, 80, 80), Rect(90, 90, 100, 100)));
+        show(clip(c.secondStencil, c.secondContent));
+        compared(c.what);
+        EXPECT_EQ(ClippingNode::getScreenStencilClears(), c.clears) << c.what;
+        // Outside both squares nothing red.
+        EXPECT_NE(pixelAt(300, 300), Color4B(255, 0, 0, 255)) << c.what;
     }
 }
 

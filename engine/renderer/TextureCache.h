@@ -41,7 +41,7 @@ public:
     // decoded until the frame's uploads reach the budget, the rest in the frames after. A picture larger
     // than the budget goes up in bands of rows over several frames and completes with its last band (one
     // asked for synchronously meanwhile sends its other rows at once). 0: no limit.
-    static constexpr size_t kUploadBudget = 1u << 20;
+    static constexpr size_t kUploadBudget = 2u << 20;
     void setUploadBudget(size_t bytes) { _uploadBudget = bytes; }
     size_t getUploadBudget() const { return _uploadBudget; }
 

@@ -56,6 +56,7 @@ uint32_t Renderer::addDrawItem(const RenderMaterial& material) {
     item.uniforms = item.state->uniformSnapshot();
     if (item.uniforms && item.uniforms->empty()) item.uniforms.reset();
     item.blend = material.blend;
+    item.kept = _keepAll > 0 || !_programOverride.empty();
     // Copying (one, zero) is the same without blending; so are the alpha blend functions when the program
     // outputs vertex times texture colour and both are opaque (the vertices are checked as they are queued).
     const bool alphaBlend =
@@ -75,15 +76,19 @@ uint32_t Renderer::addDrawItem(const RenderMaterial& material) {
 // vertex colour times the texture, so with vertex alpha 0 the source alpha is 0, and with colour 0 as well
 // (or a clear texture) the source is 0; a blend function whose source factor then gives 0 and whose
 // destination factor is 1 leaves the target unchanged.
+bool Renderer::zeroSourceKeepsTarget(const GLProgram* program, const BlendFunc& b) {
+    if (!program || !program->outputsInputAlpha) return false;
+    if (b.dst != gl::ONE && b.dst != gl::ONE_MINUS_SRC_ALPHA) return false;
+    return b.src == gl::ZERO || b.src == gl::SRC_ALPHA || b.src == gl::ONE;
+}
+
 bool Renderer::leavesTargetUnchanged(const RenderMaterial& material, const V3F_C4B_T2F* vertices,
                                      size_t count) const {
     if (!_drawOnlyVisible || _keepAll > 0 || !_programOverride.empty() || !material.programState)
         return false;
     const GLProgram* program = material.programState->getGLProgram();
-    if (!program || !program->outputsInputAlpha) return false;
     const BlendFunc& b = material.blend;
-    if (b.dst != gl::ONE && b.dst != gl::ONE_MINUS_SRC_ALPHA) return false;
-    if (b.src != gl::ZERO && b.src != gl::SRC_ALPHA && b.src != gl::ONE) return false;
+    if (!zeroSourceKeepsTarget(program, b)) return false;
     if (program->samplesTexture && material.texture && material.texture->isClear()) return true;
     const bool needBlack = b.src == gl::ONE;
     for (size_t i = 0; i < count; ++i) {
@@ -171,6 +176,7 @@ void Renderer::popGroup() {
 void Renderer::pushTarget(const Target& target, float globalZ) {
     pushGroup(globalZ);
     _targets.push_back(target);
+    if (target.texture) target.texture->retain(); // until the queue is released
     add(Kind::PushTarget, static_cast<uint32_t>(_targets.size() - 1), nullptr,
         -std::numeric_limits<float>::infinity());
 }
@@ -207,6 +213,8 @@ void Renderer::releaseQueued() {
         d.state->release();
     }
     _draws.clear();
+    for (Target& t : _targets)
+        if (t.texture) t.texture->release();
     _targets.clear();
     _clears.clear();
     _callbacks.clear();
@@ -759,6 +767,11 @@ bool Renderer::outsideScissor(uint32_t start, uint32_t count) const {
     return !pixels.meets(PixelBox{box[0], box[1], box[0] + box[2], box[1] + box[3]});
 }
 
+// Whatever a step may have drawn into a render target: it is no longer known clear.
+void Renderer::targetDrawnInto() {
+    if (Texture2D* texture = _targetStack.back().texture) texture->setTargetClear(false);
+}
+
 void Renderer::drawRange(const DrawItem& item, uint32_t start, uint32_t count, bool nearest) {
     ensureTarget();
     if (_drawOnlyVisible && outsideScissor(start, count)) {
@@ -877,10 +890,18 @@ void Renderer::execute() {
                 count += _ops[i + 1].indexCount;
                 ++i;
             }
+            // A render target left clear so far gives a source of 0: its draws change nothing.
+            if (_drawOnlyVisible && !item.kept && item.texture->isTargetClear() &&
+                item.state->getGLProgram() && item.state->getGLProgram()->samplesTexture &&
+                zeroSourceKeepsTarget(item.state->getGLProgram(), item.blend)) {
+                _skippedDraws += static_cast<unsigned>(i - first + 1);
+                break;
+            }
             bool nearest = true;
             for (size_t k = first; nearest && k <= i; ++k)
                 nearest = samplesNearest(_draws[_ops[k].index]);
             drawRange(item, op.indexStart, count, nearest);
+            targetDrawnInto();
             break;
         }
         case Kind::Command:
@@ -888,12 +909,14 @@ void Renderer::execute() {
             setBlending(true); // commands draw with blending on, as before any draw
             op.command->execute();
             invalidateState();
+            targetDrawnInto();
             break;
         case Kind::Callback:
             ensureTarget();
             setBlending(true);
             _callbacks[op.index]();
             invalidateState();
+            targetDrawnInto();
             break;
         case Kind::Clear: {
             ensureTarget();
@@ -903,6 +926,9 @@ void Renderer::execute() {
             if (c.mask & GL_COLOR_BUFFER_BIT) {
                 glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
                 glClearColor(c.color.r, c.color.g, c.color.b, c.color.a);
+                if (Texture2D* texture = _targetStack.back().texture)
+                    texture->setTargetClear(c.color.r == 0 && c.color.g == 0 && c.color.b == 0 &&
+                                            c.color.a == 0);
             }
             if (c.mask & GL_DEPTH_BUFFER_BIT) {
                 glDepthMask(GL_TRUE);
@@ -930,6 +956,7 @@ void Renderer::execute() {
             s.stencilWasEnabled = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
             s.pixelsWide = static_cast<float>(t.width);
             s.pixelsHigh = static_cast<float>(t.height);
+            s.texture = t.texture;
             if (s.stencilWasEnabled) glDisable(GL_STENCIL_TEST);
             _targetStack.push_back(s);
             view->pushScissorMapping(1, 1, 0, 0);

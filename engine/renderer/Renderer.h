@@ -84,6 +84,7 @@ public:
         unsigned framebuffer = 0;
         int width = 0, height = 0;
         Mat4 projection;
+        Texture2D* texture = nullptr; // the target's texture, kept told whether it is clear
     };
     // Opens a group whose entries draw into the target; the matching popTarget() closes it.
     void pushTarget(const Target& target, float globalZ);
@@ -195,6 +196,7 @@ private:
         std::shared_ptr<const std::vector<UniformValue>> uniforms;
         BlendFunc blend;
         bool noBlend; // blending would give the source colour anyway: drawn with blending off
+        bool kept;    // a stencil's shape or under a program override: drawn whatever it shows
         uint32_t firstIndex, indexCount;   // in _staging
         uint32_t firstVertex, vertexCount; // in _vertices
     };
@@ -218,10 +220,13 @@ private:
         bool scissorWasEnabled;
         bool stencilWasEnabled;
         float pixelsWide, pixelsHigh; // the target's size, for counting pixels
+        Texture2D* texture = nullptr; // a render target's
     };
 
     void add(Kind kind, uint32_t index, RenderCommand* command, float z);
     uint32_t addDrawItem(const RenderMaterial& material);
+    static bool zeroSourceKeepsTarget(const GLProgram* program, const BlendFunc& blend);
+    void targetDrawnInto();
     bool leavesTargetUnchanged(const RenderMaterial& material, const V3F_C4B_T2F* vertices,
                                size_t count) const;
     bool coversScreen(const DrawItem& item, const Mat4& projection) const;

@@ -116,6 +116,7 @@ void Texture2D::resetTo(PixelFormat format, int pixelsWide, int pixelsHigh, cons
     _maxT = contentSize.height / static_cast<float>(pixelsHigh);
     _hasMipmaps = false;
     _hasAlpha = format != PixelFormat::RGB888;
+    _targetClear = false;
 }
 
 bool Texture2D::initWithData(const void* data, size_t dataLen, PixelFormat format, int pixelsWide,
@@ -197,6 +198,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     _opaque = _opaque && opaquePixels(data, _format, pixels);
     _clear = _clear && clearPixels(data, _format, pixels);
+    _targetClear = false;
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, _name);
@@ -220,7 +222,7 @@ bool Texture2D::initWithGLName(unsigned name, int pixelsWide, int pixelsHigh, Pi
     _maxS = _maxT = 1;
     _hasMipmaps = false;
     _hasAlpha = format != PixelFormat::RGB888;
-    _opaque = _clear = false; // drawn into; may hold anything
+    _opaque = _clear = _targetClear = false; // drawn into; may hold anything
     return true;
 }
 

@@ -75,6 +75,10 @@ public:
     bool isOpaque() const { return _opaque; }
     // Every pixel of no colour and no alpha (a picture that draws nothing under alpha blending).
     bool isClear() const { return _clear; }
+    // For a render target's texture: whether what the renderer has executed so far left it clear (its last
+    // colour clear was to no colour and no alpha, and nothing was drawn into it since).
+    bool isTargetClear() const { return _targetClear; }
+    void setTargetClear(bool clear) { _targetClear = clear; }
 
     // Linear ("anti-aliased") or nearest ("aliased") filtering; keeps a mipmap filter when there are mipmaps.
     void setAntiAliasTexParameters();
@@ -115,6 +119,7 @@ protected:
     bool _hasAlpha = true;
     bool _opaque = false;
     bool _clear = false;
+    bool _targetClear = false;
     TexParams _params;
     bool _sampledNearest = false; // the GL filters are nearest for the renderer, whatever _params say
     std::string _path;

@@ -96,6 +96,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::Pix
         glClearStencil(0);
         glClear(GL_COLOR_BUFFER_BIT | (_depthStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
         if (scissor) glEnable(GL_SCISSOR_TEST);
+        _texture->setTargetClear(true);
         registry()[_framebuffer] = this;
     }
     Sprite* sprite = Sprite::createWithTexture(_texture);
@@ -156,6 +157,7 @@ void RenderTexture::pushTarget() {
     t.width = _width;
     t.height = _height;
     t.projection = _projection;
+    t.texture = _texture.get();
     d->getRenderer()->pushTarget(t, _globalZOrder);
     _begun = true;
 }

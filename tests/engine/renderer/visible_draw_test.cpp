@@ -275,6 +275,83 @@ TEST_F(VisibleDrawTest, WhatAnOpaqueFullScreenPictureCoversIsLeftOut) {
     }
 }
 
+// A render texture's pass in each frame: a clear to the given colour, then, if asked, a red square drawn.
+struct Canvas : Node {
+    RefPtr<RenderTexture> rt{RenderTexture::create(32, 32)};
+    Color4F clearTo{0, 0, 0, 0};
+    bool clearing = true, painting = false;
+    void draw(Renderer* r, const Mat4&, uint32_t) override {
+        if (!clearing && !painting) return;
+        if (clearing)
+            rt->beginWithClear(clearTo.r, clearTo.g, clearTo.b, clearTo.a);
+        else
+            rt->begin();
+        if (painting) {
+            RefPtr<LayerColor> red(LayerColor::create(Color4B(255, 0, 0, 255), 16, 16));
+            red->visit(r, Mat4::IDENTITY, 0);
+        }
+        rt->end();
+    }
+};
+
+// A render texture left clear by what was executed so far is not drawn; once anything is drawn into it, or it
+// is cleared to a colour, it is, in the frame that does it and after.
+TEST_F(VisibleDrawTest, ADrawOfARenderTextureLeftClearIsLeftOut) {
+    struct Case {
+        const char* what;
+        Color4F clearTo;
+        bool clearing, painting;
+        unsigned leftOut;
+        bool redShows;
+    } cases[] = {
+        {"cleared to nothing in every frame", Color4F(0, 0, 0, 0), true, false, 1, false},
+        {"never drawn into since it was made", Color4F(0, 0, 0, 0), false, false, 1, false},
+        {"cleared, then painted", Color4F(0, 0, 0, 0), true, true, 0, true},
+        {"painted without a clear", Color4F(0, 0, 0, 0), false, true, 0, true},
+        {"cleared to a see-through blue", Color4F(0, 0, 1, 0.5f), true, false, 0, false},
+        // Colour without alpha is added by the premultiplied blend: drawn.
+        {"cleared to green at alpha 0", Color4F(0, 1, 0, 0), true, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        background();
+        auto* canvas = new Canvas();
+        canvas->init();
+        canvas->autorelease();
+        canvas->clearTo = c.clearTo;
+        canvas->clearing = c.clearing;
+        canvas->painting = c.painting;
+        show(canvas);
+        auto* shown = Sprite::createWithTexture(canvas->rt->getSprite()->getTexture());
+        shown->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED);
+        shown->setPosition(500, 800);
+        show(shown);
+        Frame f = compared(c.what);
+        EXPECT_EQ(f.skipped, c.leftOut) << c.what;
+        // The square sits in the texture's lower left quarter, shown flipped in the sprite's upper left.
+        EXPECT_EQ(enginetest::colorNear(pixelAt(492, 808), Color4B(255, 0, 0, 255)), c.redShows) << c.what;
+    }
+    // Clear, then painted in a later frame without a clear: shown from that frame on.
+    scene()->removeAllChildren();
+    background();
+    auto* canvas = new Canvas();
+    canvas->init();
+    canvas->autorelease();
+    show(canvas);
+    auto* shown = Sprite::createWithTexture(canvas->rt->getSprite()->getTexture());
+    shown->setPosition(500, 800);
+    show(shown);
+    EXPECT_EQ(compared("clear").skipped, 1u);
+    canvas->clearing = false;
+    canvas->painting = true;
+    Frame painted = frame(true);
+    EXPECT_EQ(painted.skipped, 0u);
+    EXPECT_TRUE(enginetest::colorNear(pixelAt(492, 808), Color4B(255, 0, 0, 255)));
+    canvas->painting = false; // nothing more drawn into it: its red stays
+    frame(true);
+    EXPECT_TRUE(enginetest::colorNear(pixelAt(492, 808), Color4B(255, 0, 0, 255)));
+}
+
 TEST_F(VisibleDrawTest, AStepOfUnknownEffectBeforeTheCoverKeepsEverything) {
     background();
     // A callback that may leave the scissor on for what follows.

@@ -277,6 +277,49 @@ TEST_F(TrayTest, TimedPageChanges) {
     EXPECT_EQ(tray->getPositionXByIndex(2), 1280); // indices from 0, the current page is the first
 }
 
+// Counts the frames it is visited in.
+struct VisitProbe : engine::Node {
+    int visits = 0;
+    void visit(engine::Renderer* r, const engine::Mat4& t, uint32_t flags) override {
+        if (isVisible()) ++visits;
+        engine::Node::visit(r, t, flags);
+    }
+};
+
+// Pages two widths or more beside the tray are left out of the frame's visit; the page next to it, and
+// every page as a scroll brings it near, are visited; every page still says it is visible.
+TEST_F(TrayTest, PagesFarBesideTheTrayAreNotVisited) {
+    makeTray(5);
+    std::vector<VisitProbe*> probes;
+    for (engine::Layer* page : tray->getPages()) {
+        auto* probe = new VisitProbe();
+        probe->init();
+        probe->autorelease();
+        page->addChild(probe);
+        probes.push_back(probe);
+    }
+    auto visitsInAFrame = [&] {
+        for (VisitProbe* p : probes)
+            p->visits = 0;
+        step(1);
+        std::vector<int> v;
+        for (VisitProbe* p : probes)
+            v.push_back(p->visits);
+        return v;
+    };
+    EXPECT_EQ(visitsInAFrame(), std::vector<int>({1, 1, 0, 0, 0}));
+    tray->setPage(3);
+    EXPECT_EQ(visitsInAFrame(), std::vector<int>({0, 1, 1, 1, 0}));
+    for (engine::Layer* page : tray->getPages())
+        EXPECT_TRUE(page->isVisible());
+    // Half a page to the left by hand: the fifth page comes within two widths.
+    glView()->touchBeganAt(1, Vec2(500, 100));
+    for (int x = 480; x >= 180; x -= 20)
+        glView()->touchMovedAt(1, Vec2(static_cast<float>(x), 100));
+    EXPECT_EQ(visitsInAFrame(), std::vector<int>({0, 1, 1, 1, 1}));
+    glView()->touchEndedAt(1, Vec2(180, 100));
+}
+
 // A 640-wide row at the bottom; its view is 400 x 200 from its lower left.
 class ScrollRowTest : public toolstest::ToolRuntimeTest {
 protected:

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <new>
+#include <vector>
 
 using namespace engine;
 
@@ -137,7 +138,18 @@ void ToolPageControl::visit(Renderer* renderer, const Mat4& parentTransform, uin
         doLayout();
         _layoutDirty = false;
     }
+    // Pages two widths or more beside the tray show nothing: they are left out of this frame's visit (a page
+    // next to the tray, where a tool may reach in or a scroll brings it, is visited).
+    const float width = getContentSize().width;
+    std::vector<Layer*> left;
+    for (Layer* page : _pages)
+        if (page->isVisible() && std::fabs(page->getPositionX()) >= 2 * width) {
+            page->setVisible(false);
+            left.push_back(page);
+        }
     LayerColor::visit(renderer, parentTransform, parentFlags);
+    for (Layer* page : left)
+        page->setVisible(true);
 }
 
 void ToolPageControl::doLayout() {

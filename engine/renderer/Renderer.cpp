@@ -40,10 +40,11 @@ void Renderer::addCommand(RenderCommand* command) {
     if (command) add(Kind::Command, 0, command, command->getGlobalOrder());
 }
 
-void Renderer::addCallback(std::function<void()> fn, float globalZ, ClipEffect effect) {
+void Renderer::addCallback(std::function<void()> fn, float globalZ, ClipEffect effect, bool keepsBindings) {
     if (!fn) return;
     _callbacks.push_back(std::move(fn));
     _callbackEffects.push_back(effect);
+    _callbackKeepsBindings.push_back(keepsBindings);
     add(Kind::Callback, static_cast<uint32_t>(_callbacks.size() - 1), nullptr, globalZ);
 }
 
@@ -219,6 +220,7 @@ void Renderer::releaseQueued() {
     _clears.clear();
     _callbacks.clear();
     _callbackEffects.clear();
+    _callbackKeepsBindings.clear();
     _vertices.clear();
     _staging.clear();
     _indices.clear();
@@ -915,7 +917,7 @@ void Renderer::execute() {
             ensureTarget();
             setBlending(true);
             _callbacks[op.index]();
-            invalidateState();
+            if (!_callbackKeepsBindings[op.index]) invalidateState();
             targetDrawnInto();
             break;
         case Kind::Clear: {

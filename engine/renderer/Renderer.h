@@ -66,8 +66,11 @@ public:
     virtual ~Renderer();
 
     void addCommand(RenderCommand* command);
-    // A function run at its place in the queue (copied).
-    void addCallback(std::function<void()> fn, float globalZ, ClipEffect effect = ClipEffect::Unknown);
+    // A function run at its place in the queue (copied). One that keeps the bindings the renderer tracks
+    // (framebuffer, viewport, program, texture, blending, vertex attributes; stencil, masks and scissor
+    // are not tracked) says so, and the draws after it do not set them again.
+    void addCallback(std::function<void()> fn, float globalZ, ClipEffect effect = ClipEffect::Unknown,
+                     bool keepsBindings = false);
     void addQuads(const RenderMaterial& material, const V3F_C4B_T2F_Quad* quads, size_t count,
                   const Mat4& transform, float globalZ);
     void addTriangles(const RenderMaterial& material, const V3F_C4B_T2F* vertices, size_t vertexCount,
@@ -258,6 +261,7 @@ private:
     std::vector<ClearItem> _clears;
     std::vector<std::function<void()>> _callbacks;
     std::vector<ClipEffect> _callbackEffects;
+    std::vector<bool> _callbackKeepsBindings;
     std::vector<V3F_C4B_T2F> _vertices;
     std::vector<uint32_t> _staging;
     std::vector<uint32_t> _indices;

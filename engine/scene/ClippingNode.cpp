@@ -272,7 +272,8 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     renderer->pushGroup(_globalZOrder);
     bool inverted = _inverted;
     auto area = std::make_shared<StencilArea>();
-    renderer->addCallback([inverted, area] { beforeStencil(inverted, *area); }, first, ClipEffect::Opens);
+    renderer->addCallback([inverted, area] { beforeStencil(inverted, *area); }, first, ClipEffect::Opens,
+                          true);
     const size_t firstVertex = renderer->queuedVertexCount(), steps = renderer->queuedStepCount();
 
     renderer->pushGroup(0);
@@ -299,7 +300,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     area->known = renderer->queuedStepCount() == steps;
     if (!renderer->boundsSince(firstVertex, &area->bounds)) area->bounds = Rect::ZERO;
     renderer->popGroup();
-    renderer->addCallback(afterStencil, 0, ClipEffect::None);
+    renderer->addCallback(afterStencil, 0, ClipEffect::None, true);
 
     renderer->pushGroup(0);
     const size_t contentVertex = renderer->queuedVertexCount(), contentSteps = renderer->queuedStepCount();
@@ -315,7 +316,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     if (!renderer->boundsSince(contentVertex, &area->content)) area->content = Rect::ZERO;
     renderer->popGroup();
 
-    renderer->addCallback(afterVisit, last, ClipEffect::Closes);
+    renderer->addCallback(afterVisit, last, ClipEffect::Closes, true);
     renderer->popGroup();
     director->popMatrix(MatrixStackType::ModelView);
 }

@@ -191,7 +191,7 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
             GLView* view = Director::getInstance()->getOpenGLView();
             if (view) *saved = view->beginNestedScissor(clip);
         },
-        _globalZOrder, ClipEffect::Opens);
+        _globalZOrder, ClipEffect::Opens, true);
     Director* director = Director::getInstance();
     director->pushMatrix(MatrixStackType::ModelView);
     director->loadMatrix(MatrixStackType::ModelView, _modelViewTransform);
@@ -202,7 +202,7 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
             GLView* view = Director::getInstance()->getOpenGLView();
             if (view) view->endNestedScissor(*saved);
         },
-        _globalZOrder, ClipEffect::Closes);
+        _globalZOrder, ClipEffect::Closes, true);
 }
 
 } // namespace engine::ui

@@ -83,6 +83,11 @@ bool Renderer::zeroSourceKeepsTarget(const GLProgram* program, const BlendFunc& 
     return b.src == gl::ZERO || b.src == gl::SRC_ALPHA || b.src == gl::ONE;
 }
 
+// Whether a texture of no colour and no alpha, drawn so, keeps the target as it is.
+bool Renderer::clearTextureKeepsTarget(const GLProgram* program, const BlendFunc& b) {
+    return program && program->samplesTexture && zeroSourceKeepsTarget(program, b);
+}
+
 bool Renderer::leavesTargetUnchanged(const RenderMaterial& material, const V3F_C4B_T2F* vertices,
                                      size_t count) const {
     if (!_drawOnlyVisible || _keepAll > 0 || !_programOverride.empty() || !material.programState)
@@ -90,7 +95,7 @@ bool Renderer::leavesTargetUnchanged(const RenderMaterial& material, const V3F_C
     const GLProgram* program = material.programState->getGLProgram();
     const BlendFunc& b = material.blend;
     if (!zeroSourceKeepsTarget(program, b)) return false;
-    if (program->samplesTexture && material.texture && material.texture->isClear()) return true;
+    if (material.texture && material.texture->isClear() && clearTextureKeepsTarget(program, b)) return true;
     const bool needBlack = b.src == gl::ONE;
     for (size_t i = 0; i < count; ++i) {
         const Color4B& c = vertices[i].colors;
@@ -894,8 +899,7 @@ void Renderer::execute() {
             }
             // A render target left clear so far gives a source of 0: its draws change nothing.
             if (_drawOnlyVisible && !item.kept && item.texture->isTargetClear() &&
-                item.state->getGLProgram() && item.state->getGLProgram()->samplesTexture &&
-                zeroSourceKeepsTarget(item.state->getGLProgram(), item.blend)) {
+                clearTextureKeepsTarget(item.state->getGLProgram(), item.blend)) {
                 _skippedDraws += static_cast<unsigned>(i - first + 1);
                 break;
             }

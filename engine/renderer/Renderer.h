@@ -229,6 +229,7 @@ private:
     void add(Kind kind, uint32_t index, RenderCommand* command, float z);
     uint32_t addDrawItem(const RenderMaterial& material);
     static bool zeroSourceKeepsTarget(const GLProgram* program, const BlendFunc& blend);
+    static bool clearTextureKeepsTarget(const GLProgram* program, const BlendFunc& blend);
     void targetDrawnInto();
     bool leavesTargetUnchanged(const RenderMaterial& material, const V3F_C4B_T2F* vertices,
                                size_t count) const;

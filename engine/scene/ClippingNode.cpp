@@ -114,7 +114,8 @@ void clearLayerBit(unsigned fb, size_t depth, const StencilArea& area) {
     if (!area.known) {
         state = ScreenStencil::Anywhere;
     } else if (apart || (scissorOn && state != ScreenStencil::Clean)) {
-        // The clear may have left bits outside the scissor.
+        // Bits set before stay (not cleared, or outside the scissor the clear was limited by): the area
+        // grows.
         if (state == ScreenStencil::Some) rect = rect.unionWithRect(drawn);
     } else {
         state = ScreenStencil::Some;

@@ -257,6 +257,21 @@ std::string writeBanded(const std::string& dir, const char* name, uint8_t lastRo
     return path;
 }
 
+// The completions of one asynchronous request.
+struct Completion {
+    int calls = 0;
+    Texture2D* got = nullptr;
+};
+
+// Asks for the picture asynchronously and waits until it is decoded (not yet uploaded).
+void requestDecoded(TextureCache* cache, const std::string& path, Completion& c) {
+    cache->addImageAsync(path, [&c](Texture2D* t) {
+        ++c.calls;
+        c.got = t;
+    });
+    cache->waitForAsyncLoads();
+}
+
 // Steps one frame at a time until the count moves; the frames it took.
 template <class F> int framesUntil(F done) {
     int frames = 0;
@@ -280,22 +295,17 @@ TEST_F(TextureCacheTest, APictureLargerThanTheBudgetCompletesWithItsLastBandAndS
         char name[32];
         std::snprintf(name, sizeof name, "banded%d.png", round++);
         std::string path = writeBanded(tempDir(), name, c.lastRowAlpha);
-        int calls = 0;
-        Texture2D* got = nullptr;
-        cache()->addImageAsync(path, [&](Texture2D* t) {
-            ++calls;
-            got = t;
-        });
-        cache()->waitForAsyncLoads();
-        EXPECT_EQ(framesUntil([&] { return calls > 0; }), 4);
+        Completion done;
+        requestDecoded(cache(), path, done);
+        EXPECT_EQ(framesUntil([&] { return done.calls > 0; }), 4);
         Director::getInstance()->step(2);
-        ASSERT_EQ(calls, 1);
-        ASSERT_NE(got, nullptr);
-        EXPECT_EQ(cache()->getTextureForKey(path), got);
-        EXPECT_EQ(got->isOpaque(), c.opaque);
+        ASSERT_EQ(done.calls, 1);
+        ASSERT_NE(done.got, nullptr);
+        EXPECT_EQ(cache()->getTextureForKey(path), done.got);
+        EXPECT_EQ(done.got->isOpaque(), c.opaque);
         cache()->setUploadBudget(TextureCache::kUploadBudget);
 
-        Sprite* sprite = Sprite::createWithTexture(got);
+        Sprite* sprite = Sprite::createWithTexture(done.got);
         sprite->setPosition(Vec2(320, 480));
         show(sprite);
         drawFrame();
@@ -312,34 +322,28 @@ TEST_F(TextureCacheTest, APictureLargerThanTheBudgetCompletesWithItsLastBandAndS
 TEST_F(TextureCacheTest, ABandedUploadFinishesAtASynchronousRequestAndIsDroppedByAPurge) {
     cache()->setUploadBudget(4096);
     std::string path = writeBanded(tempDir(), "sync.png", 255);
-    int calls = 0;
-    Texture2D* got = nullptr;
-    cache()->addImageAsync(path, [&](Texture2D* t) {
-        ++calls;
-        got = t;
-    });
-    cache()->waitForAsyncLoads();
+    Completion done;
+    requestDecoded(cache(), path, done);
     Director::getInstance()->step(2); // 32 of 64 rows
-    ASSERT_EQ(calls, 0);
+    ASSERT_EQ(done.calls, 0);
     Texture2D* now = cache()->addImage(path);
     ASSERT_NE(now, nullptr);
     EXPECT_EQ(cache()->getLoadCount(path), 1u);
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(done.calls, 0);
     Director::getInstance()->step(1);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(got, now);
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_EQ(done.got, now);
     Director::getInstance()->step(3);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(done.calls, 1);
     EXPECT_EQ(cache()->getLoadCount(path), 1u);
 
     std::string other = writeBanded(tempDir(), "purged.png", 255);
-    int purgedCalls = 0;
-    cache()->addImageAsync(other, [&](Texture2D*) { ++purgedCalls; });
-    cache()->waitForAsyncLoads();
+    Completion purged;
+    requestDecoded(cache(), other, purged);
     Director::getInstance()->step(1);
     cache()->purge();
     Director::getInstance()->step(6);
-    EXPECT_EQ(purgedCalls, 0);
+    EXPECT_EQ(purged.calls, 0);
     EXPECT_EQ(cache()->getTextureForKey(other), nullptr);
     cache()->setUploadBudget(TextureCache::kUploadBudget);
 }

@@ -283,11 +283,6 @@ public final class Device {
 
     private static final List<Card> cards = new ArrayList<>();
 
-    /**
-     * Shows a card over the game for `holdMs` (a delay like any other: real time, or the host's frames): a
-     * modal one (a dialog, a page, a sheet) takes the player's input while it is up, a toast does not. The
-     * host draws the newest card still up.
-     */
     /** A text of the device itself, in the device's language (the VM's locale): Chinese or English. */
     public static String inDeviceLanguage(String english, String chinese) {
         return "zh".equals(Locale.getDefault().getLanguage()) ? chinese : english;
@@ -299,6 +294,11 @@ public final class Device {
                  inDeviceLanguage("The list of our other games", "我们的其他游戏"), true, holdMs);
     }
 
+    /**
+     * Shows a card over the game for `holdMs` (a delay like any other: real time, or the host's frames): a
+     * modal one (a dialog, a page, a sheet) takes the player's input while it is up, a toast does not. The
+     * host draws the newest card still up.
+     */
     public static void showCard(String title, String text, boolean modal, int holdMs) {
         Card card = new Card(title, text, modal);
         synchronized (LOCK) {

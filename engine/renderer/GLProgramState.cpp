@@ -79,15 +79,29 @@ UniformValue* GLProgramState::slot(const std::string& name, UniformValue::Kind k
     return &list.back();
 }
 
+const UniformValue* GLProgramState::current(const std::string& name, UniformValue::Kind kind) const {
+    const GLProgram::Uniform* u = _program->getUniform(name);
+    if (!u || u->location < 0 || !_uniforms) return nullptr;
+    for (const UniformValue& v : *_uniforms)
+        if (v.location == u->location) return v.kind == kind ? &v : nullptr;
+    return nullptr;
+}
+
+// A value set again unchanged keeps the snapshot, so draws queued before and after stay one material.
 void GLProgramState::setUniformInt(const std::string& name, int value) {
+    if (const UniformValue* v = current(name, UniformValue::Kind::Int); v && v->i == value) return;
     if (UniformValue* v = slot(name, UniformValue::Kind::Int)) v->i = value;
 }
 
 void GLProgramState::setUniformFloat(const std::string& name, float value) {
+    if (const UniformValue* v = current(name, UniformValue::Kind::Float); v && v->f[0] == value) return;
     if (UniformValue* v = slot(name, UniformValue::Kind::Float)) v->f[0] = value;
 }
 
 void GLProgramState::setUniformVec2(const std::string& name, const Vec2& value) {
+    if (const UniformValue* v = current(name, UniformValue::Kind::Vec2);
+        v && v->f[0] == value.x && v->f[1] == value.y)
+        return;
     if (UniformValue* v = slot(name, UniformValue::Kind::Vec2)) {
         v->f[0] = value.x;
         v->f[1] = value.y;
@@ -95,6 +109,9 @@ void GLProgramState::setUniformVec2(const std::string& name, const Vec2& value) 
 }
 
 void GLProgramState::setUniformVec4(const std::string& name, const Vec4& value) {
+    if (const UniformValue* v = current(name, UniformValue::Kind::Vec4);
+        v && v->f[0] == value.x && v->f[1] == value.y && v->f[2] == value.z && v->f[3] == value.w)
+        return;
     if (UniformValue* v = slot(name, UniformValue::Kind::Vec4)) {
         v->f[0] = value.x;
         v->f[1] = value.y;

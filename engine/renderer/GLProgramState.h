@@ -61,6 +61,7 @@ protected:
     GLProgramState() = default;
     bool init(GLProgram* program);
     UniformValue* slot(const std::string& name, UniformValue::Kind kind);
+    const UniformValue* current(const std::string& name, UniformValue::Kind kind) const;
 
     RefPtr<GLProgram> _program;
     std::shared_ptr<const Uniforms> _uniforms;

@@ -40,11 +40,13 @@ void Renderer::addCommand(RenderCommand* command) {
     if (command) add(Kind::Command, 0, command, command->getGlobalOrder());
 }
 
-void Renderer::addCallback(std::function<void()> fn, float globalZ, ClipEffect effect, bool keepsBindings) {
+void Renderer::addCallback(std::function<void()> fn, float globalZ, ClipEffect effect, bool keepsBindings,
+                           std::shared_ptr<JoinableClip> clip) {
     if (!fn) return;
     _callbacks.push_back(std::move(fn));
     _callbackEffects.push_back(effect);
     _callbackKeepsBindings.push_back(keepsBindings);
+    _callbackClips.push_back(effect == ClipEffect::Opens ? std::move(clip) : nullptr);
     add(Kind::Callback, static_cast<uint32_t>(_callbacks.size() - 1), nullptr, globalZ);
 }
 
@@ -226,6 +228,7 @@ void Renderer::releaseQueued() {
     _callbacks.clear();
     _callbackEffects.clear();
     _callbackKeepsBindings.clear();
+    _callbackClips.clear();
     _vertices.clear();
     _staging.clear();
     _indices.clear();
@@ -529,6 +532,90 @@ unsigned Renderer::batchesAhead() const {
 // each draw back to the last earlier batch of the same material within its run of draws (no callback,
 // command, clear or target change between) when no draw between them shares a pixel with it (while
 // joining batches). Draws on pixels of their own may be drawn in any order, so every pixel ends the same.
+// A joinable clip of draws only opening at `open`: where it turns to its content and where it closes.
+bool Renderer::clipAt(size_t open, size_t* turn, size_t* close) const {
+    auto callback = [&](size_t i, ClipEffect effect) {
+        return i < _ops.size() && _ops[i].kind == Kind::Callback && _callbackEffects[_ops[i].index] == effect;
+    };
+    if (!callback(open, ClipEffect::Opens) || !_callbackClips[_ops[open].index]) return false;
+    size_t i = open + 1;
+    while (i < _ops.size() && _ops[i].kind == Kind::Draw)
+        ++i;
+    if (!callback(i, ClipEffect::None)) return false;
+    *turn = i++;
+    while (i < _ops.size() && _ops[i].kind == Kind::Draw)
+        ++i;
+    if (!callback(i, ClipEffect::Closes)) return false;
+    *close = i;
+    return true;
+}
+
+// Clips that follow one another and take each other in go as one: their stencils' shapes, then their
+// contents, between the first one's callbacks.
+void Renderer::joinClips() {
+    std::vector<Op> ops;
+    bool joined = false;
+    size_t i = 0;
+    while (i < _ops.size()) {
+        size_t turn = 0, close = 0;
+        if (!clipAt(i, &turn, &close)) {
+            if (joined) ops.push_back(_ops[i]);
+            ++i;
+            continue;
+        }
+        JoinableClip& first = *_callbackClips[_ops[i].index];
+        std::vector<size_t> taken; // opening steps of the clips taken in
+        size_t last = close, nextTurn = 0, nextClose = 0;
+        while (clipAt(last + 1, &nextTurn, &nextClose) && first.join(*_callbackClips[_ops[last + 1].index])) {
+            taken.push_back(last + 1);
+            last = nextClose;
+        }
+        if (taken.empty()) {
+            if (joined) ops.insert(ops.end(), _ops.begin() + i, _ops.begin() + close + 1);
+            i = close + 1;
+            continue;
+        }
+        if (!joined) {
+            ops.reserve(_ops.size());
+            ops.assign(_ops.begin(), _ops.begin() + i);
+            joined = true;
+        }
+        // Opening, every stencil, turning, every content, closing.
+        ops.insert(ops.end(), _ops.begin() + i, _ops.begin() + turn);
+        for (size_t open : taken) {
+            size_t t = 0, c = 0;
+            clipAt(open, &t, &c);
+            ops.insert(ops.end(), _ops.begin() + open + 1, _ops.begin() + t);
+        }
+        ops.insert(ops.end(), _ops.begin() + turn, _ops.begin() + close);
+        for (size_t open : taken) {
+            size_t t = 0, c = 0;
+            clipAt(open, &t, &c);
+            ops.insert(ops.end(), _ops.begin() + t + 1, _ops.begin() + c);
+        }
+        ops.push_back(_ops[close]);
+        i = last + 1;
+    }
+    if (!joined) return;
+    reindex(ops);
+}
+
+// Takes `ops` as the arranged steps, the draws' indices laid out in their order (consecutive draws of one
+// material go as one draw call).
+void Renderer::reindex(std::vector<Op>& ops) {
+    std::vector<uint32_t> indices;
+    indices.reserve(_indices.size());
+    for (Op& op : ops) {
+        if (op.kind != Kind::Draw) continue;
+        const uint32_t start = static_cast<uint32_t>(indices.size());
+        indices.insert(indices.end(), _indices.begin() + op.indexStart,
+                       _indices.begin() + op.indexStart + op.indexCount);
+        op.indexStart = start;
+    }
+    _indices.swap(indices);
+    _ops.swap(ops);
+}
+
 void Renderer::arrangeDraws() {
     constexpr size_t kLookBack = 256;
     _targetStack.assign(1, screenTarget());
@@ -628,19 +715,7 @@ void Renderer::arrangeDraws() {
     }
     flushRun(ops);
     _targetStack.clear();
-    if (!moved) return;
-    // The draws' indices in their new order.
-    std::vector<uint32_t> indices;
-    indices.reserve(_indices.size());
-    for (Op& op : ops) {
-        if (op.kind != Kind::Draw) continue;
-        const uint32_t start = static_cast<uint32_t>(indices.size());
-        indices.insert(indices.end(), _indices.begin() + op.indexStart,
-                       _indices.begin() + op.indexStart + op.indexCount);
-        op.indexStart = start;
-    }
-    _indices.swap(indices);
-    _ops.swap(ops);
+    if (moved) reindex(ops);
 }
 
 void Renderer::countPixels(uint32_t start, uint32_t count) {
@@ -673,6 +748,7 @@ void Renderer::render() {
     _droppedWhenQueued = 0;
     flatten(0);
     if (_drawOnlyVisible) leaveOutCovered();
+    if (_joiningBatches) joinClips();
     if (_drawOnlyVisible || _joiningBatches) arrangeDraws();
     view->beforeFrameDraws(batchesAhead());
     execute();

@@ -25,6 +25,17 @@ enum class ClipEffect : uint8_t {
     None,    // changes no state that outlives the enclosing clip
 };
 
+// A clip drawn through one stencil bit, queued as: a callback that opens it (ClipEffect::Opens, given
+// this), the stencil's shapes, a callback that turns to the content (ClipEffect::None), the content, a
+// callback that closes it (ClipEffect::Closes). When two such clips of draws only follow one another, the
+// first is asked to take in the second; if it does, it draws both (both stencils, then both contents) and
+// the second's callbacks are not run.
+class JoinableClip {
+public:
+    virtual ~JoinableClip() = default;
+    virtual bool join(JoinableClip& next) = 0;
+};
+
 // A unit of drawing queued during a visit and executed when the renderer renders.
 class RenderCommand {
 public:
@@ -70,7 +81,7 @@ public:
     // (framebuffer, viewport, program, texture, blending, vertex attributes; stencil, masks and scissor
     // are not tracked) says so, and the draws after it do not set them again.
     void addCallback(std::function<void()> fn, float globalZ, ClipEffect effect = ClipEffect::Unknown,
-                     bool keepsBindings = false);
+                     bool keepsBindings = false, std::shared_ptr<JoinableClip> clip = nullptr);
     void addQuads(const RenderMaterial& material, const V3F_C4B_T2F_Quad* quads, size_t count,
                   const Mat4& transform, float globalZ);
     void addTriangles(const RenderMaterial& material, const V3F_C4B_T2F* vertices, size_t vertexCount,
@@ -148,8 +159,9 @@ public:
     void setNearestWhereExact(bool on) { _nearestWhereExact = on; }
     bool isNearestWhereExact() const { return _nearestWhereExact; }
     // A draw is moved back to join an earlier batch of the same texture, program, uniforms and blending
-    // when nothing drawn between them shares a pixel with it (by their boxes on the target): fewer draw
-    // calls, the same pixels. On by default; off draws in queue order (comparisons).
+    // when nothing drawn between them shares a pixel with it (by their boxes on the target), and clips
+    // that follow one another are drawn as one where they take each other in (JoinableClip): fewer draw
+    // calls and state changes, the same pixels. On by default; off draws in queue order (comparisons).
     void setJoiningBatches(bool on) { _joiningBatches = on; }
     bool isJoiningBatches() const { return _joiningBatches; }
     // While set, render() adds up the pixels its triangles cover inside their targets (getDrawnPixels()).
@@ -236,6 +248,9 @@ private:
     bool coversScreen(const DrawItem& item, const Mat4& projection) const;
     void leaveOutCovered();
     TargetState screenTarget() const;
+    void joinClips();
+    bool clipAt(size_t open, size_t* turn, size_t* close) const;
+    void reindex(std::vector<Op>& ops);
     void arrangeDraws();
     static bool sameMaterial(const DrawItem& a, const DrawItem& b);
     // The draw calls the arranged commands will make (consecutive draws of one material go as one).
@@ -263,6 +278,7 @@ private:
     std::vector<std::function<void()>> _callbacks;
     std::vector<ClipEffect> _callbackEffects;
     std::vector<bool> _callbackKeepsBindings;
+    std::vector<std::shared_ptr<JoinableClip>> _callbackClips;
     std::vector<V3F_C4B_T2F> _vertices;
     std::vector<uint32_t> _staging;
     std::vector<uint32_t> _indices;

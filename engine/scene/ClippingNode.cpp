@@ -53,8 +53,10 @@ void restoreParent(const std::vector<Layer>& stack) {
 // where the clipped content was, if only shapes.
 struct StencilArea {
     bool known = false;
+    bool shapes = false; // any queued: bounds holds them
     Rect bounds;
     bool contentKnown = false;
+    bool anyContent = false;
     Rect content;
 };
 
@@ -62,6 +64,36 @@ struct StencilArea {
 Rect withMargin(const Rect& r) {
     return Rect(r.origin.x - 1, r.origin.y - 1, r.size.width + 2, r.size.height + 2);
 }
+
+// A clipping node's clip in the queue. Another that follows it is drawn with it when neither content comes
+// near the other's stencil: each content is then tested against both stencils' bits and gives the pixels
+// it gives against its own.
+struct Clip : JoinableClip {
+    StencilArea area;
+    bool inverted = false;
+
+    bool join(JoinableClip& next) override {
+        auto* other = dynamic_cast<Clip*>(&next);
+        if (!other || other->inverted != inverted) return false;
+        StencilArea& a = area;
+        const StencilArea& b = other->area;
+        if (!a.known || !a.contentKnown || !b.known || !b.contentKnown) return false;
+        auto near = [](bool any, const Rect& r, bool otherAny, const Rect& o) {
+            return any && otherAny && withMargin(r).intersectsRect(withMargin(o));
+        };
+        if (near(a.anyContent, a.content, b.shapes, b.bounds) ||
+            near(b.anyContent, b.content, a.shapes, a.bounds))
+            return false;
+        auto unite = [](bool* any, Rect* r, bool otherAny, const Rect& o) {
+            if (!otherAny) return;
+            *r = *any ? r->unionWithRect(o) : o;
+            *any = true;
+        };
+        unite(&a.shapes, &a.bounds, b.shapes, b.bounds);
+        unite(&a.anyContent, &a.content, b.anyContent, b.content);
+        return true;
+    }
+};
 
 // The screen's stencil is cleared when each frame begins; after that a layer's bit can only be 1 where a
 // stencil of that layer drew since. Clearing just there gives the bits a whole clear gives.
@@ -271,10 +303,11 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     const float first = -std::numeric_limits<float>::infinity();
     const float last = std::numeric_limits<float>::infinity();
     renderer->pushGroup(_globalZOrder);
-    bool inverted = _inverted;
-    auto area = std::make_shared<StencilArea>();
-    renderer->addCallback([inverted, area] { beforeStencil(inverted, *area); }, first, ClipEffect::Opens,
-                          true);
+    auto clip = std::make_shared<Clip>();
+    clip->inverted = _inverted;
+    renderer->addCallback([clip] { beforeStencil(clip->inverted, clip->area); }, first, ClipEffect::Opens,
+                          true, clip);
+    StencilArea& area = clip->area;
     const size_t firstVertex = renderer->queuedVertexCount(), steps = renderer->queuedStepCount();
 
     renderer->pushGroup(0);
@@ -282,9 +315,10 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     if (_stencil) {
         bool alphaTest = _alphaThreshold < 1;
         if (alphaTest) {
+            // Shared by clipping nodes, so that their stencils' shapes can go in one draw call.
             if (!_alphaTestState) {
-                _alphaTestState = GLProgramState::create(GLProgramCache::getInstance()->getGLProgram(
-                    GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV));
+                _alphaTestState = GLProgramState::getOrCreateWithGLProgramName(
+                    GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV);
             }
             if (_alphaTestState) {
                 _alphaTestState->setUniformFloat(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE, _alphaThreshold);
@@ -298,8 +332,9 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     }
     renderer->popKeepAll();
     // Shapes only (no step that may draw by itself): their bounds are where the stencil can be set.
-    area->known = renderer->queuedStepCount() == steps;
-    if (!renderer->boundsSince(firstVertex, &area->bounds)) area->bounds = Rect::ZERO;
+    area.known = renderer->queuedStepCount() == steps;
+    area.shapes = renderer->boundsSince(firstVertex, &area.bounds);
+    if (!area.shapes) area.bounds = Rect::ZERO;
     renderer->popGroup();
     renderer->addCallback(afterStencil, 0, ClipEffect::None, true);
 
@@ -313,8 +348,9 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     draw(renderer, _modelViewTransform, flags);
     for (; i < kids.size(); ++i)
         kids[i]->visit(renderer, _modelViewTransform, flags);
-    area->contentKnown = renderer->queuedStepCount() == contentSteps;
-    if (!renderer->boundsSince(contentVertex, &area->content)) area->content = Rect::ZERO;
+    area.contentKnown = renderer->queuedStepCount() == contentSteps;
+    area.anyContent = renderer->boundsSince(contentVertex, &area.content);
+    if (!area.anyContent) area.content = Rect::ZERO;
     renderer->popGroup();
 
     renderer->addCallback(afterVisit, last, ClipEffect::Closes, true);

@@ -6,6 +6,7 @@
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -172,6 +173,70 @@ TEST_F(JoinedBatchesTest, ADrawWhollyOutsideTheScreenIsLeftOut) {
     }
     a->release();
     b->release();
+}
+
+// Clipping nodes one after the other are drawn as one clip (both stencils, then both contents) only where
+// neither content comes near the other's stencil; each frame is the one drawn clip by clip.
+TEST_F(JoinedBatchesTest, ClipsThatFollowOneAnotherGoAsOneOnlyWhereNeitherContentNearsTheOthersStencil) {
+    // A 40 x 40 stencil picture: its left half opaque, its right half clear (cut by an alpha test).
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            px.insert(px.end(), {255, 255, 255, uint8_t(x < 20 ? 255 : 0)});
+    auto* shape = new Texture2D();
+    shape->initWithData(px.data(), px.size(), Texture2D::PixelFormat::RGBA8888, 40, 40, Size(40, 40));
+    Texture2D* content = patterned(0); // see-through: what lies under it shows
+    struct Clip {
+        float x;          // centre of the stencil, at height 200
+        float width = 60; // of the content, centred on the stencil (20 high)
+        bool inverted = false;
+        bool step = false; // a callback among the content
+    };
+    struct Case {
+        const char* what;
+        std::vector<Clip> clips;
+        unsigned batches; // a stencil and a content a clip, or one of each for clips joined
+    };
+    // A stencil at x sets x - 20 .. x; its content covers x - width / 2 .. x + width / 2.
+    const Case cases[] = {
+        {"two apart", {{100}, {300}}, 2},
+        {"three apart", {{100}, {250}, {400}}, 2},
+        {"the second's content over the first's stencil", {{100}, {300, 420}}, 4},
+        {"the first's content over the second's stencil", {{100, 420}, {300}}, 4},
+        {"the third's content over the second's stencil", {{100}, {250}, {400, 360}}, 4},
+        {"an inverted one after a plain one", {{100}, {300, 60, true}}, 4},
+        {"two inverted ones", {{100, 60, true}, {300, 60, true}}, 2},
+        {"a step among the first's content", {{100, 60, false, true}, {300}}, 4},
+    };
+    struct Step : Node {
+        void draw(Renderer* r, const Mat4&, uint32_t) override {
+            r->addCallback([] {}, 0, ClipEffect::None);
+        }
+    };
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        for (const Clip& clip : c.clips) {
+            Sprite* stencil = Sprite::createWithTexture(shape);
+            ClippingNode* node = ClippingNode::create(stencil);
+            node->setAlphaThreshold(0.5f);
+            node->setInverted(clip.inverted);
+            node->setPosition(clip.x, 200);
+            Sprite* inside = Sprite::createWithTexture(content);
+            inside->setScaleX(clip.width / 20);
+            node->addChild(inside);
+            if (clip.step) {
+                auto* step = new Step();
+                step->init();
+                step->autorelease();
+                node->addChild(step);
+            }
+            show(node);
+        }
+        EXPECT_EQ(joinedBatches(c.what), c.batches) << c.what;
+        EXPECT_EQ(frame(false).batches, unsigned(2 * c.clips.size())) << c.what;
+    }
+    shape->release();
+    content->release();
 }
 
 } // namespace

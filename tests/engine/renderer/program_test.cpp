@@ -12,7 +12,10 @@
 #include <GLES2/gl2.h>
 #include <malloc.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace engine;
 using enginetest::colorNear;
@@ -201,6 +204,39 @@ TEST_F(ProgramTest, UniformValuesAreCapturedPerDraw) {
     EXPECT_TRUE(colorNear(pixelAt(100, 100), Color4B(255, 0, 0, 255)));
     EXPECT_TRUE(colorNear(pixelAt(150, 100), Color4B(0, 255, 0, 255)));
     EXPECT_TRUE(colorNear(pixelAt(200, 100), Color4B(0, 0, 255, 255)));
+}
+
+// A value set again unchanged keeps the snapshot queued draws hold (so draws before and after it stay one
+// batch); a changed one makes a new snapshot and the held one keeps the old value.
+TEST_F(ProgramTest, AUniformSetAgainUnchangedKeepsItsSnapshot) {
+    GLProgram* p = GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, kTintFrag);
+    ASSERT_NE(p, nullptr);
+    GLProgramState* state = GLProgramState::create(p);
+    struct Case {
+        const char* what;
+        std::function<void(float)> set; // sets the uniform from one number
+    };
+    const Case cases[] = {
+        {"int", [&](float v) { state->setUniformInt("b_enable", int(v)); }},
+        {"float", [&](float v) { state->setUniformFloat("f_gain", v); }},
+        {"vec2", [&](float v) { state->setUniformVec2("v_shift", Vec2(0.25f, v)); }},
+        {"vec4", [&](float v) { state->setUniformVec4("u_tint", Vec4(1, 0.5f, 0, v)); }},
+    };
+    for (const Case& c : cases) {
+        c.set(1);
+        const std::shared_ptr<const GLProgramState::Uniforms> held = state->uniformSnapshot();
+        const std::vector<UniformValue> before = *held;
+        c.set(1);
+        EXPECT_EQ(state->uniformSnapshot(), held) << c.what;
+        c.set(0);
+        EXPECT_NE(state->uniformSnapshot(), held) << c.what;
+        ASSERT_EQ(held->size(), before.size()) << c.what;
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ((*held)[i].i, before[i].i) << c.what;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ((*held)[i].f[k], before[i].f[k]) << c.what;
+        }
+    }
 }
 
 TEST_F(ProgramTest, GLErrorsAreLoggedWithPlace) {

@@ -14,7 +14,8 @@ Text* Text::create(const std::string& text, const std::string& fontName, float f
     if (t) {
         t->_style.font = fontName;
         t->_style.size = fontSize;
-        t->setString(text);
+        t->_text = text;
+        t->updateText();
     }
     return t;
 }
@@ -28,6 +29,7 @@ bool Text::init() {
 }
 
 void Text::setString(const std::string& text) {
+    if (text == _text) return; // a clock set every frame lays out only when it changes
     _text = text;
     updateText();
 }

@@ -528,10 +528,6 @@ unsigned Renderer::batchesAhead() const {
     return batches;
 }
 
-// Leaves out the draws that fall wholly outside their target (while drawing only what shows), and moves
-// each draw back to the last earlier batch of the same material within its run of draws (no callback,
-// command, clear or target change between) when no draw between them shares a pixel with it (while
-// joining batches). Draws on pixels of their own may be drawn in any order, so every pixel ends the same.
 // A joinable clip of draws only opening at `open`: where it turns to its content and where it closes.
 bool Renderer::clipAt(size_t open, size_t* turn, size_t* close) const {
     auto callback = [&](size_t i, ClipEffect effect) {
@@ -564,11 +560,18 @@ void Renderer::joinClips() {
             continue;
         }
         JoinableClip& first = *_callbackClips[_ops[i].index];
-        std::vector<size_t> taken; // opening steps of the clips taken in
-        size_t last = close, nextTurn = 0, nextClose = 0;
-        while (clipAt(last + 1, &nextTurn, &nextClose) && first.join(*_callbackClips[_ops[last + 1].index])) {
-            taken.push_back(last + 1);
-            last = nextClose;
+        struct Taken {
+            size_t open, turn, close;
+        };
+        std::vector<Taken> taken; // the clips taken in
+        size_t last = close;
+        for (;;) {
+            Taken next{last + 1, 0, 0};
+            if (!clipAt(next.open, &next.turn, &next.close) ||
+                !first.join(*_callbackClips[_ops[next.open].index]))
+                break;
+            taken.push_back(next);
+            last = next.close;
         }
         if (taken.empty()) {
             if (joined) ops.insert(ops.end(), _ops.begin() + i, _ops.begin() + close + 1);
@@ -582,17 +585,11 @@ void Renderer::joinClips() {
         }
         // Opening, every stencil, turning, every content, closing.
         ops.insert(ops.end(), _ops.begin() + i, _ops.begin() + turn);
-        for (size_t open : taken) {
-            size_t t = 0, c = 0;
-            clipAt(open, &t, &c);
-            ops.insert(ops.end(), _ops.begin() + open + 1, _ops.begin() + t);
-        }
+        for (const Taken& t : taken)
+            ops.insert(ops.end(), _ops.begin() + t.open + 1, _ops.begin() + t.turn);
         ops.insert(ops.end(), _ops.begin() + turn, _ops.begin() + close);
-        for (size_t open : taken) {
-            size_t t = 0, c = 0;
-            clipAt(open, &t, &c);
-            ops.insert(ops.end(), _ops.begin() + t + 1, _ops.begin() + c);
-        }
+        for (const Taken& t : taken)
+            ops.insert(ops.end(), _ops.begin() + t.turn + 1, _ops.begin() + t.close);
         ops.push_back(_ops[close]);
         i = last + 1;
     }
@@ -616,6 +613,10 @@ void Renderer::reindex(std::vector<Op>& ops) {
     _ops.swap(ops);
 }
 
+// Leaves out the draws that fall wholly outside their target (while drawing only what shows), and moves
+// each draw back to the last earlier batch of the same material within its run of draws (no callback,
+// command, clear or target change between) when no draw between them shares a pixel with it (while
+// joining batches). Draws on pixels of their own may be drawn in any order, so every pixel ends the same.
 void Renderer::arrangeDraws() {
     constexpr size_t kLookBack = 256;
     _targetStack.assign(1, screenTarget());

@@ -68,31 +68,27 @@ void Texture2D::releaseGL() {
 }
 
 bool Texture2D::initWithImage(Image* image) {
-    if (!image || !image->getData()) {
-        logMessage(LogLevel::Warn, "texture", "texture from an empty image refused");
-        return false;
-    }
-    bool ok = initWithData(
-        image->getData(), image->getDataLen(), PixelFormat::RGBA8888, image->getWidth(), image->getHeight(),
-        Size(static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight())));
-    if (ok) {
-        _premultipliedAlpha = image->isPremultipliedAlpha();
-        _hasAlpha = image->hasAlpha();
-    }
-    return ok;
+    return initFromImage(image, true);
 }
 
 bool Texture2D::initForImageRows(const Image* image) {
+    if (!initFromImage(image, false)) return false;
+    _opaque = _clear = true; // until a band shows otherwise
+    return true;
+}
+
+// The image's size and alpha, with its pixels or with storage only.
+bool Texture2D::initFromImage(const Image* image, bool withPixels) {
     if (!image || !image->getData()) {
         logMessage(LogLevel::Warn, "texture", "texture from an empty image refused");
         return false;
     }
-    if (!initWithData(nullptr, 0, PixelFormat::RGBA8888, image->getWidth(), image->getHeight(),
+    if (!initWithData(withPixels ? image->getData() : nullptr, withPixels ? image->getDataLen() : 0,
+                      PixelFormat::RGBA8888, image->getWidth(), image->getHeight(),
                       Size(static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight()))))
         return false;
     _premultipliedAlpha = image->isPremultipliedAlpha();
     _hasAlpha = image->hasAlpha();
-    _opaque = _clear = true; // until a band shows otherwise
     return true;
 }
 

@@ -104,6 +104,7 @@ public:
 
 protected:
     void applyParams();
+    bool initFromImage(const Image* image, bool withPixels);
     void releaseGL();
     void makeDeferred();
     // No GL texture, no pending pixels, these sizes.
